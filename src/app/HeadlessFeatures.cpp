@@ -1,0 +1,10 @@
+#include "app/HeadlessFeatures.h"
+
+namespace app {
+
+void InstallHeadlessFeatures() {
+  InstallScreenshotCommand();
+  InstallRecordingHeadless();
+}
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "app/HeadlessFeatures.h"
+
+namespace app {
+
+void InstallScreenshotCommand() {}
+
+}  // namespace app

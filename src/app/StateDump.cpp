@@ -1,0 +1,124 @@
+#include "app/StateDump.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <vector>
+
+#include "keyboard/AppData.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/device/Microphone.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/storage/PrefStore.h"
+#include "platform/ui/Widgets.h"
+
+namespace app {
+using nlohmann::json;
+
+namespace {
+std::vector<DumpExtension>& Extensions() {
+  static std::vector<DumpExtension> list;
+  return list;
+}
+
+json ObjectState(const engine::GameObject& obj) {
+  json o;
+  o["path"] = obj.Path();
+  o["name"] = obj.name;
+  o["active"] = obj.activeInHierarchy();
+  json sprite = nullptr, text = nullptr, animation = nullptr, value = nullptr, voice = nullptr;
+  bool button = false;
+  for (auto& c : obj.components()) {
+    if (auto* image = dynamic_cast<engine::Image*>(c.get())) {
+      if (sprite.is_null()) sprite = image->sprite.name;
+    } else if (auto* world = dynamic_cast<engine::SpriteRenderer*>(c.get())) {
+      if (sprite.is_null()) sprite = world->sprite.name;
+    } else if (auto* label = dynamic_cast<engine::Text*>(c.get())) {
+      if (text.is_null()) text = label->text;
+    } else if (auto* mesh = dynamic_cast<engine::TextMesh*>(c.get())) {
+      if (text.is_null()) text = mesh->text;
+    } else if (auto* animator = dynamic_cast<engine::Animator*>(c.get())) {
+      if (!animator->lastState().empty()) animation = animator->lastState();
+    } else if (auto* bar = dynamic_cast<engine::Scrollbar*>(c.get())) {
+      value = FloatForJson(bar->value());
+    } else if (dynamic_cast<engine::Button*>(c.get())) {
+      button = true;
+    } else if (auto* source = dynamic_cast<engine::AudioSource*>(c.get())) {
+      voice = json{{"playing", source->isPlaying()},
+                   {"pitch", FloatForJson(source->pitch())},
+                   {"volume", FloatForJson(source->volume())},
+                   {"clip", source->clip() ? json(source->clip()->name()) : json(nullptr)}};
+    }
+  }
+  o["sprite"] = sprite;
+  o["text"] = text;
+  o["animation"] = animation;
+  o["scale"] = json::array({FloatForJson(obj.localScale.x), FloatForJson(obj.localScale.y),
+                            FloatForJson(obj.localScale.z)});
+  o["value"] = value;
+  o["button"] = button;
+  o["voice"] = voice;
+  return o;
+}
+}  // namespace
+
+double FloatForJson(float value) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  *res.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+void AddDumpExtension(DumpExtension extension) { Extensions().push_back(std::move(extension)); }
+
+json BuildState() {
+  engine::Engine& eng = engine::Engine::Get();
+  json state;
+  state["frame"] = eng.clock().frameCount;
+  state["time"] = eng.clock().time;
+  engine::Scene* scene = eng.activeScene();
+  state["scene"] = scene ? json(scene->name()) : json(nullptr);
+
+  using OV::AppData;
+  state["switches"] = {{"BUILD_RELEASE", AppData::BUILD_RELEASE},
+                       {"SHOW_BANNER_ADS", AppData::SHOW_BANNER_ADS},
+                       {"SHOW_INTERSTITIAL_ADS", AppData::SHOW_INTERSTITIAL_ADS},
+                       {"SHOW_APP_OPEN_ADS", AppData::SHOW_APP_OPEN_ADS},
+                       {"CURRENT_PITCH", AppData::CURRENT_PITCH.ToString()},
+                       {"CURRENT_MUSIC_NOTE", AppData::CURRENT_MUSIC_NOTE},
+                       {"IS_COUPLER_ENABLED", AppData::IS_COUPLER_ENABLED}};
+
+  json prefs = json::object();
+  for (const auto& e : eng.prefs().All()) {
+    switch (e.type) {
+      case engine::PrefStore::Type::Int: prefs[e.key] = {{"int", e.intValue}}; break;
+      case engine::PrefStore::Type::Float: prefs[e.key] = {{"float", FloatForJson(e.floatValue)}}; break;
+      case engine::PrefStore::Type::String: prefs[e.key] = {{"string", e.stringValue}}; break;
+    }
+  }
+  state["prefs"] = prefs;
+
+  json objects = json::array();
+  if (scene) scene->ForEach([&](engine::GameObject& o) { objects.push_back(ObjectState(o)); });
+  state["objects"] = objects;
+
+  engine::Device& device = eng.device();
+  json shares = json::array();
+  for (const auto& s : device.shares)
+    shares.push_back({{"title", s.title}, {"subject", s.subject}, {"text", s.text}, {"link", s.link}, {"file", s.file}});
+  state["world"] = {{"openedUrls", device.openedUrls},
+                    {"shares", shares},
+                    {"analytics", json::array()},
+                    {"pushTopics", json::array()},
+                    {"adRequests", json::array()},
+                    {"adShowing", nullptr},
+                    {"movedToBack", device.movedToBack},
+                    {"permissionRequests", eng.microphone().permissionRequests},
+                    {"microphoneRecording", eng.microphone().AnyRecording()}};
+  for (auto& ext : Extensions()) ext(state);
+  return state;
+}
+
+std::string StateLine() { return "STATE " + BuildState().dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#include "keyboard/CouplerController.h"
+
+#include "keyboard/AppData.h"
+#include "keyboard/KeyController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/ui/Widgets.h"
+#include "shell/Utils.h"
+
+namespace OV {
+
+CouplerController* CouplerController::instance = nullptr;
+
+const OrderedMap<std::string> CouplerController::COUPLE_KEYS = {
+    {"C3", "C4"}, {"C3#", "C4#"}, {"D3", "D4"}, {"D3#", "D4#"}, {"E3", "E4"}, {"F3", "F4"},
+    {"F3#", "F4#"}, {"G3", "G4"}, {"G3#", "G4#"}, {"A3", "A4"}, {"A3#", "A4#"}, {"B3", "B4"},
+    {"C4", "C5"}, {"C4#", "C5#"}, {"D4", "D5"}, {"D4#", "D5#"}, {"E4", "E5"}, {"F4", "F5"},
+    {"F4#", "F5#"}, {"G4", "G5"}, {"G4#", "G5#"}, {"A4", "A5"}, {"A4#", "A5#"}, {"B4", "B5"},
+    {"C5", "C6"}, {"C5#", "C6#"}, {"D5", "D6"}};
+
+void CouplerController::Awake() {
+  if (!instance) {
+    instance = this;
+    return;
+  }
+  // Another coupler is in charge already.
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->Destroy(gameObject());
+}
+
+void CouplerController::OnDestroy() {
+  // The scene that held the coupler is gone; never leave a dangling instance behind.
+  if (instance == this) instance = nullptr;
+}
+
+void CouplerController::Start() {
+  for (const auto& [key, coupled] : COUPLE_KEYS) {
+    if (engine::GameObject* obj = Utils::GetGameObjectByName(coupled))
+      coupledKeyNameToGameObjectMap.Add(coupled, obj);
+  }
+}
+
+void CouplerController::OnCoupler() {
+  AppData::IS_COUPLER_ENABLED = !AppData::IS_COUPLER_ENABLED;
+  if (auto* image = gameObject()->GetComponent<engine::Image>())
+    image->sprite = AppData::IS_COUPLER_ENABLED ? coupleBtnOn : coupleBtnOff;
+}
+
+engine::AudioSource* CouplerController::CoupledVoice(const std::string& keyName, std::string* coupledName,
+                                                     engine::GameObject** coupledKey) const {
+  const std::string* coupled = COUPLE_KEYS.Find(keyName);
+  if (!coupled) return nullptr;
+  engine::GameObject* const* obj = coupledKeyNameToGameObjectMap.Find(*coupled);
+  if (!obj || !*obj) return nullptr;
+  *coupledName = *coupled;
+  *coupledKey = *obj;
+  return (*obj)->GetComponent<engine::AudioSource>();
+}
+
+void CouplerController::playCoupledKey(const std::string& keyName) {
+  std::string coupledName;
+  engine::GameObject* coupledKey = nullptr;
+  engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
+  if (!voice || voice->isPlaying()) return;
+  voice->setVolume(1);
+  voice->setPitch(AppData::CURRENT_PITCH.ToFloat());
+  voice->Play();
+  SetKeyPicture(coupledKey, coupledName, whiteKeyPressed, blackKeyPressed);
+}
+
+void CouplerController::stopPlayingCoupledKey(const std::string& keyName) {
+  std::string coupledName;
+  engine::GameObject* coupledKey = nullptr;
+  engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
+  if (!voice || !voice->isPlaying()) return;
+  StartRoutine(StopDelayed(voice));
+  SetKeyPicture(coupledKey, coupledName, whiteKey, blackKey);
+}
+
+engine::Routine CouplerController::StopDelayed(engine::AudioSource* audioSource) {
+  float remaining = STOP_DELAY;
+  while (remaining > 0) {
+    remaining -= engine::Time::deltaTime();
+    co_await engine::NextFrame{};
+  }
+  audioSource->Stop();
+}
+
+}  // namespace OV

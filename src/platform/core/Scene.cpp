@@ -1,0 +1,105 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() { roots_.clear(); }
+
+GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(std::move(objectName));
+  if (parent) return parent->AddChild(std::move(obj));
+  return AddRoot(std::move(obj));
+}
+
+GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object) {
+  object->parent_ = nullptr;
+  object->SetSceneRecursive(this);
+  GameObject* raw = object.get();
+  roots_.push_back(std::move(object));
+  if (loaded_ && raw->activeInHierarchy()) Engine::Get().OnObjectActivated(raw);
+  return raw;
+}
+
+static void Walk(GameObject& obj, const std::function<void(GameObject&)>& fn) {
+  fn(obj);
+  // Index loop: fn may add children.
+  for (size_t i = 0; i < obj.childCount(); ++i) Walk(*obj.GetChild(i), fn);
+}
+
+void Scene::ForEach(const std::function<void(GameObject&)>& fn) const {
+  for (size_t i = 0; i < roots_.size(); ++i) Walk(*roots_[i], fn);
+}
+
+std::vector<GameObject*> Scene::AllObjects() const {
+  std::vector<GameObject*> all;
+  ForEach([&](GameObject& o) { all.push_back(&o); });
+  return all;
+}
+
+GameObject* Scene::Find(const std::string& objectName) const {
+  GameObject* found = nullptr;
+  ForEach([&](GameObject& o) {
+    if (!found && o.name == objectName && o.activeInHierarchy()) found = &o;
+  });
+  return found;
+}
+
+GameObject* Scene::FindWithTag(const std::string& objectTag) const {
+  GameObject* found = nullptr;
+  ForEach([&](GameObject& o) {
+    if (!found && o.tag == objectTag && o.activeInHierarchy()) found = &o;
+  });
+  return found;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
+  auto copy = original.Clone();
+  GameObject* raw = copy.get();
+  if (parent) {
+    parent->AddChild(std::move(copy));
+  } else {
+    AddRoot(std::move(copy));
+  }
+  return raw;
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (object && std::find(pendingDestroy_.begin(), pendingDestroy_.end(), object) == pendingDestroy_.end())
+    pendingDestroy_.push_back(object);
+}
+
+std::unique_ptr<GameObject> Scene::Detach(GameObject* object) {
+  std::vector<std::unique_ptr<GameObject>>* list = object->parent_ ? &object->parent_->children_ : &roots_;
+  auto it = std::find_if(list->begin(), list->end(), [&](auto& c) { return c.get() == object; });
+  if (it == list->end()) return nullptr;
+  auto owned = std::move(*it);
+  list->erase(it);
+  return owned;
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+  if (!object) return;
+  Engine::Get().OnObjectDestroying(object);
+  auto owned = Detach(object);
+  owned.reset();
+}
+
+void Scene::FlushDestroyed() {
+  if (pendingDestroy_.empty()) return;
+  auto pending = std::move(pendingDestroy_);
+  pendingDestroy_.clear();
+  for (GameObject* obj : pending) {
+    // Skip objects already gone with a destroyed parent.
+    std::unordered_set<GameObject*> alive;
+    ForEach([&](GameObject& o) { alive.insert(&o); });
+    if (alive.count(obj)) DestroyImmediate(obj);
+  }
+}
+
+}  // namespace engine

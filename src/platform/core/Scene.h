@@ -1,0 +1,51 @@
+// A scene: its root objects in order, lookup by name and tag, creation and destruction
+// of objects while it runs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  bool loaded() const { return loaded_; }
+
+  GameObject* CreateObject(std::string objectName, GameObject* parent = nullptr);
+  GameObject* AddRoot(std::unique_ptr<GameObject> object);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  // The first active object of that name (or tag), in scene order; nullptr when none.
+  GameObject* Find(const std::string& objectName) const;
+  GameObject* FindWithTag(const std::string& objectTag) const;
+  // Every object, parents before children, in scene order.
+  void ForEach(const std::function<void(GameObject&)>& fn) const;
+  std::vector<GameObject*> AllObjects() const;
+
+  // A copy of `original` placed as the last child of `parent` (or as a root).
+  GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // Removes the object and its children at the end of the frame.
+  void Destroy(GameObject* object);
+  // Removes it now.
+  void DestroyImmediate(GameObject* object);
+  void FlushDestroyed();
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  std::unique_ptr<GameObject> Detach(GameObject* object);
+  std::string name_;
+  bool loaded_ = false;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<GameObject*> pendingDestroy_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// What the app asks of the device: which platform and build this is, the wall clock,
+// opening addresses, the share sheet, and the app going to the background and back.
+// Headless everything is simulated and recorded for the scenario dump; the desktop
+// driver plugs in the real handlers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+
+namespace engine {
+
+enum class Platform { Desktop, Android, IOS };
+
+struct SharePayload {
+  std::string title, subject, text, link, file;
+};
+
+class Device {
+ public:
+  Platform platform = Platform::Desktop;
+  bool buildRelease = true;
+  bool developmentBuild = false;
+  bool headless = true;
+  std::string version;
+  std::string packageId;
+  std::vector<std::string> installedPackages;
+  std::string persistentDataPath;
+
+  // Wall clock in Unix milliseconds: simulated once set (headless), real otherwise.
+  int64_t NowUnixMs() const;
+  void SetClock(int64_t unixMs) { clock_ = unixMs; }
+  void AdvanceClock(int64_t ms) {
+    if (clock_) *clock_ += ms;
+  }
+  bool clockSimulated() const { return clock_.has_value(); }
+
+  // Opens an address with whatever the scheme calls for; always recorded.
+  void OpenURL(const std::string& url);
+  std::function<void(const std::string&)> openUrlHandler;
+  std::vector<std::string> openedUrls;
+
+  void Share(const SharePayload& payload);
+  std::function<void(const SharePayload&)> shareHandler;
+  std::vector<SharePayload> shares;
+
+  int movedToBack = 0;
+
+  // Foreground/background: the listeners get true when the app goes to the background.
+  Event<bool> onApplicationPause;
+  bool inBackground = false;
+  void SetBackground(bool background);
+
+ private:
+  std::optional<int64_t> clock_;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+void Input::FingerDown(int fingerId, Vec2 screen) {
+  for (auto& f : fingers_) {
+    if (f.id == fingerId && !f.up && !f.cancelled) {
+      f.moved = f.moved || !(f.position == screen);
+      f.position = screen;
+      return;
+    }
+  }
+  fingers_.push_back(Finger{fingerId, screen});
+}
+
+void Input::FingerMove(int fingerId, Vec2 screen) {
+  for (auto& f : fingers_) {
+    if (f.id == fingerId && !f.up && !f.cancelled) {
+      if (!(f.position == screen)) f.moved = true;
+      f.position = screen;
+      return;
+    }
+  }
+}
+
+void Input::FingerUp(int fingerId) {
+  for (auto& f : fingers_)
+    if (f.id == fingerId && !f.up && !f.cancelled) f.up = true;
+}
+
+void Input::FingerCancel(int fingerId) {
+  for (auto& f : fingers_)
+    if (f.id == fingerId && !f.up && !f.cancelled) f.cancelled = true;
+}
+
+bool Input::IsFingerDown(int fingerId) const {
+  return std::any_of(fingers_.begin(), fingers_.end(),
+                     [&](const Finger& f) { return f.id == fingerId && !f.up && !f.cancelled; });
+}
+
+void Input::BeginFrame() {
+  touches_.clear();
+  std::vector<Finger> kept;
+  for (auto& f : fingers_) {
+    Touch t{f.id, f.position, TouchPhase::Stationary};
+    bool keep = true;
+    if (!f.reported) {
+      // A finger put down and lifted between two frames still shows its Began first.
+      t.phase = TouchPhase::Began;
+      f.reported = true;
+    } else if (f.cancelled) {
+      t.phase = TouchPhase::Canceled;
+      keep = false;
+    } else if (f.up) {
+      t.phase = TouchPhase::Ended;
+      keep = false;
+    } else if (f.moved) {
+      t.phase = TouchPhase::Moved;
+    }
+    f.moved = false;
+    touches_.push_back(t);
+    if (keep) kept.push_back(f);
+  }
+  fingers_ = std::move(kept);
+}
+
+void Input::Clear() {
+  fingers_.clear();
+  touches_.clear();
+}
+
+int Input::touchCount() { return Engine::Get().input().count(); }
+Touch Input::GetTouch(int index) { return Engine::Get().input().touch(index); }
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// Touch input with phases. Drivers report fingers (SDL finger events, the mouse, the
+// scenario runner) between frames; each frame sees every finger once with its phase:
+// Began in its first frame, Moved or Stationary while down, Ended in the frame after
+// it was lifted (then it is gone).
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // screen pixels from the top-left corner
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  // Driver side.
+  void FingerDown(int fingerId, Vec2 screen);
+  void FingerMove(int fingerId, Vec2 screen);
+  void FingerUp(int fingerId);
+  void FingerCancel(int fingerId);
+  bool IsFingerDown(int fingerId) const;
+  void BeginFrame();
+  void Clear();
+
+  // Screen size in pixels (the window, or the scenario's `window`).
+  Vec2 screenSize{1280, 720};
+
+  // Component side.
+  static int touchCount();
+  static Touch GetTouch(int index);
+  int count() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int index) const { return touches_.at(index); }
+
+ private:
+  struct Finger {
+    int id;
+    Vec2 position;
+    bool reported = false;
+    bool moved = false;
+    bool up = false;
+    bool cancelled = false;
+  };
+  std::vector<Finger> fingers_;
+  std::vector<Touch> touches_;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "platform/sound/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+AudioSource::AudioSource() = default;
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other), clip_(other.clip_), pitch_(other.pitch_), volume_(other.volume_),
+      loop_(other.loop_) {}
+
+AudioSource::~AudioSource() {
+  if (voice_ >= 0) Engine::Get().mixer().DestroyVoice(voice_);
+}
+
+void AudioSource::EnsureVoice() {
+  if (voice_ >= 0) return;
+  Mixer& mixer = Engine::Get().mixer();
+  voice_ = mixer.CreateVoice();
+  if (voice_ < 0) return;
+  mixer.SetClip(voice_, clip_);
+  mixer.SetPitch(voice_, pitch_);
+  mixer.SetVolume(voice_, volume_);
+  mixer.SetLoop(voice_, loop_);
+}
+
+void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
+  clip_ = std::move(clip);
+  if (voice_ >= 0) Engine::Get().mixer().SetClip(voice_, clip_);
+}
+
+void AudioSource::Play() {
+  if (!clip_) return;
+  EnsureVoice();
+  if (voice_ >= 0) Engine::Get().mixer().Play(voice_);
+}
+
+void AudioSource::Stop() {
+  if (voice_ >= 0) Engine::Get().mixer().Stop(voice_);
+}
+
+bool AudioSource::isPlaying() const {
+  return voice_ >= 0 && Engine::Get().mixer().IsPlaying(voice_);
+}
+
+void AudioSource::setPitch(float pitch) {
+  pitch_ = pitch;
+  if (voice_ >= 0) Engine::Get().mixer().SetPitch(voice_, pitch_);
+}
+
+void AudioSource::setVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (voice_ >= 0) Engine::Get().mixer().SetVolume(voice_, volume_);
+}
+
+void AudioSource::setLoop(bool loop) {
+  loop_ = loop;
+  if (voice_ >= 0) Engine::Get().mixer().SetLoop(voice_, loop_);
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// A sound voice on a scene object: one clip, started from its beginning, stopped,
+// asked whether it plays, with a pitch (speed factor) and a volume. The mixer does the
+// sound; this is the main thread's handle to one of its voices.
+#pragma once
+
+#include <memory>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+  SONARIS_COMPONENT(AudioSource)
+ public:
+  AudioSource();
+  AudioSource(const AudioSource& other);
+  ~AudioSource() override;
+
+  const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+  void setClip(std::shared_ptr<AudioClip> clip);
+
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+
+  float pitch() const { return pitch_; }
+  void setPitch(float pitch);
+  float volume() const { return volume_; }
+  void setVolume(float volume);
+  bool loop() const { return loop_; }
+  void setLoop(bool loop);
+
+  int voiceId() const { return voice_; }
+
+ private:
+  void EnsureVoice();
+  std::shared_ptr<AudioClip> clip_;
+  float pitch_ = 1;
+  float volume_ = 1;
+  bool loop_ = false;
+  int voice_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
+
+namespace engine {
+
+void Button::Press() {
+  if (!interactable || !enabled) return;
+  EventSystem::current().SetSelectedGameObject(gameObject());
+  onClick.Invoke();
+}
+
+void Scrollbar::SetValue(float v) {
+  v = Clamp01(std::isnan(v) ? 0.0f : v);
+  if (v == value_) return;
+  value_ = v;
+  onValueChanged.Invoke(value_);
+}
+
+void Scrollbar::SetValueWithoutNotify(float v) { value_ = Clamp01(std::isnan(v) ? 0.0f : v); }
+
+float ScrollRect::Overflow() const {
+  if (!viewport || !content) return 0;
+  float contentWidth = content->size.x * content->localScale.x;
+  return std::max(0.0f, contentWidth - viewport->size.x);
+}
+
+void ScrollRect::Apply() {
+  if (!viewport || !content) return;
+  float value = horizontalScrollbar ? horizontalScrollbar->value() : 0;
+  content->localPosition.x = -value * Overflow();
+  if (horizontalScrollbar) {
+    float contentWidth = content->size.x * content->localScale.x;
+    horizontalScrollbar->handleSize =
+        contentWidth > 0 ? std::min(1.0f, viewport->size.x / contentWidth) : 1.0f;
+  }
+}
+
+void ScrollRect::LateUpdate() { Apply(); }
+
+void Animator::Play(const std::string& state) {
+  fromOffset_ = CurrentOffset();
+  fromAlpha_ = CurrentAlpha();
+  lastState_ = state;
+  playedAt_ = Engine::Get().clock().time;
+  auto it = states.find(state);
+  if (it != states.end() && gameObject() && it->second.activeAtEnd) gameObject()->SetActive(true);
+}
+
+static float EaseProgress(double playedAt, float duration) {
+  if (duration <= 0) return 1;
+  double t = (Engine::Get().clock().time - playedAt) / duration;
+  t = std::clamp(t, 0.0, 1.0);
+  return static_cast<float>(1 - (1 - t) * (1 - t));  // ease out
+}
+
+Vec2 Animator::CurrentOffset() const {
+  auto it = states.find(lastState_);
+  if (it == states.end()) return fromOffset_;
+  float p = EaseProgress(playedAt_, it->second.duration);
+  return {fromOffset_.x + (it->second.offset.x - fromOffset_.x) * p,
+          fromOffset_.y + (it->second.offset.y - fromOffset_.y) * p};
+}
+
+float Animator::CurrentAlpha() const {
+  auto it = states.find(lastState_);
+  if (it == states.end()) return fromAlpha_;
+  float p = EaseProgress(playedAt_, it->second.duration);
+  return fromAlpha_ + (it->second.alpha - fromAlpha_) * p;
+}
+
+void LayoutRebuilder::MarkLayoutForRebuild(GameObject* rect) { (void)rect; }
+
+EventSystem& EventSystem::current() { return Engine::Get().events(); }
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+// The UI pieces: images, world sprites, text labels, 3D text, buttons, scroll bars,
+// scroll views and animators. They hold what is shown; the desktop renderer draws them
+// and the headless dump reports them.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Sprite.h"
+
+namespace engine {
+
+class GameObject;
+
+// A UI image showing a named picture over the object's rect.
+class Image : public Component {
+  SONARIS_COMPONENT(Image)
+ public:
+  Sprite sprite;
+  Color color;
+};
+
+// A sprite placed in the world (drawn above the UI images of the same canvas).
+class SpriteRenderer : public Component {
+  SONARIS_COMPONENT(SpriteRenderer)
+ public:
+  Sprite sprite;
+  Color color;
+  int sortingOrder = 0;
+};
+
+enum class TextAlign { Center, Left, Right };
+
+// A UI text label.
+class Text : public Component {
+  SONARIS_COMPONENT(Text)
+ public:
+  std::string text;
+  float fontSize = 20;
+  Color color{0, 0, 0, 1};
+  TextAlign align = TextAlign::Center;
+};
+
+// A 3D text mesh (the labels of the black keys).
+class TextMesh : public Component {
+  SONARIS_COMPONENT(TextMesh)
+ public:
+  std::string text;
+  float fontSize = 16;
+  Color color{1, 1, 1, 1};
+};
+
+// A pressable control; its picture is the Image on the same object.
+class Button : public Component {
+  SONARIS_COMPONENT(Button)
+ public:
+  Event<> onClick;
+  bool interactable = true;
+  // What a user's press does: select the button's object, then its listeners.
+  void Press();
+};
+
+enum class ScrollbarDirection { LeftToRight, BottomToTop };
+
+// A scroll bar, value 0 to 1. Every change of the value notifies the listeners.
+class Scrollbar : public Component {
+  SONARIS_COMPONENT(Scrollbar)
+ public:
+  float value() const { return value_; }
+  void SetValue(float v);
+  // Sets it without notifying (the scroll view keeping itself in step).
+  void SetValueWithoutNotify(float v);
+  float handleSize = 0.2f;   // part of the track the handle covers
+  Event<float> onValueChanged;
+  ScrollbarDirection direction = ScrollbarDirection::LeftToRight;
+
+ private:
+  float value_ = 0;
+};
+
+// A horizontal scroll view: `content` (child of `viewport`) slides so that the scroll
+// bar's value 0 shows its left end and 1 its right end.
+class ScrollRect : public Component {
+  SONARIS_COMPONENT(ScrollRect)
+ public:
+  GameObject* viewport = nullptr;
+  GameObject* content = nullptr;
+  Scrollbar* horizontalScrollbar = nullptr;
+  void LateUpdate() override;
+  // Places the content for the scroll bar's value (done every frame).
+  void Apply();
+  // Content width in viewport units beyond the viewport, 0 when it fits.
+  float Overflow() const;
+};
+
+// One state an animator can play: where the object slides to (offset from its rest
+// position, in local units) and how opaque it ends, over `duration` seconds.
+struct AnimState {
+  Vec2 offset;
+  float alpha = 1;
+  float duration = 0.25f;
+  bool activeAtEnd = true;
+};
+
+// Plays named states. The last state played is what the dump reports; the desktop
+// renderer eases the object toward the state's offset and alpha.
+class Animator : public Component {
+  SONARIS_COMPONENT(Animator)
+ public:
+  std::map<std::string, AnimState> states;
+  void Play(const std::string& state);
+  const std::string& lastState() const { return lastState_; }
+  double playedAt() const { return playedAt_; }
+  // Current look, for drawing: eased from the previous state to the last one.
+  Vec2 CurrentOffset() const;
+  float CurrentAlpha() const;
+
+ private:
+  std::string lastState_;
+  double playedAt_ = 0;
+  Vec2 fromOffset_;
+  float fromAlpha_ = 1;
+};
+
+// Asks the layout to follow a changed rect at its next pass (the scroll views recompute
+// their content every frame, so this only marks the rect).
+class LayoutRebuilder {
+ public:
+  static void MarkLayoutForRebuild(GameObject* rect);
+};
+
+}  // namespace engine
+
+namespace engine {
+// A component that wants to know when the user begins to drag on its object.
+class BeginDragHandler {
+ public:
+  virtual ~BeginDragHandler() = default;
+  virtual void OnBeginDrag() = 0;
+};
+}  // namespace engine

@@ -1,0 +1,87 @@
+// The keyboard: a scroll view "Keyboard" whose content "Content" holds the 39 keys
+// (white keys as UI images, black keys as world sprites above them, each with its
+// collider, its voice and its label as first child), and the scroll bar below.
+#include "keyboard/AppData.h"
+#include "keyboard/KeyController.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Layout.h"
+#include "scenes/Scenes.h"
+#include "scenes/Voices.h"
+
+namespace scenes {
+using namespace layout;
+
+namespace {
+engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, const std::string& name,
+                            int whiteIndex) {
+  const bool black = OV::AppData::IsBlackKey(name);
+  engine::GameObject* key = scene.CreateObject(name, content);
+  engine::GameObject* label = scene.CreateObject("Label", key);
+  const std::string& west = OV::AppData::MUSIC_NOTE_WEST.at(name);
+  if (black) {
+    key->localPosition = {whiteIndex * kWhiteKeyW - kBlackKeyW / 2, 0, 0};
+    key->size = {kBlackKeyW, kBlackKeyH};
+    auto* sprite = key->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = {"blackKey"};
+    sprite->sortingOrder = 1;
+    key->AddComponent<engine::BoxCollider2D>()->order = 1;
+    label->localPosition = {0, kBlackKeyH - 70, 0};
+    label->size = {kBlackKeyW, 60};
+    auto* text = label->AddComponent<engine::TextMesh>();
+    text->text = west;
+    text->fontSize = 15;
+  } else {
+    key->localPosition = {whiteIndex * kWhiteKeyW, 0, 0};
+    key->size = {kWhiteKeyW - kKeyGap, kWhiteKeyH};
+    key->AddComponent<engine::Image>()->sprite = {"whiteKey"};
+    key->AddComponent<engine::BoxCollider2D>();
+    label->localPosition = {0, kWhiteKeyH - 80, 0};
+    label->size = {kWhiteKeyW - kKeyGap, 60};
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = west;
+    text->fontSize = 20;
+  }
+  auto* voice = key->AddComponent<engine::AudioSource>();
+  voice->setClip(LoadVoice(name));
+  return key;
+}
+}  // namespace
+
+engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* keyboard = scene.CreateObject("Keyboard", canvas);
+  keyboard->localPosition = {0, kKeyboardY, 0};
+  keyboard->size = {kScreenW, kKeyboardH};
+  auto* scroll = keyboard->AddComponent<engine::ScrollRect>();
+
+  engine::GameObject* content = scene.CreateObject("Content", keyboard);
+  content->localScale = {kContentScale, 1, 1};
+
+  int whiteIndex = 0;
+  for (const auto& name : OV::AppData::ALL_KEY_NAMES) {
+    MakeKey(scene, content, name, whiteIndex);
+    if (!OV::AppData::IsBlackKey(name)) ++whiteIndex;
+  }
+  content->size = {whiteIndex * kWhiteKeyW, kKeyboardH};
+
+  engine::GameObject* bar = scene.CreateObject("KeyboardScrollbar", canvas);
+  bar->localPosition = {0, kScrollbarY, 0};
+  bar->size = {kScreenW, kScrollbarH};
+  bar->AddComponent<engine::Image>()->sprite = {"scrollbarTrack"};
+  auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
+
+  scroll->viewport = keyboard;
+  scroll->content = content;
+  scroll->horizontalScrollbar = scrollbar;
+
+  auto* keys = keyboard->AddComponent<OV::KeyController>();
+  keys->whiteKey = {"whiteKey"};
+  keys->whiteKeyPressed = {"whiteKeyPressed"};
+  keys->blackKey = {"blackKey"};
+  keys->blackKeyPressed = {"blackKeyPressed"};
+  return keyboard;
+}
+
+}  // namespace scenes

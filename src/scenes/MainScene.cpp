@@ -1,0 +1,28 @@
+// The main scene: camera, canvas, the keyboard in its scroll view, and the bars and
+// panels around it.
+#include "platform/core/Engine.h"
+#include "platform/input/Camera.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Layout.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void BuildMainScene(engine::Scene& scene) {
+  engine::GameObject* camera = scene.CreateObject("Main Camera");
+  camera->tag = "MainCamera";
+  camera->AddComponent<engine::Camera>();
+
+  engine::GameObject* canvas = scene.CreateObject("Canvas");
+  canvas->size = {layout::kScreenW, layout::kScreenH};
+
+  engine::GameObject* frame = scene.CreateObject("Frame", canvas);
+  frame->size = {layout::kScreenW, layout::kScreenH};
+  frame->AddComponent<engine::Image>()->sprite = {"woodFrame"};
+
+  engine::GameObject* keyboard = BuildKeyboard(scene, canvas);
+  BuildTopBar(scene, canvas, keyboard);
+  BuildRecording(scene, canvas);
+}
+
+}  // namespace scenes

@@ -1,0 +1,24 @@
+// The app's scenes: "first" (start-up) and "main" (the instrument).
+#pragma once
+
+namespace engine {
+class Engine;
+class Scene;
+class GameObject;
+}  // namespace engine
+
+namespace scenes {
+
+void RegisterScenes(engine::Engine& engine);
+
+void BuildFirstScene(engine::Scene& scene);
+void BuildMainScene(engine::Scene& scene);
+
+// Pieces of the main scene, each in its own file.
+engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canvas);
+// The top bar: pitch, coupler, note labels, zoom. `keyboard` carries the KeyController.
+engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard);
+// The record button, the recordings panel and the mute notice.
+void BuildRecording(engine::Scene& scene, engine::GameObject* canvas);
+
+}  // namespace scenes

@@ -1,0 +1,200 @@
+// The frame loop: component steps in order, routines and their waits, guarded calls,
+// deferred scene loads and destruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+namespace {
+using engine::Engine;
+
+std::vector<std::string>* gTrace = nullptr;
+
+class Probe : public engine::Component {
+  SONARIS_COMPONENT(Probe)
+ public:
+  std::string id;
+  bool throwInUpdate = false;
+  void Awake() override { gTrace->push_back(id + ".Awake"); }
+  void Start() override { gTrace->push_back(id + ".Start"); }
+  void Update() override {
+    gTrace->push_back(id + ".Update");
+    if (throwInUpdate) throw std::runtime_error("boom");
+  }
+  void OnDestroy() override { gTrace->push_back(id + ".OnDestroy"); }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    gTrace = &trace;
+    previous = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
+  }
+  void TearDown() override {
+    Engine::Reset();
+    engine::AppLog::SetSink(previous);
+    gTrace = nullptr;
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) Engine::Get().RunFrame(1.0 / 60);
+  }
+  Probe* AddProbe(engine::Scene& s, const std::string& id, engine::GameObject* parent = nullptr) {
+    auto* p = s.CreateObject(id, parent)->AddComponent<Probe>();
+    p->id = id;
+    return p;
+  }
+  std::vector<std::string> trace;
+  std::vector<std::string> log;
+  engine::AppLog::Sink previous;
+};
+
+TEST_F(EngineTest, StepsRunInOrderAndOnlyForActiveObjects) {
+  Engine::Get().RegisterScene("s", [this](engine::Scene& s) {
+    AddProbe(s, "a");
+    auto* hidden = s.CreateObject("hidden");
+    hidden->SetActive(false);
+    AddProbe(s, "b", hidden);
+  });
+  Engine::Get().LoadScene("s");
+  EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake"}));
+  Frame(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update", "a.Update"}));
+  trace.clear();
+  Engine::Get().activeScene()->Find("a");  // lookup skips inactive objects:
+  EXPECT_EQ(Engine::Get().activeScene()->Find("b"), nullptr);
+  Engine::Get().activeScene()->roots()[1]->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"b.Awake"}));
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"b.Awake", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(EngineTest, AThrowingComponentIsLoggedAndTheFrameGoesOn) {
+  Engine::Get().RegisterScene("s", [this](engine::Scene& s) {
+    AddProbe(s, "bad")->throwInUpdate = true;
+    AddProbe(s, "good");
+  });
+  Engine::Get().LoadScene("s");
+  Frame(2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "good.Update"), 2);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "ENGINE_ERROR: <Probe.Update> boom");
+}
+
+TEST_F(EngineTest, SceneLoadRequestedInAFrameHappensAtItsEnd) {
+  Engine::Get().RegisterScene("one", [this](engine::Scene& s) { AddProbe(s, "one"); });
+  Engine::Get().RegisterScene("two", [this](engine::Scene& s) { AddProbe(s, "two"); });
+  Engine::Get().LoadScene("one");
+  Frame();
+  trace.clear();
+  Engine::Get().Post([] { Engine::Get().LoadScene("two"); });
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"one.Update", "one.OnDestroy", "two.Awake"}));
+  EXPECT_EQ(Engine::Get().activeScene()->name(), "two");
+}
+
+TEST_F(EngineTest, DestroyAtEndOfFrameAndImmediately) {
+  Engine::Get().RegisterScene("s", [this](engine::Scene& s) {
+    AddProbe(s, "a");
+    AddProbe(s, "b");
+  });
+  Engine::Get().LoadScene("s");
+  Frame();
+  trace.clear();
+  engine::Scene* scene = Engine::Get().activeScene();
+  Engine::Get().Post([scene] { scene->Destroy(scene->Find("a")); });
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "a.OnDestroy"}));
+  trace.clear();
+  scene->DestroyImmediate(scene->Find("b"));
+  EXPECT_EQ(trace, (std::vector<std::string>{"b.OnDestroy"}));
+  EXPECT_TRUE(scene->roots().empty());
+}
+
+struct Waiter : engine::Component {
+  SONARIS_COMPONENT(Waiter)
+ public:
+  std::vector<std::string> steps;
+  bool flag = false;
+  engine::Routine Frames() {
+    steps.push_back("f0@" + std::to_string(engine::Time::frameCount()));
+    co_await engine::NextFrame{};
+    steps.push_back("f1@" + std::to_string(engine::Time::frameCount()));
+    co_await engine::EndOfFrame{};
+    steps.push_back("end@" + std::to_string(engine::Time::frameCount()));
+  }
+  engine::Routine Seconds() {
+    co_await engine::WaitSeconds{0.1f};
+    steps.push_back("s@" + std::to_string(engine::Time::frameCount()));
+  }
+  engine::Routine Until() {
+    co_await engine::WaitUntil{[this] { return flag; }};
+    steps.push_back("u@" + std::to_string(engine::Time::frameCount()));
+  }
+  engine::Routine Throws() {
+    co_await engine::NextFrame{};
+    throw std::runtime_error("routine failed");
+  }
+};
+
+TEST_F(EngineTest, RoutinesWaitAsAsked) {
+  Waiter* w = nullptr;
+  Engine::Get().RegisterScene("s", [&](engine::Scene& s) { w = s.CreateObject("w")->AddComponent<Waiter>(); });
+  Engine::Get().LoadScene("s");
+  Frame();  // frame 1
+  w->StartRoutine(w->Frames());
+  w->StartRoutine(w->Seconds());
+  w->StartRoutine(w->Until());
+  w->StartRoutine(w->Throws());
+  EXPECT_EQ(w->steps, (std::vector<std::string>{"f0@1"}));  // first step runs at once
+  Frame(3);  // frames 2..4
+  w->flag = true;
+  Frame(4);  // frames 5..8
+  EXPECT_EQ(w->steps, (std::vector<std::string>{"f0@1", "f1@2", "end@2", "u@5", "s@7"}));
+  EXPECT_EQ(w->routineCount(), 0u);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "ENGINE_ERROR: <Waiter routine> routine failed");
+}
+
+TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
+  Waiter* w = nullptr;
+  Engine::Get().RegisterScene("s", [&](engine::Scene& s) { w = s.CreateObject("w")->AddComponent<Waiter>(); });
+  Engine::Get().LoadScene("s");
+  Frame();
+  w->StartRoutine(w->Until());
+  EXPECT_EQ(w->routineCount(), 1u);
+  Engine::Get().activeScene()->DestroyImmediate(Engine::Get().activeScene()->Find("w"));
+  Frame(2);  // nothing left to resume, nothing dangling (ASan would tell)
+}
+
+TEST_F(EngineTest, InstantiateCopiesTheTreeWithItsComponents) {
+  Engine::Get().RegisterScene("s", [this](engine::Scene& s) {
+    auto* row = s.CreateObject("row");
+    row->SetActive(false);
+    row->localScale = {2, 1, 1};
+    row->CreateChild("label");
+    AddProbe(s, "probe", row);
+  });
+  Engine::Get().LoadScene("s");
+  engine::Scene* scene = Engine::Get().activeScene();
+  engine::GameObject* copy = scene->Instantiate(*scene->roots()[0]);
+  EXPECT_EQ(copy->childCount(), 2u);
+  EXPECT_EQ(copy->localScale.x, 2);
+  EXPECT_EQ(copy->GetChild(1)->GetComponent<Probe>()->id, "probe");
+  EXPECT_EQ(copy->GetChild(1)->GetComponent<Probe>()->gameObject(), copy->GetChild(1));
+  copy->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"probe.Awake"}));
+  EXPECT_EQ(copy->GetChild(0)->Path(), "row/label");
+}
+
+TEST_F(EngineTest, ComponentTextFormNamesObjectAndType) {
+  Probe* p = nullptr;
+  Engine::Get().RegisterScene("s", [&](engine::Scene& s) { p = AddProbe(s, "Keyboard"); });
+  Engine::Get().LoadScene("s");
+  EXPECT_EQ(p->ToString(), "Keyboard (Probe)");
+}
+
+}  // namespace
