@@ -5,6 +5,7 @@
 #include "app/AppStartup.h"
 #include "keyboard/AppData.h"
 #include "keyboard/KeyController.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"

@@ -2,6 +2,7 @@
 // silent at once (no tail beyond the mixer's few-millisecond declick).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 

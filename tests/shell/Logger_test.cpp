@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "shell/Logger.h"
 #include "shell/Utils.h"
 

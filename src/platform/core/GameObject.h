@@ -83,6 +83,7 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class Engine;
   void SetSceneRecursive(Scene* scene);
   bool active_ = true;
   GameObject* parent_ = nullptr;
