@@ -1,8 +1,20 @@
-// The microphone facility: device names, capabilities, permission, and capture into a
-// clip. Headless it is simulated (by default it hears the app's own output); the
-// desktop driver backs it with SDL2 capture.
+// The microphone facility, shaped like a phone engine's: device names, capabilities,
+// the platform's permission, and capture into a mono clip that fills as time goes on.
+//
+// The capture itself sits behind MicrophoneBackend: SDL2 capture on the desktop, a
+// simulated device when headless (by default it hears the app's own output). The
+// backend's capture thread pushes float samples into a lock-free single-producer ring;
+// the main thread copies them into the clip once a frame (Pump), so the clip, the write
+// position and the recording flag are only ever touched on the main thread.
+//
+// Pump runs once after every engine frame: the engine's own microphone hooks itself in
+// as a frame observer the first time it is used (Start, RequestPermission), so the
+// drivers only plug in a backend. A standalone Microphone (tests) is pumped by hand.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,19 +25,110 @@ namespace engine {
 
 enum class MicPermission { Granted, Denied, GrantOnAsk, DenyOnAsk };
 
+// Single producer (the capture thread), single consumer (the main thread). Neither side
+// locks, allocates or blocks; the producer drops what does not fit and counts it.
+class MicSampleRing {
+ public:
+  // Room for `capacity` samples, rounded up to a power of two.
+  explicit MicSampleRing(size_t capacity = size_t{1} << 18);
+  MicSampleRing(const MicSampleRing&) = delete;
+  MicSampleRing& operator=(const MicSampleRing&) = delete;
+
+  // Capture side. Returns how many samples were taken.
+  size_t Write(const float* samples, size_t count) noexcept;
+  // Main thread. Returns how many samples were copied to `out`.
+  size_t Read(float* out, size_t max) noexcept;
+  size_t available() const noexcept;
+  size_t capacity() const noexcept { return buffer_.size(); }
+  // Samples the producer had to drop because the main thread fell behind.
+  uint64_t dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
+  // Main thread, only while no producer runs.
+  void Clear() noexcept;
+
+ private:
+  std::vector<float> buffer_;
+  size_t mask_ = 0;
+  alignas(64) std::atomic<size_t> head_{0};  // next write, moved by the producer
+  alignas(64) std::atomic<size_t> tail_{0};  // next read, moved by the consumer
+  std::atomic<uint64_t> dropped_{0};
+};
+
+// The platform's capture device. Called on the main thread; the capture thread it runs
+// may only touch the ring handed to StartCapture.
+class MicrophoneBackend {
+ public:
+  virtual ~MicrophoneBackend() = default;
+  // Opens `device` and starts delivering mono samples at `frequency` Hz into `ring`.
+  // False, with a reason in `error`, when the device cannot be opened.
+  virtual bool StartCapture(const std::string& device, int frequency, MicSampleRing& ring,
+                            std::string& error) = 0;
+  // Stops capture. Once it returns, the capture side no longer touches the ring.
+  virtual void StopCapture() = 0;
+};
+
 class Microphone {
  public:
+  Microphone();
+  ~Microphone();
+  Microphone(const Microphone&) = delete;
+  Microphone& operator=(const Microphone&) = delete;
+
+  // What the platform reports; the drivers (headless: the scenario's setup) fill these.
   std::vector<std::string> devices{"Microphone"};
-  int minFrequency = 0;
+  int minFrequency = 0;   // of the default device; 0 and 0: any rate
   int maxFrequency = 0;
   MicPermission permission = MicPermission::Granted;
   int permissionRequests = 0;
 
+  // Replaces the capture device (ending a running capture first). Null: none, and Start
+  // then fails with an engine error.
+  void SetBackend(std::unique_ptr<MicrophoneBackend> backend);
+  MicrophoneBackend* backend() const { return backend_.get(); }
+
+  // An empty name means the default device (the first of `devices`).
+  void GetDeviceCaps(const std::string& device, int* minFreq, int* maxFreq) const;
+
+  bool HasPermission() const { return permission == MicPermission::Granted; }
+  // Asks the user; the answer arrives after the current frame. A routine waits with
+  //   co_await WaitUntil{[&] { return !mic.permissionPending(); }};
+  void RequestPermission();
+  bool permissionPending() const { return pendingRequest_; }
+
+  // Starts capturing `device` into a new mono clip of lengthSec seconds at `frequency`
+  // Hz, named after the device. Without loop the capture ends by itself when the clip is
+  // full. Null, with an engine error, when there is no permission, no such device, no
+  // backend, bad arguments or the device fails to open. One device records at a time:
+  // starting another ends the running one.
+  std::shared_ptr<AudioClip> Start(const std::string& device, bool loop, int lengthSec, int frequency);
+  // Stops capturing `device`; the clip keeps what was written.
+  void End(const std::string& device);
+  // Frames written into the clip so far (wrapped, when looping); 0 when not recording.
+  int GetPosition(const std::string& device) const;
   bool IsRecording(const std::string& device) const;
   bool AnyRecording() const;
+  // The clip being filled, or null.
+  const std::shared_ptr<AudioClip>& recordingClip() const { return clip_; }
+
+  // Main thread, once a frame: answers a pending permission request and copies what the
+  // capture side delivered into the clip.
+  void Pump();
+
+  static constexpr int kMaxLengthSec = 3600;
+  static constexpr int kMaxFrequency = 192000;
 
  private:
+  std::string Resolve(const std::string& device) const;
+  void HookIntoEngine();
+  void StopCapture();
+
+  std::unique_ptr<MicrophoneBackend> backend_;
+  MicSampleRing ring_;
+  std::shared_ptr<AudioClip> clip_;
   std::string recordingDevice_;
+  bool loop_ = false;
+  int position_ = 0;
+  bool pendingRequest_ = false;
+  bool hooked_ = false;
 };
 
 }  // namespace engine
