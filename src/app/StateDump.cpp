@@ -13,7 +13,7 @@
 #include "platform/ui/Widgets.h"
 
 namespace app {
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 std::vector<DumpExtension>& Extensions() {

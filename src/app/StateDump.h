@@ -12,10 +12,10 @@ namespace app {
 double FloatForJson(float value);
 
 // Features add their own fields (the world's adverts, analytics, ...) through these.
-using DumpExtension = std::function<void(nlohmann::json& state)>;
+using DumpExtension = std::function<void(nlohmann::ordered_json& state)>;
 void AddDumpExtension(DumpExtension extension);
 
-nlohmann::json BuildState();
+nlohmann::ordered_json BuildState();
 // "STATE " followed by the JSON on one line.
 std::string StateLine();
 

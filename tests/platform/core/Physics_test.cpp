@@ -1,0 +1,52 @@
+// The point test: where a black key lies over a white key, the black key answers; the
+// colliders follow their object's scale (the zoom stretches the content).
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics2D.h"
+
+namespace {
+
+TEST(PhysicsTest, TheColliderOnTopAnswersAndScaleIsFollowed) {
+  engine::Engine::Reset();
+  engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
+    auto* content = s.CreateObject("Content");
+    content->localScale = {2, 1, 1};
+    auto* white = s.CreateObject("D4", content);
+    white->size = {80, 500};
+    white->AddComponent<engine::BoxCollider2D>();
+    auto* black = s.CreateObject("C4#", content);
+    black->localPosition = {-25, 0, 0};
+    black->size = {50, 300};
+    black->AddComponent<engine::BoxCollider2D>()->order = 1;
+    auto* later = s.CreateObject("E4", content);  // later in scene order, lower in the stack
+    later->localPosition = {70, 400, 0};
+    later->size = {10, 10};
+    later->SetActive(false);
+    later->AddComponent<engine::BoxCollider2D>();
+  });
+  engine::Engine::Get().LoadScene("s");
+  struct Case {
+    engine::Vec2 point;
+    const char* hit;
+  } cases[] = {
+      {{10, 100}, "C4#"},   // inside both: the black key lies on top
+      {{10, 400}, "D4"},    // below the black key
+      {{150, 100}, "D4"},   // x scaled by 2: the white key reaches 160
+      {{170, 100}, nullptr},
+      {{-40, 100}, "C4#"},  // the black key starts at -50 after scaling
+      {{150, 405}, "D4"},   // the inactive collider on top of D4 never answers
+  };
+  for (const auto& c : cases) {
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(c.point, {0, 0});
+    if (!c.hit) {
+      EXPECT_FALSE(hit) << c.point.x;
+    } else {
+      ASSERT_TRUE(hit) << c.point.x;
+      EXPECT_EQ(hit.collider->gameObject()->name, c.hit);
+    }
+  }
+  engine::Engine::Reset();
+}
+
+}  // namespace
