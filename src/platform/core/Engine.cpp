@@ -187,7 +187,8 @@ void Engine::ResumeRoutines(bool endOfFrame) {
       } else if (p.waitFrame < frame) {
         switch (p.wait) {
           case WaitKind::NextFrame: ready = true; break;
-          case WaitKind::Seconds: ready = clock_.realtime + 1e-6 >= p.resumeAt;  // float seconds: allow their rounding break;
+          case WaitKind::Seconds: ready = clock_.realtime + 1e-6 >= p.resumeAt;  // float seconds: allow their rounding
+            break;
           case WaitKind::Until: {
             bool ok = false;
             Guard(std::string(owner->TypeName()) + " routine", [&] { ok = !p.until || p.until(); });
