@@ -225,7 +225,7 @@ ExpectFile ParseExpect(const std::string& content, const std::string& stem) {
       if (best == std::string::npos)
         return fail("'$' expects POINTER == JSON, != JSON, ~ NUMBER TOLERANCE, has JSON or lacks JSON");
       std::string padded = " " + text;
-      d.pointer = padded.substr(1, best == 0 ? 0 : best - 1);
+      d.pointer = Trim(padded.substr(1, best == 0 ? 0 : best - 1));
       std::string arg = Trim(padded.substr(best + op.size()));
       d.op = Trim(op);
       std::string why;
@@ -609,6 +609,7 @@ class Checker {
       return;
     }
     const json* cur = &state_;
+    const json* parent = nullptr;
     std::string walked;
     for (const std::string& seg : d.segments) {
       std::string where = walked.empty() ? "the state" : walked;
@@ -658,6 +659,7 @@ class Checker {
         Fail(d) << "  " << where << " is " << Show(*cur, 200) << ", which has no '" << seg << "' inside\n";
         return StateNote();
       }
+      parent = cur;
       cur = next;
       walked += "/" + seg;
     }
@@ -700,6 +702,7 @@ class Checker {
     if (d.op == "~") os << d.target << " within " << d.tolerance;
     else os << Show(d.value);
     os << "\n  actual: " << Show(actual) << why << "\n";
+    if (parent && parent != &state_) os << "  inside: " << Show(*parent, 600) << "\n";
     StateNote();
   }
 
