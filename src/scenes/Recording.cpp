@@ -1,11 +1,170 @@
-// The record button, the recordings panel and the mute notice.
+// The record button and the recordings button at the right end of the top bar, the
+// recordings panel that slides in from the right edge, the player of takes, and the mute
+// notice that slides down from above the screen.
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/ui/Widgets.h"
+#include "recording/AudioPlayer.h"
+#include "recording/AudioRecorder.h"
+#include "recording/MuteSwitchDetector.h"
+#include "recording/MuteSwitchPanelController.h"
+#include "recording/MuteSwitchText.h"
+#include "recording/RecordingPanel.h"
+#include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
+using namespace layout;
+
+namespace {
+constexpr float kButtonSide = 80;
+constexpr float kRecordButtonX = 1048;
+constexpr float kRecordingsButtonX = 1144;
+constexpr float kButtonY = (kTopBarH - kButtonSide) / 2;
+
+constexpr float kPanelW = 480;
+constexpr float kListX = 16;
+constexpr float kListY = 96;
+constexpr float kRowW = kPanelW - 2 * kListX;
+constexpr float kRowH = 64;
+constexpr float kRowGap = 8;
+constexpr float kRowButton = 52;
+
+constexpr float kMuteW = 560;
+constexpr float kMuteH = 96;
+constexpr float kMuteHiddenY = -kMuteH - 24;
+
+// Stacks the container's active children top to bottom (the list's vertical layout).
+class RowStack : public engine::Component {
+  SONARIS_COMPONENT(RowStack)
+ public:
+  float spacing = 0;
+  void LateUpdate() override {
+    float y = 0;
+    for (const auto& child : gameObject()->children()) {
+      if (!child->activeSelf()) continue;
+      child->localPosition.y = y;
+      y += child->size.y * child->localScale.y + spacing;
+    }
+  }
+};
+
+engine::GameObject* MakeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                               const std::string& picture, engine::Vec2 at, engine::Vec2 size) {
+  engine::GameObject* obj = scene.CreateObject(name, parent);
+  obj->localPosition = {at.x, at.y, 0};
+  obj->size = size;
+  obj->AddComponent<engine::Image>()->sprite = {picture};
+  obj->AddComponent<engine::Button>();
+  return obj;
+}
+
+engine::GameObject* MakeLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
+                              const std::string& text, engine::Vec2 at, engine::Vec2 size, float fontSize) {
+  engine::GameObject* obj = scene.CreateObject(name, parent);
+  obj->localPosition = {at.x, at.y, 0};
+  obj->size = size;
+  auto* label = obj->AddComponent<engine::Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->align = engine::TextAlign::Left;
+  return obj;
+}
+
+// The row template: label, then play, share and delete at children 1, 2 and 3. Each
+// handler reads the pressed button from the selected element, so the listeners copied
+// with every row act on that row's own buttons.
+engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* list, OV::AudioPlayer* player,
+                                    OV::RecordingPanel* panel) {
+  engine::GameObject* row = scene.CreateObject("RecordingRow", list);
+  row->size = {kRowW, kRowH};
+  row->AddComponent<engine::Image>()->sprite = {"recordingRow"};
+  MakeLabel(scene, row, "Label", "", {12, 0}, {kRowW - 3 * (kRowButton + 8) - 20, kRowH}, 20);
+  const float buttonY = (kRowH - kRowButton) / 2;
+  auto at = [&](int i) { return engine::Vec2{kRowW - (3 - i) * (kRowButton + 8), buttonY}; };
+  MakeButton(scene, row, "PlayButton", "playButton", at(0), {kRowButton, kRowButton})
+      ->GetComponent<engine::Button>()
+      ->onClick.AddListener([player] { player->PlaySound(); });
+  MakeButton(scene, row, "ShareButton", "shareButton", at(1), {kRowButton, kRowButton})
+      ->GetComponent<engine::Button>()
+      ->onClick.AddListener([player] { player->ShareSoundFile(); });
+  MakeButton(scene, row, "DeleteButton", "deleteButton", at(2), {kRowButton, kRowButton})
+      ->GetComponent<engine::Button>()
+      ->onClick.AddListener([panel] { panel->DeleteFile(); });
+  row->SetActive(false);
+  return row;
+}
+}  // namespace
 
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
-  (void)scene;
-  (void)canvas;
+  // The take's recorder on the record button.
+  engine::GameObject* record =
+      MakeButton(scene, canvas, "RecordButton", "recordingOff", {kRecordButtonX, kButtonY}, {kButtonSide, kButtonSide});
+  auto* takeVoice = record->AddComponent<engine::AudioSource>();
+  auto* recorder = record->AddComponent<OV::AudioRecorder>();
+  recorder->recordingOn = {"recordingOn"};
+  recorder->recordingOff = {"recordingOff"};
+  recorder->audioSource = takeVoice;
+  record->GetComponent<engine::Button>()->onClick.AddListener([recorder] { recorder->OnRecordingButtonPressed(); });
+
+  engine::GameObject* openList = MakeButton(scene, canvas, "RecordingsButton", "recordingsButton",
+                                            {kRecordingsButtonX, kButtonY}, {kButtonSide, kButtonSide});
+
+  // The player of takes, with its own voice.
+  engine::GameObject* playerObject = scene.CreateObject("AudioPlayer", canvas);
+  playerObject->AddComponent<engine::AudioSource>();
+  auto* player = playerObject->AddComponent<OV::AudioPlayer>();
+
+  // The recordings panel rests just beyond the right edge and slides in by its width.
+  engine::GameObject* panelObject = scene.CreateObject("RecordingsPanel", canvas);
+  panelObject->localPosition = {kScreenW, 0, 0};
+  panelObject->size = {kPanelW, kScreenH};
+  panelObject->AddComponent<engine::Image>()->sprite = {"recordingsPanel"};
+  auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
+  panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f, true};
+  panelAnimator->states["RecordingPanelHide"] = {{0, 0}, 1, 0.25f, true};
+  auto* panel = panelObject->AddComponent<OV::RecordingPanel>();
+
+  MakeLabel(scene, panelObject, "RecordingsTitle", "Recordings", {24, 24}, {320, 48}, 28);
+  engine::GameObject* close = MakeButton(scene, panelObject, "RecordingsCloseButton", "closeButton",
+                                         {kPanelW - 16 - 64, 16}, {64, 64});
+  close->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->HideRecordingsPanel(); });
+
+  engine::GameObject* list = scene.CreateObject("RecordingList", panelObject);
+  list->localPosition = {kListX, kListY, 0};
+  list->size = {kRowW, kScreenH - kListY - 16};
+  list->AddComponent<RowStack>()->spacing = kRowGap;
+  panel->row = MakeRowTemplate(scene, list, player, panel);
+
+  openList->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
+
+  // The platform side addresses its mute-switch messages to this object by name.
+  engine::GameObject* detectorObject = scene.CreateObject("MuteSwitchDetector");
+  auto* detector = detectorObject->AddComponent<OV::MuteSwitchDetector>();
+  detector->onMuteSwitchChanged = std::make_shared<OV::MuteSwitchDetector::MuteSwitchChangedEvent>();
+
+  // The mute notice rests above the top edge and slides down over the keyboard's top.
+  engine::GameObject* mute = scene.CreateObject("MutePanel", canvas);
+  mute->localPosition = {(kScreenW - kMuteW) / 2, kMuteHiddenY, 0};
+  mute->size = {kMuteW, kMuteH};
+  mute->AddComponent<engine::Image>()->sprite = {"mutePanel"};
+  auto* muteAnimator = mute->AddComponent<engine::Animator>();
+  muteAnimator->states["MutePanelShow"] = {{0, kKeyboardY - kMuteHiddenY}, 1, 0.25f, true};
+  muteAnimator->states["MutePanelHide"] = {{0, 0}, 1, 0.25f, true};
+  auto* muteController = mute->AddComponent<OV::MuteSwitchPanelController>();
+  muteController->MuteSwitchPanel = mute;
+  muteController->detector = detector;
+  MakeLabel(scene, mute, "MuteMessage", "Your device is muted: switch the sound on to hear the keys", {24, 16},
+            {kMuteW - 48, 40}, 20);
+  engine::GameObject* stateLabel =
+      MakeLabel(scene, mute, "MuteSwitchState", "Mute switch on: ", {24, 56}, {kMuteW - 48, 28}, 16);
+  auto* muteText = stateLabel->AddComponent<OV::MuteSwitchText>();
+  muteText->detector = detector;
+
+  detector->onMuteSwitchChanged->AddListener([muteController](bool muted) { muteController->OnMuteSwitchChanged(muted); });
+  detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
 }
 
 }  // namespace scenes

@@ -90,7 +90,8 @@ class Microphone {
 
   bool HasPermission() const { return permission == MicPermission::Granted; }
   // Asks the user; the answer arrives after the current frame. A routine waits with
-  //   co_await WaitUntil{[&] { return !mic.permissionPending(); }};
+  //   WaitUntil answered{[&mic] { return !mic.permissionPending(); }};
+  //   co_await answered;
   void RequestPermission();
   bool permissionPending() const { return pendingRequest_; }
 

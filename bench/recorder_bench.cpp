@@ -1,0 +1,239 @@
+// Saving a take: a 300-second 48000 Hz mono take converted to 16-bit PCM and written
+// (one write, then the header), against libsndfile writing the same float buffer as 16-bit
+// PCM WAV; and the whole record-and-save through the engine's microphone with the peak
+// memory it needs. Files go to <build>/tmp/bench.
+//
+//   build/bench/recorder_bench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sndfile.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <numbers>
+#include <vector>
+
+#include "platform/core/AppLog.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Microphone.h"
+#include "platform/sound/AudioSource.h"
+#include "recording/AudioRecorder.h"
+
+// --- Heap accounting: every operator new of the process, current and peak bytes. ---
+namespace {
+std::atomic<long long> gLive{0};
+std::atomic<long long> gPeak{0};
+
+void Account(void* p) {
+  if (!p) return;
+  long long now = gLive.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                  static_cast<long long>(malloc_usable_size(p));
+  long long peak = gPeak.load();
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+void* Allocate(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Account(p);
+  return p;
+}
+void Release(void* p) {
+  if (!p) return;
+  gLive.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+  std::free(p);
+}
+// Peak measured from now on.
+long long ResetPeak() {
+  long long now = gLive.load();
+  gPeak.store(now);
+  return now;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kRate = 48000;
+constexpr int kSeconds = 300;
+constexpr int kFrames = kRate * kSeconds;
+
+fs::path BenchDir() {
+  fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "bench";
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Something like a played take: a chord with a little noise, mostly within -1..1.
+float SampleAt(size_t i) {
+  double t = static_cast<double>(i) / kRate;
+  double v = 0.4 * std::sin(2 * std::numbers::pi * 261.63 * t) + 0.3 * std::sin(2 * std::numbers::pi * 329.63 * t) +
+             0.3 * std::sin(2 * std::numbers::pi * 392.0 * t);
+  v += static_cast<double>((i * 2654435761u) % 1000) / 1000.0 * 0.05 - 0.025;
+  return static_cast<float>(v);
+}
+
+const engine::AudioClip& Take() {
+  static std::shared_ptr<engine::AudioClip> clip = [] {
+    auto c = engine::AudioClip::Create("take", kFrames, 1, kRate);
+    for (size_t i = 0; i < c->sampleCount(); ++i) c->data()[i] = SampleAt(i);
+    return c;
+  }();
+  return *clip;
+}
+
+void Quiet() {
+  static bool done = false;
+  if (!done) engine::AppLog::SetSink([](std::string_view) {});
+  done = true;
+}
+
+void BM_ConvertOnly(benchmark::State& state) {
+  const engine::AudioClip& take = Take();
+  std::vector<uint8_t> out(take.sampleCount() * 2);
+  for (auto _ : state) {
+    OV::AudioRecorder::ConvertSamples(take.data(), take.sampleCount(), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+}
+BENCHMARK(BM_ConvertOnly)->Unit(benchmark::kMillisecond);
+
+// The recorder's CreateEmpty + ConvertAndWrite + WriteHeader, as Save runs them.
+void BM_RecorderConvertAndWrite(benchmark::State& state) {
+  Quiet();
+  const engine::AudioClip& take = Take();
+  const std::string path = (BenchDir() / "ours.wav").string();
+  OV::AudioRecorder recorder;
+  for (auto _ : state) {
+    auto stream = recorder.CreateEmpty(path);
+    recorder.ConvertAndWrite(*stream, take);
+    recorder.WriteHeader(*stream, take);
+    stream->Close();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + take.sampleCount() * 2));
+}
+BENCHMARK(BM_RecorderConvertAndWrite)->Unit(benchmark::kMillisecond);
+
+void BM_LibsndfileWrite(benchmark::State& state) {
+  const engine::AudioClip& take = Take();
+  const std::string path = (BenchDir() / "sndfile.wav").string();
+  for (auto _ : state) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) {
+      state.SkipWithError(sf_strerror(nullptr));
+      return;
+    }
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_count_t written = sf_write_float(f, take.data(), static_cast<sf_count_t>(take.sampleCount()));
+    sf_close(f);
+    if (written != static_cast<sf_count_t>(take.sampleCount())) {
+      state.SkipWithError("short write");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + take.sampleCount() * 2));
+}
+BENCHMARK(BM_LibsndfileWrite)->Unit(benchmark::kMillisecond);
+
+// A capture device that the benchmark speaks into.
+class BenchMicrophone : public engine::MicrophoneBackend {
+ public:
+  bool StartCapture(const std::string&, int, engine::MicSampleRing& r, std::string&) override {
+    ring = &r;
+    return true;
+  }
+  void StopCapture() override { ring = nullptr; }
+  engine::MicSampleRing* ring = nullptr;
+};
+
+// Record `seconds` through the engine's microphone (delivered in 1/60 s blocks, pumped
+// once a frame), then stop and save as the record button does, with fsync and rename.
+// Counters: the take's size in memory, the peak heap from the start of the take, and what
+// the stop-and-save added on top of the recording itself, in takes.
+void BM_RecordAndSave(benchmark::State& state) {
+  Quiet();
+  const int seconds = static_cast<int>(state.range(0));
+  const size_t total = static_cast<size_t>(seconds) * kRate;
+  const fs::path dir = BenchDir();
+  std::vector<float> block(kRate / 60);
+  double peakOverTake = 0, saveOverTake = 0, takeMB = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Engine::Reset();
+    engine::Engine& eng = engine::Engine::Get();
+    auto backend = std::make_unique<BenchMicrophone>();
+    BenchMicrophone* mic = backend.get();
+    eng.microphone().SetBackend(std::move(backend));
+    engine::Scene scene("bench");
+    engine::GameObject* button = scene.CreateObject("RecordButton");
+    auto* voice = button->AddComponent<engine::AudioSource>();
+    auto* recorder = button->AddComponent<OV::AudioRecorder>();
+    recorder->audioSource = voice;
+    const long long base = ResetPeak();
+    state.ResumeTiming();
+
+    voice->setClip(eng.microphone().Start("", false, kSeconds, kRate));
+    size_t spoken = 0;
+    while (spoken < total) {
+      size_t n = std::min(block.size(), total - spoken);
+      for (size_t i = 0; i < n; ++i) block[i] = SampleAt(spoken + i);
+      mic->ring->Write(block.data(), n);
+      spoken += n;
+      eng.microphone().Pump();
+    }
+    const long long beforeStop = gLive.load();
+    const long long peakRecording = gPeak.load();
+    ResetPeak();
+    recorder->EndRecording(voice);
+    recorder->Save(dir.string(), "recording-bench.wav", voice->clip().get());
+    const long long peakSaving = gPeak.load();
+
+    state.PauseTiming();
+    const double take = static_cast<double>(voice->clip()->sampleCount() * sizeof(float));
+    takeMB = take / 1e6;
+    peakOverTake = static_cast<double>(std::max(peakRecording, peakSaving) - base) / take;
+    saveOverTake = static_cast<double>(peakSaving - beforeStop) / take;
+    voice->setClip(nullptr);
+    engine::Engine::Reset();
+    state.ResumeTiming();
+  }
+  state.counters["take_MB"] = takeMB;
+  state.counters["peak_in_takes"] = peakOverTake;
+  state.counters["save_adds_takes"] = saveOverTake;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + total * 2));
+}
+BENCHMARK(BM_RecordAndSave)->Arg(300)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,109 @@
+#include "recording/AudioPlayer.h"
+
+#include "BuildSettings.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/sound/AudioSource.h"
+#include "recording/RecordingPanel.h"
+#include "shell/Utils.h"
+
+namespace OV {
+
+namespace {
+constexpr std::string_view kFileScheme = "file://";
+}
+
+AudioClipRequest::AudioClipRequest(std::string url)
+    : url_(std::move(url)), startFrame_(engine::Time::frameCount()) {}
+
+bool AudioClipRequest::isDone() {
+  if (done_) return true;
+  if (engine::Time::frameCount() <= startFrame_) return false;
+  Load();
+  done_ = true;
+  return true;
+}
+
+void AudioClipRequest::Load() {
+  if (url_.compare(0, kFileScheme.size(), kFileScheme) != 0) {
+    error_ = "not a local file location: " + url_;
+    return;
+  }
+  const std::string path = url_.substr(kFileScheme.size());
+  engine::WavLoadResult result = engine::LoadWav(path, path);
+  if (!result.clip) {
+    error_ = result.error.empty() ? "cannot read " + path : result.error;
+    return;
+  }
+  clip_ = std::move(result.clip);
+}
+
+void AudioPlayer::Start() {
+  audioSource = gameObject()->GetComponent<engine::AudioSource>();
+  directory = engine::Engine::Get().device().persistentDataPath + "/";
+  Utils::Log(std::string("Is audio source null: ") + (audioSource ? "False" : "True"));
+}
+
+void AudioPlayer::PlaySound() {
+  std::string name;
+  if (!SelectedFileName(name)) return;
+  PlayFile(directory, name);
+}
+
+void AudioPlayer::PlayFile(const std::string& filePath, const std::string& fileName) {
+  StartRoutine(LoadAudio("file://" + filePath, fileName));
+}
+
+std::shared_ptr<AudioClipRequest> AudioPlayer::GetAudioFromFile(const std::string& path, const std::string& filename) {
+  return std::make_shared<AudioClipRequest>(path + filename);
+}
+
+engine::Routine AudioPlayer::LoadAudio(std::string filePath, std::string fileName) {
+  Utils::Log("Starting subroutine");
+  std::shared_ptr<AudioClipRequest> request = GetAudioFromFile(filePath, fileName);
+  // A named awaiter whose condition holds a plain pointer (the frame's `request` keeps the
+  // request alive): GCC 12 destroys the captures of a temporary awaiter twice.
+  AudioClipRequest* pending = request.get();
+  engine::WaitUntil loaded{[pending] { return pending->isDone(); }};
+  co_await loaded;
+  Utils::Log("Loaded audio Clip: " + fileName);
+  if (!request->clip()) {
+    // Deleted meanwhile or damaged: say so and keep whatever played before.
+    Utils::Error("Cannot play " + fileName + ": " + request->error());
+    co_return;
+  }
+  audioClip = request->clip();
+  audioClip->setName(fileName);
+  PlayAudioFile();
+}
+
+void AudioPlayer::PlayAudioFile() {
+  Utils::Log("Playing audio Clip: " + (audioClip ? audioClip->name() + " (AudioClip)" : std::string("null")));
+  if (!audioSource) {
+    Utils::Error("The player has no voice to play " + (audioClip ? audioClip->name() : std::string("the take")));
+    return;
+  }
+  audioSource->setClip(audioClip);
+  audioSource->Play();
+}
+
+void AudioPlayer::ShareSoundFile() {
+  std::string name;
+  if (!SelectedFileName(name)) return;
+  Utils::Log("Sharing file: " + directory + name);
+  StartRoutine(ShareRecording(directory + name));
+}
+
+engine::Routine AudioPlayer::ShareRecording(std::string filePath) {
+  co_await engine::EndOfFrame{};
+  engine::SharePayload payload;
+  payload.subject = kShareText;
+  payload.text = kShareText;
+  payload.link = settings::kShareStoreLink;
+  payload.file = std::move(filePath);
+  engine::Engine::Get().device().Share(payload);
+}
+
+}  // namespace OV

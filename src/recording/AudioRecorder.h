@@ -1,0 +1,96 @@
+// The record button's component: the first press starts a take from the default
+// microphone (asking for permission first when it is missing), the next press cuts the
+// take to what was recorded and saves it as a 16-bit PCM WAV file,
+// "recording-<Unix ms>.wav", in the app's persistent data directory.
+//
+// A take is written to a hidden temporary file next to its final name and renamed into
+// place only once it is complete, so a crash or a full disk never leaves a half-written
+// ".wav" behind.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Sprite.h"
+#include "shell/Logger.h"
+
+namespace engine {
+class AudioSource;
+class Image;
+}  // namespace engine
+
+namespace OV {
+
+// An open file written at a position that can be moved; every failure throws
+// std::system_error naming the file and the system's reason.
+class RecordingFileStream {
+ public:
+  // Creates the file, replacing an existing one.
+  explicit RecordingFileStream(const std::string& path);
+  ~RecordingFileStream();
+  RecordingFileStream(const RecordingFileStream&) = delete;
+  RecordingFileStream& operator=(const RecordingFileStream&) = delete;
+
+  void Write(const void* bytes, size_t count);
+  void Seek(uint64_t offset);
+  uint64_t position() const { return position_; }
+  uint64_t Length() const;
+  // Forces the bytes to the disk (before the file is renamed into place).
+  void Sync();
+  // Closes; a failure to close is reported like a failed write. Safe to call twice.
+  void Close();
+  const std::string& path() const { return path_; }
+
+ private:
+  [[noreturn]] void Fail(const char* what) const;
+  std::string path_;
+  int fd_ = -1;
+  uint64_t position_ = 0;
+};
+
+class AudioRecorder : public engine::Component {
+  SONARIS_COMPONENT(AudioRecorder)
+ public:
+  Logger logger{"AudioRecorder"};
+  static constexpr int HEADER_SIZE = 44;
+  engine::Sprite recordingOn;
+  engine::Sprite recordingOff;
+  engine::AudioSource* audioSource = nullptr;
+  bool isRecordingOn = false;
+  engine::Image* buttonImage = nullptr;
+
+  void Start() override;
+  // Closing the app while a take runs stops it and saves it.
+  void OnDestroy() override;
+
+  void OnRecordingButtonPressed();
+  engine::Routine AskMicrophonePermission();
+  std::string GetRecordingFileName() const;
+  void EndRecording(engine::AudioSource* source);
+  // True when the take is on disk under its name; false (logged) otherwise.
+  bool Save(const std::string& path, std::string filename, const engine::AudioClip* clip);
+  std::unique_ptr<RecordingFileStream> CreateEmpty(const std::string& filepath);
+  void ConvertAndWrite(RecordingFileStream& fileStream, const engine::AudioClip& clip);
+  void WriteHeader(RecordingFileStream& fileStream, const engine::AudioClip& clip);
+
+  // The rate of a take for the default microphone's capabilities (0 and 0: any rate).
+  static int ChooseFrequency(int minFreq, int maxFreq);
+  // One sample as the file holds it: scaled by 32767, clamped to -32767..32767 and
+  // truncated toward zero; NaN gives 0.
+  static int16_t ConvertSample(float v);
+  // Converts `count` samples to little-endian 16-bit bytes (2 * count of them).
+  static void ConvertSamples(const float* in, size_t count, uint8_t* out);
+  // Where a take of that name is written while it is incomplete.
+  static std::string TemporaryPath(const std::string& directory, const std::string& filename);
+
+  static constexpr int kTakeSeconds = 300;
+
+ private:
+  void StopAndSave();
+};
+
+}  // namespace OV

@@ -1,0 +1,44 @@
+// The slide-in panel that lists the takes: one row per ".wav" file of the recording
+// directory, rebuilt when the scene starts, when the panel opens and after a deletion.
+// A row is a copy of the inactive template `row`: its first text label shows the file
+// name and its children 1, 2 and 3 (the play, share and delete buttons) carry the file
+// name as their object names, which is how their press handlers know the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "shell/Logger.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace OV {
+
+class RecordingPanel : public engine::Component {
+  SONARIS_COMPONENT(RecordingPanel)
+ public:
+  Logger logger{"Recording Panel"};
+  engine::GameObject* row = nullptr;
+  engine::GameObject* recordingList = nullptr;
+  std::string directory;
+
+  void Start() override;
+
+  void ShowRecordingsPanel();
+  void HideRecordingsPanel();
+  void DeleteFile();
+  void LoadRecordings();
+  std::vector<std::string> GetSavedRecordings() const;
+  void ClearRecordingList();
+};
+
+// The name of the selected UI element when it is a plain file name (no directory part,
+// not "." or ".."); otherwise logs why it is refused and returns false. The row
+// buttons' handlers take their file from there.
+bool SelectedFileName(std::string& name);
+bool IsPlainFileName(const std::string& name);
+
+}  // namespace OV

@@ -1,0 +1,117 @@
+// Playing a take from its row (loaded on a later frame, replacing what played), a take
+// that cannot be loaded, and sharing a take at the end of the frame of the press.
+#include <gtest/gtest.h>
+
+#include "BuildSettings.h"
+#include "RecordingFixture.h"
+#include "recording/AudioPlayer.h"
+
+namespace recording_test {
+namespace {
+
+class RecorderPlaybackTest : public RecordingFixture {
+ protected:
+  // A real take of `frames` frames written by the recorder.
+  void Take(const std::string& name, int frames, float value = 0.5f) {
+    auto clip = engine::AudioClip::Create("t", frames, 1, 44100);
+    std::fill(clip->data(), clip->data() + frames, value);
+    OV::AudioRecorder writer;
+    ASSERT_TRUE(writer.Save(dir.string(), name, clip.get()));
+  }
+  engine::AudioSource* voice() { return Get<engine::AudioSource>("AudioPlayer"); }
+};
+
+TEST_F(RecorderPlaybackTest, StartUpReportsTheVoice) {
+  Load();
+  EXPECT_EQ(Count("OV_LOG: <Utils> Is audio source null: False"), 1u);
+  EXPECT_EQ(Get<OV::AudioPlayer>("AudioPlayer")->directory, dir.string() + "/");
+}
+
+TEST_F(RecorderPlaybackTest, PlayLoadsOnALaterFrameAndASecondRowReplacesTheFirst) {
+  Take("first.wav", 4410);
+  Take("second.wav", 8820);
+  Load();
+  size_t from = log.size();
+  PressRow("first.wav", 1);
+  EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_LOG: <Utils> Starting subroutine"});
+  EXPECT_FALSE(voice()->isPlaying());
+  Frame();
+  EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <Utils> Starting subroutine",
+                                                        "OV_LOG: <Utils> Loaded audio Clip: first.wav",
+                                                        "OV_LOG: <Utils> Playing audio Clip: first.wav (AudioClip)"}));
+  ASSERT_TRUE(voice()->clip());
+  EXPECT_EQ(voice()->clip()->name(), "first.wav");
+  EXPECT_EQ(voice()->clip()->frames(), 4410);
+  EXPECT_TRUE(voice()->isPlaying());
+
+  PressRow("second.wav", 1);
+  EXPECT_EQ(voice()->clip()->name(), "first.wav");
+  Frame();
+  EXPECT_EQ(voice()->clip()->name(), "second.wav");
+  EXPECT_EQ(voice()->clip()->frames(), 8820);
+  EXPECT_TRUE(voice()->isPlaying());
+
+  // The same take again is read from the file again.
+  auto previous = voice()->clip();
+  PressRow("second.wav", 1);
+  Frame();
+  EXPECT_NE(voice()->clip(), previous);
+}
+
+TEST_F(RecorderPlaybackTest, TakeThatCannotBeLoadedIsLoggedAndNotPlayed) {
+  Take("good.wav", 4410);
+  Take("gone.wav", 4410);
+  WriteText(dir / "broken.wav", "RIFF-not-really-a-WAVE-file");
+  Load();
+  PressRow("good.wav", 1);
+  Frame();
+  ASSERT_TRUE(voice()->isPlaying());
+  fs::remove(dir / "gone.wav");
+  for (const std::string name : {"gone.wav", "broken.wav"}) {
+    SCOPED_TRACE(name);
+    size_t from = log.size();
+    PressRow(name, 1);
+    Frame();
+    auto lines = LinesSince(from);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "OV_LOG: <Utils> Loaded audio Clip: " + name);
+    EXPECT_EQ(lines[2].rfind("OV_ERROR: <Utils> Cannot play " + name + ": ", 0), 0u) << lines[2];
+    EXPECT_EQ(voice()->clip()->name(), "good.wav");
+  }
+}
+
+TEST_F(RecorderPlaybackTest, LocationIsAFileUrlOfTheFullPath) {
+  Load();
+  auto request = Get<OV::AudioPlayer>("AudioPlayer")->GetAudioFromFile("file://" + dir.string() + "/", "x.wav");
+  EXPECT_EQ(request->url(), "file://" + dir.string() + "/x.wav");
+  EXPECT_EQ(request->url().rfind("file:///", 0), 0u);
+  EXPECT_FALSE(request->isDone());  // never in the frame it was started
+  Frame();
+  EXPECT_TRUE(request->isDone());
+  EXPECT_FALSE(request->clip());
+}
+
+TEST_F(RecorderPlaybackTest, ShareHandsTheTakeToTheShareSheetAtTheEndOfTheFrame) {
+  Take("t.wav", 100);
+  Load();
+  engine::Device& device = engine::Engine::Get().device();
+  size_t sharesSeenInFrame = 99;
+  Get<OV::AudioPlayer>("AudioPlayer")->StartRoutine([](engine::Device& d, size_t& seen) -> engine::Routine {
+    co_await engine::NextFrame{};
+    seen = d.shares.size();  // a step inside the frame of the press, before its end
+  }(device, sharesSeenInFrame));
+  size_t from = log.size();
+  PressRow("t.wav", 2);
+  EXPECT_EQ(sharesSeenInFrame, 0u);
+  EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_LOG: <Utils> Sharing file: " + dir.string() + "/t.wav"});
+  ASSERT_EQ(device.shares.size(), 1u);
+  const engine::SharePayload& s = device.shares[0];
+  EXPECT_EQ(s.subject, "Piano Sonaris - Recording File");
+  EXPECT_EQ(s.text, "Piano Sonaris - Recording File");
+  EXPECT_EQ(s.link, settings::kShareStoreLink);
+  EXPECT_NE(s.link.find("/store/apps/details?id="), std::string::npos);
+  EXPECT_EQ(s.file, dir.string() + "/t.wav");
+}
+
+}  // namespace
+}  // namespace recording_test

@@ -1,0 +1,182 @@
+// The engine's microphone: the lock-free hand-off from the capture thread, the clip that
+// fills once a frame, the end of a clip that does not loop, and permission answers.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "RecordingFixture.h"
+
+namespace recording_test {
+namespace {
+
+TEST(RecorderSampleRingTest, WrapsAroundAndDropsWhatDoesNotFit) {
+  engine::MicSampleRing ring(6);  // rounds up to 8
+  ASSERT_EQ(ring.capacity(), 8u);
+  float in[10];
+  for (int i = 0; i < 10; ++i) in[i] = static_cast<float>(i);
+  EXPECT_EQ(ring.Write(in, 5), 5u);
+  float out[10] = {};
+  EXPECT_EQ(ring.Read(out, 3), 3u);
+  EXPECT_EQ(out[2], 2.0f);
+  // Crosses the end of the buffer, and only 6 of 10 fit.
+  EXPECT_EQ(ring.Write(in, 10), 6u);
+  EXPECT_EQ(ring.dropped(), 4u);
+  EXPECT_EQ(ring.available(), 8u);
+  EXPECT_EQ(ring.Read(out, 10), 8u);
+  const float expected[] = {3, 4, 0, 1, 2, 3, 4, 5};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+  EXPECT_EQ(ring.Read(out, 10), 0u);
+}
+
+// A producer thread and the consumer see every sample once, in order (run under TSan too).
+TEST(RecorderSampleRingTest, ProducerThreadHandsOverEverySampleInOrder) {
+  engine::MicSampleRing ring(1024);
+  constexpr size_t kTotal = 200000;
+  std::thread producer([&] {
+    float block[100];
+    size_t next = 0;
+    while (next < kTotal) {
+      size_t n = std::min<size_t>(100, kTotal - next);
+      for (size_t i = 0; i < n; ++i) block[i] = static_cast<float>(next + i);
+      size_t put = 0;
+      while (put < n) put += ring.Write(block + put, n - put);
+      next += n;
+    }
+  });
+  size_t seen = 0;
+  float out[333];
+  bool inOrder = true;
+  while (seen < kTotal) {
+    size_t n = ring.Read(out, 333);
+    for (size_t i = 0; i < n; ++i) inOrder = inOrder && out[i] == static_cast<float>(seen + i);
+    seen += n;
+  }
+  producer.join();
+  EXPECT_TRUE(inOrder);
+}
+
+class RecorderMicrophoneTest : public RecordingFixture {};
+
+TEST_F(RecorderMicrophoneTest, ClipFillsOncePerFrameAndPositionCountsFrames) {
+  engine::Microphone& m = microphone();
+  auto clip = m.Start("", false, 2, 8000);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frames(), 16000);
+  EXPECT_EQ(clip->channels(), 1);
+  EXPECT_EQ(clip->frequency(), 8000);
+  EXPECT_EQ(clip->name(), "Microphone");
+  EXPECT_EQ(mic->rate, 8000);
+  EXPECT_EQ(mic->device, "Microphone");
+  EXPECT_TRUE(m.IsRecording("Microphone"));
+  EXPECT_TRUE(m.IsRecording(""));
+  EXPECT_FALSE(m.IsRecording("Other"));
+
+  mic->Speak(300, [](size_t i) { return static_cast<float>(i) / 1000; });
+  EXPECT_EQ(m.GetPosition(""), 0);  // nothing copied until the frame ends
+  Frame();
+  EXPECT_EQ(m.GetPosition(""), 300);
+  EXPECT_FLOAT_EQ(clip->data()[299], 0.299f);
+  m.End("");
+  EXPECT_FALSE(m.AnyRecording());
+  EXPECT_EQ(m.GetPosition(""), 0);
+  EXPECT_EQ(mic->stops, 1);
+}
+
+TEST_F(RecorderMicrophoneTest, ClipThatDoesNotLoopEndsTheCaptureWhenFull) {
+  engine::Microphone& m = microphone();
+  auto clip = m.Start("", false, 1, 8000);
+  ASSERT_TRUE(clip);
+  for (int i = 0; i < 3; ++i) {
+    mic->Speak(3000, [](size_t) { return 0.5f; });
+    Frame();
+  }
+  EXPECT_FALSE(m.IsRecording(""));
+  EXPECT_EQ(mic->stops, 1);
+  EXPECT_EQ(clip->data()[7999], 0.5f);
+}
+
+TEST_F(RecorderMicrophoneTest, LoopingClipWrapsItsPosition) {
+  engine::Microphone& m = microphone();
+  auto clip = m.Start("", true, 1, 8000);
+  ASSERT_TRUE(clip);
+  for (int i = 0; i < 3; ++i) {
+    mic->Speak(3000, [](size_t n) { return static_cast<float>(n); });
+    Frame();
+  }
+  EXPECT_TRUE(m.IsRecording(""));
+  EXPECT_EQ(m.GetPosition(""), 1000);
+  EXPECT_EQ(clip->data()[0], 8000.0f);
+}
+
+struct StartCase {
+  const char* what;
+  std::string device;
+  int length, rate;
+  engine::MicPermission permission;
+  bool failToOpen;
+};
+
+TEST_F(RecorderMicrophoneTest, StartRefusesWithOneEngineErrorAndNoClip) {
+  const StartCase cases[] = {
+      {"no permission", "", 5, 8000, engine::MicPermission::Denied, false},
+      {"permission only on asking", "", 5, 8000, engine::MicPermission::GrantOnAsk, false},
+      {"unknown device", "Headset", 5, 8000, engine::MicPermission::Granted, false},
+      {"no length", "", 0, 8000, engine::MicPermission::Granted, false},
+      {"no rate", "", 5, 0, engine::MicPermission::Granted, false},
+      {"absurd rate", "", 5, 2000000000, engine::MicPermission::Granted, false},
+      {"device fails to open", "", 5, 8000, engine::MicPermission::Granted, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    microphone().permission = c.permission;
+    mic->failToOpen = c.failToOpen;
+    size_t before = log.size();
+    EXPECT_EQ(microphone().Start(c.device, false, c.length, c.rate), nullptr);
+    auto lines = LinesSince(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("ENGINE_ERROR: <Microphone> Start: ", 0), 0u) << lines[0];
+    EXPECT_FALSE(microphone().AnyRecording());
+  }
+}
+
+struct PermissionCase {
+  engine::MicPermission before, after;
+};
+
+TEST_F(RecorderMicrophoneTest, PermissionIsAnsweredAfterTheFrameOfTheRequest) {
+  const PermissionCase cases[] = {
+      {engine::MicPermission::GrantOnAsk, engine::MicPermission::Granted},
+      {engine::MicPermission::DenyOnAsk, engine::MicPermission::Denied},
+      {engine::MicPermission::Denied, engine::MicPermission::Denied},
+      {engine::MicPermission::Granted, engine::MicPermission::Granted},
+  };
+  for (const auto& c : cases) {
+    microphone().permission = c.before;
+    const int requests = microphone().permissionRequests;
+    microphone().RequestPermission();
+    EXPECT_TRUE(microphone().permissionPending());
+    EXPECT_EQ(microphone().permission, c.before);
+    Frame();
+    EXPECT_FALSE(microphone().permissionPending());
+    EXPECT_EQ(microphone().permission, c.after);
+    EXPECT_EQ(microphone().permissionRequests, requests + 1);
+  }
+}
+
+TEST_F(RecorderMicrophoneTest, CapsAreTheDefaultDevicesOnly) {
+  microphone().devices = {"Built-in", "Headset"};
+  microphone().minFrequency = 8000;
+  microphone().maxFrequency = 48000;
+  int lo = -1, hi = -1;
+  microphone().GetDeviceCaps("", &lo, &hi);
+  EXPECT_EQ(lo, 8000);
+  EXPECT_EQ(hi, 48000);
+  microphone().GetDeviceCaps("Built-in", &lo, &hi);
+  EXPECT_EQ(hi, 48000);
+  microphone().GetDeviceCaps("Headset", &lo, &hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+}
+
+}  // namespace
+}  // namespace recording_test

@@ -1,0 +1,203 @@
+// The record button from press to file: the log lines, the picture, the permission
+// request, the cut to the microphone's position, the full 300-second take, a microphone
+// that gave no clip, and a take that is running when the app closes.
+#include <gtest/gtest.h>
+
+#include "RecordingFixture.h"
+#include "platform/audio/WavFile.h"
+
+namespace recording_test {
+namespace {
+
+class RecorderFlowTest : public RecordingFixture {
+ protected:
+  std::string Sprite() { return Get<engine::Image>("RecordButton")->sprite.name; }
+  std::string TakeName() {
+    return "recording-" + std::to_string(engine::Engine::Get().device().NowUnixMs()) + ".wav";
+  }
+};
+
+TEST_F(RecorderFlowTest, TwoPressesRecordAndSaveTheTakeCutToThePosition) {
+  Load();
+  EXPECT_EQ(Sprite(), "recordingOff");
+  size_t from = log.size();
+  Press("RecordButton");
+  EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording ON",
+                                                        "OV_LOG: <AudioRecorder> Min: 0:: Max: 0",
+                                                        "OV_LOG: <AudioRecorder> user provided microphone permission"}));
+  EXPECT_EQ(Sprite(), "recordingOn");
+  EXPECT_TRUE(recorder()->isRecordingOn);
+  EXPECT_EQ(mic->rate, 44100);
+  auto* voice = Get<engine::AudioSource>("RecordButton");
+  ASSERT_TRUE(voice->clip());
+  EXPECT_EQ(voice->clip()->frames(), 300 * 44100);
+
+  for (int i = 0; i < 10; ++i) {
+    mic->Speak(735, [](size_t n) { return (n % 2) ? 0.5f : -0.5f; });
+    Frame();
+  }
+  // Delivered but not yet copied at the stop press: not part of the take.
+  mic->Speak(100);
+  const std::string name = TakeName();
+  from = log.size();
+  Press("RecordButton");
+  EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording OFF",
+                                                        "OV_LOG: <Utils> Wav file path: " + (dir / name).string()}));
+  EXPECT_EQ(Sprite(), "recordingOff");
+  EXPECT_FALSE(recorder()->isRecordingOn);
+  EXPECT_FALSE(microphone().AnyRecording());
+  ASSERT_TRUE(voice->clip());
+  EXPECT_EQ(voice->clip()->frames(), 7350);
+  EXPECT_FALSE(voice->isPlaying());  // the recorder never plays its take
+
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+  auto loaded = engine::LoadWav((dir / name).string(), name);
+  ASSERT_TRUE(loaded.clip) << loaded.error;
+  EXPECT_EQ(loaded.clip->frames(), 7350);
+  EXPECT_EQ(loaded.clip->frequency(), 44100);
+  EXPECT_NEAR(loaded.clip->data()[1], 16383 / 32768.0, 1e-4);
+}
+
+TEST_F(RecorderFlowTest, RateIsTheMaximumOfTheCapabilities) {
+  microphone().minFrequency = 8000;
+  microphone().maxFrequency = 48000;
+  Load();
+  size_t from = log.size();
+  Press("RecordButton");
+  EXPECT_EQ(LinesSince(from)[1], "OV_LOG: <AudioRecorder> Min: 8000:: Max: 48000");
+  EXPECT_EQ(mic->rate, 48000);
+  EXPECT_EQ(Get<engine::AudioSource>("RecordButton")->clip()->frequency(), 48000);
+}
+
+struct AskCase {
+  engine::MicPermission permission;
+  std::string answer;
+  bool secondPressRecords;
+};
+
+TEST_F(RecorderFlowTest, MissingPermissionIsOnlyRequestedAndTheNextPressStarts) {
+  const AskCase cases[] = {
+      {engine::MicPermission::GrantOnAsk, "OV_LOG: <AudioRecorder> Microphone found", true},
+      {engine::MicPermission::DenyOnAsk, "OV_LOG: <AudioRecorder> Microphone not found", false},
+      {engine::MicPermission::Denied, "OV_LOG: <AudioRecorder> Microphone not found", false},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    microphone().permission = c.permission;
+    Load();
+    size_t from = log.size();
+    Press("RecordButton");
+    EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording ON",
+                                                          "OV_LOG: <AudioRecorder> Min: 0:: Max: 0"}));
+    EXPECT_FALSE(recorder()->isRecordingOn);
+    EXPECT_EQ(Sprite(), "recordingOff");
+    EXPECT_EQ(microphone().permissionRequests, 1);
+    EXPECT_EQ(mic->starts, 0);
+    Frame();
+    EXPECT_EQ(LinesSince(from).back(), c.answer);
+    EXPECT_EQ(Count(c.answer), 1u);
+
+    from = log.size();
+    Press("RecordButton");
+    EXPECT_EQ(recorder()->isRecordingOn, c.secondPressRecords);
+    EXPECT_EQ(mic->starts, c.secondPressRecords ? 1 : 0);
+    EXPECT_EQ(microphone().permissionRequests, c.secondPressRecords ? 1 : 2);
+  }
+}
+
+TEST_F(RecorderFlowTest, FullLengthTakeKeepsAllThreeHundredSeconds) {
+  microphone().minFrequency = 8000;
+  microphone().maxFrequency = 8000;
+  Load();
+  Press("RecordButton");
+  // 300 s and a little more: the microphone stops by itself at the clip's end.
+  for (int i = 0; i < 305 * 4; ++i) {
+    mic->Speak(2000, [](size_t n) { return n < 300u * 8000 ? 0.25f : 0.9f; });
+    Frame();
+  }
+  EXPECT_FALSE(microphone().AnyRecording());
+  EXPECT_TRUE(recorder()->isRecordingOn);
+  const std::string name = TakeName();
+  Press("RecordButton");
+  ASSERT_TRUE(fs::exists(dir / name));
+  EXPECT_EQ(fs::file_size(dir / name), 44u + 2u * 300 * 8000);
+  auto loaded = engine::LoadWav((dir / name).string(), name);
+  ASSERT_TRUE(loaded.clip);
+  EXPECT_EQ(loaded.clip->frames(), 300 * 8000);
+  EXPECT_NEAR(loaded.clip->data()[300 * 8000 - 1], 0.25, 1e-3);
+}
+
+TEST_F(RecorderFlowTest, MicrophoneThatGaveNoClipLogsOneLineAndWritesNothing) {
+  mic->failToOpen = true;
+  Load();
+  Press("RecordButton");
+  EXPECT_TRUE(recorder()->isRecordingOn);
+  EXPECT_EQ(Sprite(), "recordingOn");
+  const std::string path = (dir / TakeName()).string();
+  size_t from = log.size();
+  Press("RecordButton");
+  EXPECT_EQ(LinesSince(from),
+            (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording OFF", "OV_LOG: <Utils> Wav file path: " + path,
+                                      "OV_ERROR: <AudioRecorder> The microphone gave no recording; nothing is saved to " +
+                                          path}));
+  EXPECT_TRUE(Files().empty());
+  // And the recorder is idle and usable.
+  mic->failToOpen = false;
+  Press("RecordButton");
+  EXPECT_TRUE(microphone().AnyRecording());
+}
+
+TEST_F(RecorderFlowTest, FailedSaveLeavesTheRecorderIdleAndUsable) {
+  Load();
+  Press("RecordButton");
+  mic->Speak(4410);
+  Frame();
+  // The data directory turns into a file: the save cannot succeed.
+  fs::remove_all(dir);
+  WriteText(dir, "not a directory");
+  size_t from = log.size();
+  Press("RecordButton");
+  auto lines = LinesSince(from);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].rfind("OV_ERROR: <AudioRecorder> Saving the recording failed: ", 0), 0u) << lines[2];
+  EXPECT_FALSE(recorder()->isRecordingOn);
+  EXPECT_EQ(Sprite(), "recordingOff");
+
+  fs::remove(dir);
+  fs::create_directories(dir);
+  Press("RecordButton");
+  mic->Speak(441);
+  Frame();
+  const std::string name = TakeName();
+  Press("RecordButton");
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+}
+
+TEST_F(RecorderFlowTest, ClosingTheAppSavesARunningTake) {
+  Load();
+  Press("RecordButton");
+  mic->Speak(2205);
+  Frame();
+  const std::string name = TakeName();
+  size_t from = log.size();
+  engine::Engine::Get().UnloadScene();
+  EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording OFF",
+                                                        "OV_LOG: <Utils> Wav file path: " + (dir / name).string()}));
+  EXPECT_FALSE(microphone().AnyRecording());
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+  EXPECT_EQ(fs::file_size(dir / name), 44u + 2u * 2205);
+}
+
+TEST_F(RecorderFlowTest, ClosingWhileIdleWritesNothing) {
+  Load();
+  Press("RecordButton");
+  Press("RecordButton");
+  const auto before = Files();
+  size_t from = log.size();
+  engine::Engine::Get().UnloadScene();
+  EXPECT_TRUE(LinesSince(from).empty());
+  EXPECT_EQ(Files(), before);
+}
+
+}  // namespace
+}  // namespace recording_test

@@ -1,0 +1,203 @@
+// The take's file: sample conversion, the 44-byte header, the name's ending, and what a
+// failed save leaves behind (never a half-written ".wav", an older take untouched).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "RecordingFixture.h"
+#include "platform/audio/WavFile.h"
+
+namespace recording_test {
+namespace {
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+std::string Tag(const std::vector<uint8_t>& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+
+std::shared_ptr<engine::AudioClip> Ramp(int frames, int channels, int frequency) {
+  auto clip = engine::AudioClip::Create("take", frames, channels, frequency);
+  for (size_t i = 0; i < clip->sampleCount(); ++i) clip->data()[i] = static_cast<float>(i % 200) / 100.0f - 1.0f;
+  return clip;
+}
+
+struct SampleCase {
+  float in;
+  int16_t out;
+};
+
+TEST(WavWriterTest, SamplesBecomeTruncatedClampedSixteenBitValues) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const SampleCase cases[] = {
+      {1.0f, 32767},       {-1.0f, -32767},      {0.5f, 16383},   {-0.5f, -16383},
+      {0.0f, 0},           {-0.0f, 0},           {1.0f / 32767, 1}, {-1.0f / 32767, -1},
+      {0.99999f, 32766},   {0.25f, 8191},        {1.0001f, 32767}, {-1.0001f, -32767},
+      {2.0f, 32767},       {-3.0f, -32767},      {1e30f, 32767},  {-1e30f, -32767},
+      {inf, 32767},        {-inf, -32767},       {std::nanf(""), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OV::AudioRecorder::ConvertSample(c.in), c.out) << c.in;
+    uint8_t bytes[2];
+    OV::AudioRecorder::ConvertSamples(&c.in, 1, bytes);
+    EXPECT_EQ(static_cast<int16_t>(bytes[0] | (bytes[1] << 8)), c.out) << c.in;
+  }
+  // The two ends as bytes: low byte first, and -1.0 never reaches -32768.
+  const float ends[] = {1.0f, -1.0f};
+  uint8_t bytes[4];
+  OV::AudioRecorder::ConvertSamples(ends, 2, bytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0xFF, 0x7F, 0x01, 0x80}));
+}
+
+struct HeaderCase {
+  int frames, channels, frequency;
+};
+
+TEST(WavWriterTest, HeaderFollowsTheLayoutByteForByte) {
+  const fs::path dir = FreshDir("WavWriterTest.Header");
+  const HeaderCase cases[] = {{1000, 1, 44100}, {0, 1, 44100}, {7, 2, 48000}, {44100, 1, 8000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.channels) + " ch, " +
+                 std::to_string(c.frequency) + " Hz");
+    auto clip = Ramp(c.frames, c.channels, c.frequency);
+    OV::AudioRecorder recorder;
+    ASSERT_TRUE(recorder.Save(dir.string(), "h.wav", clip.get()));
+    const auto b = ReadBytes(dir / "h.wav");
+    const uint32_t data = 2u * c.channels * c.frames;
+    ASSERT_EQ(b.size(), 44 + data);
+    EXPECT_EQ(Tag(b, 0), "RIFF");
+    EXPECT_EQ(U32(b, 4), 36 + data);
+    EXPECT_EQ(Tag(b, 8), "WAVE");
+    EXPECT_EQ(Tag(b, 12), "fmt ");
+    EXPECT_EQ(U32(b, 16), 16u);
+    EXPECT_EQ(U16(b, 20), 1);
+    EXPECT_EQ(U16(b, 22), c.channels);
+    EXPECT_EQ(U32(b, 24), static_cast<uint32_t>(c.frequency));
+    EXPECT_EQ(U32(b, 28), static_cast<uint32_t>(c.frequency * c.channels * 2));
+    EXPECT_EQ(U16(b, 32), c.channels * 2);
+    EXPECT_EQ(U16(b, 34), 16);
+    EXPECT_EQ(Tag(b, 36), "data");
+    EXPECT_EQ(U32(b, 40), data);
+    // Samples in the clip's order, interleaved as the clip holds them.
+    for (size_t i = 0; i < clip->sampleCount(); ++i)
+      ASSERT_EQ(static_cast<int16_t>(U16(b, 44 + 2 * i)), OV::AudioRecorder::ConvertSample(clip->data()[i])) << i;
+    // And the engine's own reader takes it back.
+    auto loaded = engine::LoadWav((dir / "h.wav").string(), "h");
+    ASSERT_TRUE(loaded.clip) << loaded.error;
+    EXPECT_EQ(loaded.clip->frames(), c.frames);
+    EXPECT_EQ(loaded.clip->channels(), c.channels);
+    EXPECT_EQ(loaded.clip->frequency(), c.frequency);
+  }
+}
+
+struct NameCase {
+  std::string given, written;
+};
+
+TEST(WavWriterTest, NameGetsTheEndingOnlyWhenItLacksOneInAnyCase) {
+  const fs::path dir = FreshDir("WavWriterTest.Names");
+  const NameCase cases[] = {{"take", "take.wav"},          {"take.wav", "take.wav"},     {"TAKE.WAV", "TAKE.WAV"},
+                            {"Mixed.WaV", "Mixed.WaV"},    {"take.wav.bak", "take.wav.bak.wav"},
+                            {"wav", "wav.wav"},            {"a.mp3", "a.mp3.wav"}};
+  auto clip = Ramp(10, 1, 44100);
+  for (const auto& c : cases) {
+    OV::AudioRecorder recorder;
+    EXPECT_TRUE(recorder.Save(dir.string(), c.given, clip.get()));
+    EXPECT_TRUE(fs::exists(dir / c.written)) << c.given;
+  }
+  // Nothing but the takes: no temporary file stays behind.
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 6u);  // "take" and "take.wav" are the same file
+}
+
+TEST(WavWriterTest, SaveReplacesAnExistingTakeAndCreatesMissingDirectories) {
+  const fs::path dir = FreshDir("WavWriterTest.Replace") / "deeper" / "still";
+  auto log = engine::AppLog::SetSink([](std::string_view) {});
+  OV::AudioRecorder recorder;
+  ASSERT_TRUE(recorder.Save(dir.string(), "a.wav", Ramp(100, 1, 44100).get()));
+  ASSERT_TRUE(recorder.Save(dir.string(), "a.wav", Ramp(10, 1, 44100).get()));
+  EXPECT_EQ(fs::file_size(dir / "a.wav"), 44u + 20u);
+  engine::AppLog::SetSink(log);
+}
+
+TEST(WavWriterTest, SaveLogsThePathAndWithoutAClipWritesNothing) {
+  const fs::path dir = FreshDir("WavWriterTest.NoClip");
+  std::vector<std::string> lines;
+  auto previous = engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+  OV::AudioRecorder recorder;
+  EXPECT_FALSE(recorder.Save(dir.string(), "none.wav", nullptr));
+  engine::AppLog::SetSink(previous);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "OV_LOG: <Utils> Wav file path: " + (dir / "none.wav").string());
+  EXPECT_EQ(lines[1], "OV_ERROR: <AudioRecorder> The microphone gave no recording; nothing is saved to " +
+                          (dir / "none.wav").string());
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST(WavWriterTest, DirectoryThatCannotBeMadeIsLoggedAndLeavesNoFile) {
+  const fs::path dir = FreshDir("WavWriterTest.BadDir");
+  WriteText(dir / "blocker", "a file where the directory should be");
+  std::vector<std::string> lines;
+  auto previous = engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+  OV::AudioRecorder recorder;
+  EXPECT_FALSE(recorder.Save((dir / "blocker" / "sub").string(), "t.wav", Ramp(10, 1, 44100).get()));
+  engine::AppLog::SetSink(previous);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("OV_ERROR: <AudioRecorder> Saving the recording failed: ", 0), 0u) << lines[1];
+  EXPECT_EQ(ReadBytes(dir / "blocker").size(), 36u);
+}
+
+// In a child process: a save that meets the file-size limit must fail, say why in one
+// log line and report it by the exit status.
+void SaveUnderAFileSizeLimit(const fs::path& dir) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{4096, 4096};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::vector<std::string> lines;
+  engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+  OV::AudioRecorder recorder;
+  bool saved = recorder.Save(dir.string(), "take.wav", Ramp(48000, 1, 48000).get());
+  bool logged = lines.size() == 2 && lines[1].find("Saving the recording failed") != std::string::npos &&
+                lines[1].find("File too large") != std::string::npos;
+  std::exit(!saved && logged ? 0 : 1);
+}
+
+// A disk that fills up halfway through the samples: the older take of the same name
+// stays exactly as it was and no partial file remains. The file-size limit stands in for
+// the full disk (it fails the write with EFBIG the same way), in a child process so the
+// limit does not reach the other tests.
+TEST(WavWriterTest, FullDiskKeepsTheOlderTakeAndLeavesNoPartialFile) {
+  const fs::path dir = FreshDir("WavWriterTest.FullDisk");
+  const std::string old = "RIFF-an-older-take";
+  WriteText(dir / "take.wav", old);
+  EXPECT_EXIT(SaveUnderAFileSizeLimit(dir), ::testing::ExitedWithCode(0), "");
+  std::vector<uint8_t> bytes = ReadBytes(dir / "take.wav");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old);
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+struct RateCase {
+  int min, max, chosen;
+};
+
+TEST(WavWriterTest, RateFollowsTheMicrophonesCapabilities) {
+  const RateCase cases[] = {{0, 0, 44100}, {8000, 48000, 48000}, {16000, 16000, 16000}, {44100, 96000, 96000}};
+  for (const auto& c : cases) EXPECT_EQ(OV::AudioRecorder::ChooseFrequency(c.min, c.max), c.chosen) << c.min << "/" << c.max;
+}
+
+}  // namespace
+}  // namespace recording_test
