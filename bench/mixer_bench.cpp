@@ -1,0 +1,65 @@
+// The mixer with every key sounding: 39 voices at pitch 1.05 over six-second mono
+// 48000 Hz clips (looping, so the load stays steady), rendered in the block sizes a
+// sound card and the headless driver ask for. The counter x_realtime is seconds of
+// sound made per CPU second on one core.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+
+namespace {
+
+constexpr int kVoices = 39;
+
+// A bright tone per key (a handful of harmonics), distinct so no two clips share cache lines.
+std::shared_ptr<engine::AudioClip> MakeClip(int key) {
+  const int frames = engine::Mixer::kSampleRate * 6;
+  auto clip = engine::AudioClip::Create("key" + std::to_string(key), frames, 1, engine::Mixer::kSampleRate);
+  const double f = 130.81 * std::pow(2.0, key / 12.0);
+  float* d = clip->data();
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / engine::Mixer::kSampleRate;
+    double s = 0;
+    for (int h = 1; h <= 6; ++h) s += std::sin(2 * std::numbers::pi * f * h * t) / h;
+    d[i] = static_cast<float>(0.3 * s);
+  }
+  return clip;
+}
+
+void BM_Mixer39Voices(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  engine::Mixer mixer;
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (int k = 0; k < kVoices; ++k) {
+    clips.push_back(MakeClip(k));
+    const int v = mixer.CreateVoice();
+    mixer.SetClip(v, clips.back());
+    mixer.SetLoop(v, true);
+    mixer.SetPitch(v, 1.05f);
+    mixer.SetVolume(v, 1.0f);
+    mixer.Play(v);
+  }
+  std::vector<float> out(static_cast<size_t>(block) * engine::Mixer::kChannels);
+  for (int i = 0; i < 50; ++i) mixer.Render(out.data(), block);  // settle the limiter and caches
+  for (auto _ : state) {
+    mixer.Render(out.data(), block);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  const double seconds = static_cast<double>(state.iterations()) * block / engine::Mixer::kSampleRate;
+  // A rate counter is divided by the CPU time of the run.
+  state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+  state.counters["ns_per_voice_sample"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * block * kVoices,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_Mixer39Voices)->Arg(256)->Arg(512)->Arg(800)->Arg(1024);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,303 @@
+#include "platform/audio/WavFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+// Everything after the first two bytes of the KSDATAFORMAT_SUBTYPE_* GUIDs.
+constexpr uint8_t kSubtypeTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr size_t kMaxFileBytes = size_t{1} << 31;  // a clip of 2 GiB is not a sound we play
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+// Chunk ids are shown as text where printable so the error says which chunk broke.
+std::string ChunkName(const uint8_t* p) {
+  std::string s = "'";
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(p[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      s += c;
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      s += "\\x";
+      s += kHex[p[i] >> 4];
+      s += kHex[p[i] & 15];
+    }
+  }
+  return s + "'";
+}
+
+WavLoadResult Fail(std::string message) { return {nullptr, std::move(message)}; }
+
+struct Format {
+  uint16_t tag = 0;  // PCM or float, after unwrapping EXTENSIBLE
+  uint32_t channels = 0;
+  uint32_t sampleRate = 0;
+  uint32_t blockAlign = 0;
+  uint32_t bits = 0;
+};
+
+// Returns an error text, empty when the fmt chunk describes something we can decode.
+std::string ParseFormat(const uint8_t* p, uint32_t size, Format& f) {
+  if (size < 16) return "fmt chunk too short (" + std::to_string(size) + " bytes, need 16)";
+  f.tag = Le16(p);
+  f.channels = Le16(p + 2);
+  f.sampleRate = Le32(p + 4);
+  f.blockAlign = Le16(p + 12);
+  f.bits = Le16(p + 14);
+  if (f.tag == kFormatExtensible) {
+    if (size < 40) return "WAVE_FORMAT_EXTENSIBLE fmt chunk too short (" + std::to_string(size) + " bytes, need 40)";
+    if (std::memcmp(p + 26, kSubtypeTail, sizeof kSubtypeTail) != 0) return "unknown WAVE_FORMAT_EXTENSIBLE sub-format";
+    f.tag = Le16(p + 24);
+  }
+  if (f.channels == 0) return "fmt chunk says zero channels";
+  if (f.sampleRate == 0) return "fmt chunk says a sample rate of 0 Hz";
+  if (f.sampleRate > static_cast<uint32_t>(INT_MAX)) return "sample rate " + std::to_string(f.sampleRate) + " Hz is out of range";
+  if (f.tag == kFormatPcm) {
+    if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32)
+      return "unsupported PCM sample size of " + std::to_string(f.bits) + " bits";
+  } else if (f.tag == kFormatFloat) {
+    if (f.bits != 32 && f.bits != 64) return "unsupported float sample size of " + std::to_string(f.bits) + " bits";
+  } else {
+    return "unsupported sample format (format tag " + std::to_string(f.tag) + "; only PCM and IEEE float are read)";
+  }
+  if (f.blockAlign != f.channels * (f.bits / 8))
+    return "block align " + std::to_string(f.blockAlign) + " does not match " + std::to_string(f.channels) +
+           " channels of " + std::to_string(f.bits) + " bits";
+  return {};
+}
+
+float Sanitize(double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; }
+
+void DecodeSamples(const Format& f, const uint8_t* in, size_t count, float* out) {
+  switch (f.bits | (f.tag << 8)) {
+    case 8 | (kFormatPcm << 8):
+      for (size_t i = 0; i < count; ++i) out[i] = (static_cast<int>(in[i]) - 128) * (1.0f / 128);
+      break;
+    case 16 | (kFormatPcm << 8):
+      for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(Le16(in + 2 * i)) * (1.0f / 32768);
+      break;
+    case 24 | (kFormatPcm << 8):
+      for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = in + 3 * i;
+        // Sign-extend through the top byte of a 32-bit word.
+        const int32_t v = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
+                                               (static_cast<uint32_t>(p[2]) << 24)) >> 8;
+        out[i] = static_cast<float>(v * (1.0 / 8388608));
+      }
+      break;
+    case 32 | (kFormatPcm << 8):
+      for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<float>(static_cast<int32_t>(Le32(in + 4 * i)) * (1.0 / 2147483648.0));
+      break;
+    case 32 | (kFormatFloat << 8):
+      for (size_t i = 0; i < count; ++i) {
+        const uint32_t bits = Le32(in + 4 * i);
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        out[i] = Sanitize(v);
+      }
+      break;
+    case 64 | (kFormatFloat << 8):
+      for (size_t i = 0; i < count; ++i) {
+        const uint64_t bits = Le32(in + 8 * i) | (static_cast<uint64_t>(Le32(in + 8 * i + 4)) << 32);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        out[i] = Sanitize(v);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName) {
+  if (!bytes || size < 12) return Fail("too short for a WAV header (" + std::to_string(size) + " bytes)");
+  if (std::memcmp(bytes, "RIFX", 4) == 0) return Fail("big-endian RIFX files are not supported");
+  if (std::memcmp(bytes, "RIFF", 4) != 0) return Fail("not a RIFF file");
+  if (std::memcmp(bytes + 8, "WAVE", 4) != 0) return Fail("RIFF file is not of type WAVE");
+
+  // Chunk sizes are trusted only as far as the bytes we really have.
+  const uint8_t* fmt = nullptr;
+  uint32_t fmtSize = 0;
+  const uint8_t* data = nullptr;
+  uint32_t dataSize = 0;
+  size_t pos = 12;
+  while (size - pos >= 8) {
+    const uint8_t* header = bytes + pos;
+    const uint32_t chunkSize = Le32(header + 4);
+    const size_t body = pos + 8;
+    const size_t available = size - body;
+    const bool isFmt = std::memcmp(header, "fmt ", 4) == 0;
+    const bool isData = std::memcmp(header, "data", 4) == 0;
+    if (chunkSize > available) {
+      if (isData)
+        return Fail("data chunk claims " + std::to_string(chunkSize) + " bytes but only " + std::to_string(available) +
+                    " remain (truncated file?)");
+      if (fmt && data) break;  // damaged trailing metadata does not spoil the sound
+      return Fail((isFmt ? std::string("fmt") : "chunk " + ChunkName(header)) + " at offset " + std::to_string(pos) +
+                  " claims " + std::to_string(chunkSize) + " bytes but only " + std::to_string(available) + " remain");
+    }
+    if (isFmt && !fmt) {
+      fmt = bytes + body;
+      fmtSize = chunkSize;
+    } else if (isData && !data) {
+      data = bytes + body;
+      dataSize = chunkSize;
+    }
+    // Odd-sized chunks are followed by a pad byte, which may be missing at the very end.
+    const size_t next = body + chunkSize + (chunkSize & 1u);
+    pos = next < size ? next : size;
+  }
+  if (!fmt) return Fail("no fmt chunk");
+  if (!data) return Fail("no data chunk");
+
+  Format f;
+  if (std::string err = ParseFormat(fmt, fmtSize, f); !err.empty()) return Fail(err);
+  const size_t frames = dataSize / f.blockAlign;  // a partial last frame is dropped
+  if (frames > static_cast<size_t>(INT_MAX)) return Fail("data chunk too long");
+  auto clip = AudioClip::Create(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
+                                static_cast<int>(f.sampleRate));
+  if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
+  DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  return {std::move(clip), {}};
+}
+
+WavLoadResult LoadWav(const std::string& path, const std::string& clipName) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return Fail(std::string("cannot open: ") + std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  bool tooLarge = false;
+  for (;;) {
+    const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+    if (n == 0) break;
+    if (bytes.size() + n > kMaxFileBytes) {
+      tooLarge = true;
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  if (tooLarge) return Fail("file is larger than 2 GiB");
+  if (readError) return Fail("read error");
+  return DecodeWav(bytes.data(), bytes.size(), clipName);
+}
+
+int16_t FloatToPcm16(float v) {
+  if (std::isnan(v)) return 0;
+  if (v > 1.0f) v = 1.0f;
+  if (v < -1.0f) v = -1.0f;
+  return static_cast<int16_t>(v * 32767.0f);  // conversion truncates toward zero
+}
+
+// ---- WavWriter ----
+
+namespace {
+constexpr size_t kHeaderBytes = 44;
+constexpr size_t kBufferBytes = 1 << 16;
+constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // RIFF sizes are 32-bit
+}  // namespace
+
+WavWriter::~WavWriter() { Close(); }
+
+bool WavWriter::Fail(std::string message) {
+  if (error_.empty()) error_ = path_ + ": " + std::move(message);
+  return false;
+}
+
+bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
+  if (file_) Close();
+  path_ = path;
+  error_.clear();
+  dataBytes_ = 0;
+  buffer_.clear();
+  if (channels < 1 || channels > 32767) return Fail("channel count " + std::to_string(channels) + " out of range");
+  if (sampleRate < 1) return Fail("sample rate " + std::to_string(sampleRate) + " out of range");
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) return Fail(std::string("cannot create: ") + std::strerror(errno));
+  channels_ = channels;
+  buffer_.reserve(kBufferBytes);
+
+  uint8_t h[kHeaderBytes];
+  std::memcpy(h, "RIFF", 4);
+  Put32(h + 4, 36);  // patched by Close
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  Put32(h + 16, 16);
+  Put16(h + 20, kFormatPcm);
+  Put16(h + 22, static_cast<uint32_t>(channels));
+  Put32(h + 24, static_cast<uint32_t>(sampleRate));
+  Put32(h + 28, static_cast<uint32_t>(sampleRate) * static_cast<uint32_t>(channels) * 2);
+  Put16(h + 32, static_cast<uint32_t>(channels) * 2);
+  Put16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);
+  Put32(h + 40, 0);
+  buffer_.insert(buffer_.end(), h, h + kHeaderBytes);
+  return true;
+}
+
+bool WavWriter::Flush() {
+  if (buffer_.empty()) return true;
+  const size_t n = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  const bool ok = n == buffer_.size();
+  buffer_.clear();
+  if (!ok) return Fail(std::string("write failed: ") + std::strerror(errno));
+  return true;
+}
+
+bool WavWriter::Write(const float* interleaved, size_t frames) {
+  if (!file_) return Fail("not open");
+  if (!error_.empty()) return false;
+  if (frames == 0) return true;
+  if (!interleaved) return Fail("no samples given");
+  const uint64_t samples = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels_);
+  if (samples > kMaxDataBytes / 2 || dataBytes_ + samples * 2 > kMaxDataBytes)
+    return Fail("too much sound for one WAV file (4 GiB)");
+  for (uint64_t i = 0; i < samples; ++i) {
+    if (buffer_.size() + 2 > kBufferBytes && !Flush()) return false;
+    const uint16_t v = static_cast<uint16_t>(FloatToPcm16(interleaved[i]));
+    buffer_.push_back(static_cast<uint8_t>(v));
+    buffer_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  dataBytes_ += samples * 2;
+  return true;
+}
+
+bool WavWriter::Close() {
+  if (!file_) return error_.empty();
+  bool ok = Flush();
+  if (ok) {
+    uint8_t size[4];
+    Put32(size, static_cast<uint32_t>(36 + dataBytes_));
+    ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    Put32(size, static_cast<uint32_t>(dataBytes_));
+    ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    if (!ok) Fail(std::string("cannot patch the header: ") + std::strerror(errno));
+  }
+  if (std::fclose(file_) != 0 && ok) ok = Fail(std::string("cannot finish: ") + std::strerror(errno));
+  file_ = nullptr;
+  return ok && error_.empty();
+}
+
+}  // namespace engine
