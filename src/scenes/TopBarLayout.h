@@ -1,0 +1,19 @@
+// Where the top bar's controls sit, in pixels of the 1280 x 720 screen, within the bar
+// (which spans its top kTopBarH).
+#pragma once
+
+namespace scenes::layout {
+
+inline constexpr float kBarButton = 80;        // square buttons
+inline constexpr float kBarButtonY = 8;        // (kTopBarH - kBarButton) / 2
+inline constexpr float kPitchDownX = 24;
+inline constexpr float kPitchLabelX = 112;
+inline constexpr float kPitchLabelW = 176;
+inline constexpr float kPitchUpX = 296;
+inline constexpr float kCouplerX = 440;
+inline constexpr float kCouplerW = 136;        // the coupler's picture is wider
+inline constexpr float kMusicNoteX = 600;
+inline constexpr float kZoomOutX = 744;
+inline constexpr float kZoomInX = 840;
+
+}  // namespace scenes::layout

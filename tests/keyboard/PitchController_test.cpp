@@ -1,0 +1,74 @@
+// The pitch: its grid between the bounds, what it shows, stores and applies.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "../view/ControlsFixture.h"
+
+namespace controls_test {
+namespace {
+using OV::AppData;
+
+class PitchControllerTest : public ControlsFixture {};
+
+// Every accepted step lands exactly on the 0.05 grid and prints with two decimals.
+TEST_F(PitchControllerTest, StepsWalkTheGridAndStopAtTheBounds) {
+  Load();
+  Frame();
+  EXPECT_EQ(pitchText->text, "Pitch: 1");
+  for (int i = 1; i <= 25; ++i) {
+    pitch->OnPitchIncrease();
+    int hundredths = std::min(100 + 5 * i, 200);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d.%02d", hundredths / 100, hundredths % 100);
+    ASSERT_EQ(pitchText->text, std::string("Pitch: ") + expected) << "press " << i;
+  }
+  EXPECT_EQ(LinesWith("<PitchController> Pitch: ").size(), 20u);
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 2.0f);
+  EXPECT_EQ(VoicePitch("C3"), 2.0f);
+
+  log.clear();
+  for (int i = 0; i < 40; ++i) pitch->OnPitchDecrease();
+  EXPECT_EQ(pitchText->text, "Pitch: 0.30");
+  EXPECT_EQ(LinesWith("<PitchController> Pitch: ").size(), 34u);
+  EXPECT_EQ(AppData::CURRENT_PITCH.ToString(), "0.30");
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 0.3f);
+  EXPECT_EQ(VoicePitch("D6"), 0.3f);
+}
+
+TEST_F(PitchControllerTest, WithoutALabelThePitchIsStillStoredAndApplied) {
+  Load(/*withScrollbar=*/true, /*withPitchText=*/false);
+  Frame();
+  pitch->OnPitchDecrease();
+  EXPECT_EQ(AppData::CURRENT_PITCH.ToString(), "0.95");
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 0.95f);
+  EXPECT_EQ(VoicePitch("C4"), 0.95f);
+}
+
+TEST_F(PitchControllerTest, AStoredPitchThatIsNoNumberPlaysAtOneAndIsLeftAlone) {
+  prefs().SetFloat(AppData::KEY_PITCH_INDEX, std::numeric_limits<float>::quiet_NaN());
+  Load();
+  Frame();
+  EXPECT_EQ(AppData::CURRENT_PITCH.ToString(), "1");
+  EXPECT_EQ(pitchText->text, "Pitch: 1");
+  EXPECT_EQ(VoicePitch("G4"), 1.0f);
+  EXPECT_EQ(LinesWith("OV_ERROR: <PitchController>").size(), 1u);
+  EXPECT_TRUE(std::isnan(*prefs().GetFloat(AppData::KEY_PITCH_INDEX)));
+  pitch->OnPitchIncrease();
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 1.05f);
+}
+
+TEST_F(PitchControllerTest, AKeyboardWithoutKeyControllerIsReportedNotFollowed) {
+  Load();
+  Frame();
+  pitch->keyControllerObject = nullptr;
+  log.clear();
+  pitch->OnPitchIncrease();
+  EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <PitchController> Pitch: 1.05",
+                                           "OV_ERROR: <PitchController> No KeyController to take the pitch"}));
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 1.05f);
+}
+
+}  // namespace
+}  // namespace controls_test

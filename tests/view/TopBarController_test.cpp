@@ -1,0 +1,115 @@
+// The note-label mode and the scroll position kept by the top bar.
+#include <climits>
+#include <cmath>
+
+#include "ControlsFixture.h"
+
+namespace controls_test {
+namespace {
+using OV::AppData;
+
+class TopBarControllerTest : public ControlsFixture {
+ protected:
+  void ExpectLabels(int mode) {
+    for (const auto& name : AppData::ALL_KEY_NAMES) {
+      std::string expected = mode == 2 ? "" : mode == 1 ? AppData::MUSIC_NOTE_IND.at(name) : AppData::MUSIC_NOTE_WEST.at(name);
+      EXPECT_EQ(LabelOf(name), expected) << name << " in mode " << mode;
+    }
+  }
+};
+
+// What start-up makes of the stored mode, and where the button goes from there.
+TEST_F(TopBarControllerTest, StartUpShowsTheStoredModeOnIconAndKeys) {
+  struct Case {
+    bool stored;
+    int value;
+    int mode;
+    const char* icon;
+    bool complains;
+  };
+  const Case cases[] = {
+      {false, 0, 0, "westernNote", false},      // first launch
+      {true, -1, 0, "westernNote", false},      // "nothing yet"
+      {true, 0, 0, "westernNote", false},
+      {true, 1, 1, "indianNote", false},        // sargam comes back as sargam labels
+      {true, 2, 2, "noMusicNote", false},
+      {true, 3, 0, "westernNote", true},        // no mode: Western
+      {true, -7, 0, "westernNote", true},
+      {true, INT_MAX, 0, "westernNote", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? std::to_string(c.value) : "absent");
+    TearDown();
+    SetUp();
+    if (c.stored) prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.value);
+    Load();
+    Frame();
+    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, c.mode);
+    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), c.mode);
+    EXPECT_EQ(modeImage->sprite.name, c.icon);
+    ExpectLabels(c.mode);
+    EXPECT_EQ(LinesWith("OV_ERROR: <TopBarController>").size(), c.complains ? 1u : 0u);
+
+    topBar->OnChangeMusicNotes();
+    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, (c.mode + 1) % 3);
+    ExpectLabels((c.mode + 1) % 3);
+  }
+}
+
+TEST_F(TopBarControllerTest, TheButtonCyclesWesternSargamNoneAndRelabelsEveryKey) {
+  Load();
+  Frame();
+  const struct {
+    int mode;
+    const char* icon;
+  } steps[] = {{1, "indianNote"}, {2, "noMusicNote"}, {0, "westernNote"}, {1, "indianNote"}};
+  for (const auto& step : steps) {
+    log.clear();
+    topBar->OnChangeMusicNotes();
+    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, step.mode);
+    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), step.mode);
+    EXPECT_EQ(modeImage->sprite.name, step.icon);
+    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(step.mode)}));
+    ExpectLabels(step.mode);
+  }
+}
+
+TEST_F(TopBarControllerTest, AMissingKeyIsReportedAndTheOthersAreStillRelabelled) {
+  Load();
+  engine::Engine::Get().activeScene()->Find("E4")->SetActive(false);
+  Frame();
+  log.clear();
+  topBar->OnChangeMusicNotes();
+  EXPECT_EQ(LinesWith("Object with Name E4 is NOT found").size(), 1u);
+  EXPECT_EQ(LabelOf("F4"), "Ma");
+  EXPECT_EQ(LabelOf("D6"), "RE");
+}
+
+TEST_F(TopBarControllerTest, ScrollPositionIsRestoredAndEveryLaterChangeStored) {
+  Load();
+  Frame();
+  EXPECT_FLOAT_EQ(scrollbar->value(), 0.42f);
+  // The restored default is not written back: only changes after start-up are.
+  EXPECT_FALSE(prefs().HasKey(AppData::KEY_SCROLL_POS));
+  scrollbar->SetValue(0.7f);
+  scrollbar->SetValue(0.25f);
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_SCROLL_POS), 0.25f);
+
+  TearDown();
+  SetUp();
+  prefs().SetFloat(AppData::KEY_SCROLL_POS, 0.91f);
+  Load();
+  Frame();
+  EXPECT_EQ(scrollbar->value(), 0.91f);
+}
+
+TEST_F(TopBarControllerTest, WithoutAScrollBarTheModeStillWorks) {
+  Load(/*withScrollbar=*/false);
+  Frame();
+  EXPECT_FALSE(prefs().HasKey(AppData::KEY_SCROLL_POS));
+  topBar->OnChangeMusicNotes();
+  EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, 1);
+}
+
+}  // namespace
+}  // namespace controls_test
