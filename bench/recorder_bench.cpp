@@ -176,8 +176,9 @@ class BenchMicrophone : public engine::MicrophoneBackend {
   engine::MicSampleRing* ring = nullptr;
 };
 
-// Record `seconds` through the engine's microphone (delivered in 1/60 s blocks, pumped
-// once a frame), then stop and save as the record button does, with fsync and rename.
+// Record `seconds` through the engine's microphone (delivered in 1/60 s blocks through
+// the capture ring, pumped once a frame), then stop and save as the record button does,
+// with fsync and rename.
 // Counters: the take's size in memory, the peak heap from the start of the take, and what
 // the stop-and-save added on top of the recording itself, in takes.
 void BM_RecordAndSave(benchmark::State& state) {
@@ -185,7 +186,8 @@ void BM_RecordAndSave(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(0));
   const size_t total = static_cast<size_t>(seconds) * kRate;
   const fs::path dir = BenchDir();
-  std::vector<float> block(kRate / 60);
+  const float* source = Take().data();  // made before the heap is measured
+  const size_t blockSize = kRate / 60;
   double peakOverTake = 0, saveOverTake = 0, takeMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -205,9 +207,8 @@ void BM_RecordAndSave(benchmark::State& state) {
     voice->setClip(eng.microphone().Start("", false, kSeconds, kRate));
     size_t spoken = 0;
     while (spoken < total) {
-      size_t n = std::min(block.size(), total - spoken);
-      for (size_t i = 0; i < n; ++i) block[i] = SampleAt(spoken + i);
-      mic->ring->Write(block.data(), n);
+      size_t n = std::min(blockSize, total - spoken);
+      mic->ring->Write(source + spoken, n);
       spoken += n;
       eng.microphone().Pump();
     }
