@@ -96,7 +96,8 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   zoom->zoomableGameObject = content;
   zoom->scrollbar = scrollbar;
 
-  if (keyboard) keyboard->AddComponent<OV::ScrollViewController>();
+  // Dragging the keyboard's scroll bar is what the scroll view reports.
+  if (scrollbarObject) scrollbarObject->AddComponent<OV::ScrollViewController>();
   return bar;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/UserPrefs.h"
 
+#include <cmath>
+
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PrefStore.h"
@@ -42,7 +44,13 @@ std::string UserPrefs::GetString(const std::string& key, const std::string& defV
 }
 
 Decimal UserPrefs::GetDecimal(const std::string& key, const Decimal& defValue) const {
-  return Decimal::FromFloat(GetFloat(key, defValue.ToFloat()));
+  float stored = GetFloat(key, defValue.ToFloat());
+  if (!std::isfinite(stored)) {
+    // No decimal holds it: a damaged entry reads as the default and stays as it is.
+    engine::EngineError("PrefStore", "'" + key + "' holds no number; reading it as " + defValue.ToString());
+    return defValue;
+  }
+  return Decimal::FromFloat(stored);
 }
 
 void UserPrefs::SetDecimal(const std::string& key, const Decimal& value) { SetFloat(key, value.ToFloat()); }

@@ -2,7 +2,10 @@
 // seven significant digits without trailing zeros.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/storage/PrefStore.h"
@@ -63,4 +66,16 @@ TEST_F(UserPrefsTest, DecimalsComeBackWithTheirValueNotTheirScale) {
   EXPECT_EQ(static_cast<double>(prefs.GetFloat("d", 0)), 1.0499999523162842);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(UserPrefsTest, AnEntryThatHoldsNoNumberReadsAsTheDefault) {
+  std::vector<std::string> lines;
+  auto previous = engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+  engine::Engine::Get().prefs().SetFloat("key_pitch_index", std::nanf(""));
+  EXPECT_EQ(OV::Utils::userPref().GetDecimal("key_pitch_index", OV::Decimal(10, 1)).ToString(), "1.0");
+  engine::AppLog::SetSink(previous);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(engine::Engine::Get().prefs().GetFloat("key_pitch_index").has_value());
+}
 }  // namespace
