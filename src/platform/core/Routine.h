@@ -5,6 +5,12 @@
 //
 //   engine::Routine Blink() { co_await engine::NextFrame{}; co_await engine::WaitSeconds{0.5f}; }
 //   StartRoutine(Blink());
+//
+// Name a WaitUntil before awaiting it:
+//   engine::WaitUntil loaded{[request] { return request->isDone(); }};
+//   co_await loaded;
+// GCC 12 destroys a temporary that owns resources twice when it is the operand of
+// co_await (a std::function holding a lambda with captures is such a temporary).
 #pragma once
 
 #include <coroutine>
@@ -95,7 +101,8 @@ struct WaitSeconds {
   void await_resume() const noexcept {}
 };
 
-// Resumes in the first later frame in which `condition` returns true.
+// Resumes in the first later frame in which `condition` returns true. Await it as a
+// named object, never as a temporary (see above).
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }

@@ -2,6 +2,7 @@
 // deferred scene loads and destruction.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,9 @@ struct Waiter : engine::Component {
     steps.push_back("s@" + std::to_string(engine::Time::frameCount()));
   }
   engine::Routine Until() {
-    co_await engine::WaitUntil{[this] { return flag; }};
+    auto alive = std::make_shared<int>(1);  // a capture that owns something
+    engine::WaitUntil answered{[this, alive] { return flag && *alive; }};
+    co_await answered;
     steps.push_back("u@" + std::to_string(engine::Time::frameCount()));
   }
   engine::Routine Throws() {
