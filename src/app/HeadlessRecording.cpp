@@ -67,7 +67,7 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
       if (cmd.name != "mic-source" || cmd.args.empty()) continue;
       const std::string& s = cmd.args[0];
       source_ = s == "loopback" ? Source::Loopback : s == "silence" ? Source::Silence : Source::File;
-      filePath_ = source_ == Source::File ? s : std::string();
+      filePath_ = source_ == Source::File ? ResolveScenarioPath(s) : std::string();
     }
   }
 
@@ -167,10 +167,7 @@ void PressRowButton(const ScenarioCommand& cmd) {
       break;
     }
   }
-  if (!button) {
-    std::fprintf(stderr, "scenario line %d: no recordings-list row showing '%s'\n", cmd.line, file.c_str());
-    return;
-  }
+  if (!button) FailScenario(cmd, "no recordings-list row showing '" + file + "'");
   eng.Post([button] { button->Press(); });
 }
 

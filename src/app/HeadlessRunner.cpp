@@ -33,6 +33,10 @@ std::vector<ScenarioCommand>& SetupList() {
   static std::vector<ScenarioCommand> list;
   return list;
 }
+std::string& ScenarioDir() {
+  static std::string dir;
+  return dir;
+}
 std::vector<AudioTap>& Taps() {
   static std::vector<AudioTap> taps;
   return taps;
@@ -53,6 +57,7 @@ class Runner {
     engine::Device& device = eng.device();
     device.headless = true;
     ApplySetup(scenario.setup);
+    InstallHeadlessFeatures();
 
     if (!options_.audioOut.empty()) {
       if (!audioOut_.Open(options_.audioOut, 2, engine::Mixer::kSampleRate)) {
@@ -142,9 +147,7 @@ class Runner {
     if (audioOpen_) audioOut_.Write(block_, kFramesPerTick);
   }
 
-  [[noreturn]] void Fail(const ScenarioCommand& cmd, const std::string& what) {
-    throw ScenarioError{"scenario line " + std::to_string(cmd.line) + ": " + what};
-  }
+  [[noreturn]] void Fail(const ScenarioCommand& cmd, const std::string& what) { FailScenario(cmd, what); }
 
   // A point of the key that no other collider covers, preferring one on screen.
   engine::Vec2 KeyPoint(const ScenarioCommand& cmd, const std::string& keyName) {
@@ -262,6 +265,16 @@ void RegisterHeadlessCommand(const std::string& name, HeadlessCommandHandler han
 
 const std::vector<ScenarioCommand>& HeadlessSetupCommands() { return SetupList(); }
 
+std::string ResolveScenarioPath(const std::string& name) {
+  std::filesystem::path p(name);
+  if (p.is_absolute() || ScenarioDir().empty()) return name;
+  return (std::filesystem::path(ScenarioDir()) / p).string();
+}
+
+void FailScenario(const ScenarioCommand& cmd, const std::string& what) {
+  throw ScenarioError{"scenario line " + std::to_string(cmd.line) + ": " + what};
+}
+
 void AddHeadlessAudioTap(AudioTap tap) { Taps().push_back(std::move(tap)); }
 
 int RunHeadless(const HeadlessOptions& options) {
@@ -270,7 +283,7 @@ int RunHeadless(const HeadlessOptions& options) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return 2;
   }
-  InstallHeadlessFeatures();
+  ScenarioDir() = std::filesystem::path(options.scenarioPath).parent_path().string();
   Runner runner(options);
   return runner.Run(*parsed.scenario);
 }

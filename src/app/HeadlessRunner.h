@@ -24,8 +24,16 @@ int RunHeadless(const HeadlessOptions& options);
 using HeadlessCommandHandler = std::function<void(const ScenarioCommand&)>;
 void RegisterHeadlessCommand(const std::string& name, HeadlessCommandHandler handler);
 
-// The setup commands of the running scenario, for features that read their own.
+// The setup commands of the running scenario, for features that read their own. They
+// are in place before InstallHeadlessFeatures runs.
 const std::vector<ScenarioCommand>& HeadlessSetupCommands();
+
+// A file named in the scenario: relative names are taken from the scenario's folder.
+std::string ResolveScenarioPath(const std::string& name);
+
+// Stops the run with exit status 2: "scenario line N: what" on stderr (a command that
+// cannot be carried out, such as a press of a button that is not there).
+[[noreturn]] void FailScenario(const ScenarioCommand& cmd, const std::string& what);
 
 // Every block the mixer renders, as it goes to --audio-out (the loopback microphone
 // listens here).

@@ -1,7 +1,5 @@
 #include "shell/UserPrefs.h"
 
-#include <cmath>
-
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PrefStore.h"
@@ -44,13 +42,8 @@ std::string UserPrefs::GetString(const std::string& key, const std::string& defV
 }
 
 Decimal UserPrefs::GetDecimal(const std::string& key, const Decimal& defValue) const {
-  float stored = GetFloat(key, defValue.ToFloat());
-  if (!std::isfinite(stored)) {
-    // No decimal holds it: a damaged entry reads as the default and stays as it is.
-    engine::EngineError("PrefStore", "'" + key + "' holds no number; reading it as " + defValue.ToString());
-    return defValue;
-  }
-  return Decimal::FromFloat(stored);
+  // A stored NaN or infinity holds no decimal: FromFloat throws, and the caller decides.
+  return Decimal::FromFloat(GetFloat(key, defValue.ToFloat()));
 }
 
 void UserPrefs::SetDecimal(const std::string& key, const Decimal& value) { SetFloat(key, value.ToFloat()); }

@@ -67,15 +67,3 @@ TEST_F(UserPrefsTest, DecimalsComeBackWithTheirValueNotTheirScale) {
 }
 
 }  // namespace
-
-namespace {
-TEST_F(UserPrefsTest, AnEntryThatHoldsNoNumberReadsAsTheDefault) {
-  std::vector<std::string> lines;
-  auto previous = engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
-  engine::Engine::Get().prefs().SetFloat("key_pitch_index", std::nanf(""));
-  EXPECT_EQ(OV::Utils::userPref().GetDecimal("key_pitch_index", OV::Decimal(10, 1)).ToString(), "1.0");
-  engine::AppLog::SetSink(previous);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(engine::Engine::Get().prefs().GetFloat("key_pitch_index").has_value());
-}
-}  // namespace
