@@ -164,7 +164,7 @@ std::vector<float> MakeVoice(int key) {
 
     // Air through the valves: steady with the pressure, a puff at the start.
     const double puff = 1.0 + 2.5 * std::exp(-t / 0.04);
-    const double noise = (0.02 * air.Run(random.Next()) + 0.008 * hiss.Run(random.Next())) * puff;
+    const double noise = (0.05 * air.Run(random.Next()) + 0.02 * hiss.Run(random.Next())) * puff;
 
     raw[i] = pressure * reed1 + second * reed2 + noise * attack * fade;
     peak = std::max(peak, std::fabs(raw[i]));
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     const std::string path = (dir / (std::string(kKeys[key]) + ".wav")).string();
     engine::WavWriter writer;
     if (!writer.Open(path, 1, kRate) || !writer.Write(voice.data(), voice.size()) || !writer.Close()) {
-      std::fprintf(stderr, "voicegen: %s\n", writer.error().c_str());
+      std::fprintf(stderr, "voicegen: cannot write %s: %s\n", path.c_str(), writer.error().c_str());
       return 1;
     }
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -19,7 +20,7 @@ constexpr float kGainStep = 1.0f / 240;  // volume changes glide at most 0 -> 1 
 constexpr int kLimiterPeriod = Mixer::kLimiterDelayFrames / 2;  // gain control period
 constexpr int kLimiterRing = 128;  // frames of look-ahead storage: a power of two, whole periods
 static_assert(kLimiterRing % kLimiterPeriod == 0 && kLimiterRing >= Mixer::kLimiterDelayFrames + kLimiterPeriod);
-static_assert(kBlock % kLimiterPeriod == 0);
+constexpr ptrdiff_t kPrefetchBytes = 8192;  // per voice and block; more only at absurd pitches
 constexpr float kLimiterReleaseSeconds = 0.15f;
 constexpr float kFrac = 1.0f / 16777216.0f;  // 2^-24: the top 24 bits of the phase fraction
 
@@ -43,14 +44,20 @@ struct Source {
   bool loop = false;
 };
 
-// The interpolation and gain of one frame, written out once for the tight loops and
-// for the frame at the clip's end (whose next sample is the loop start or silence).
+// Linear interpolation between two neighbouring samples at the phase's fraction (its
+// top 24 bits, which a float holds exactly).
 inline float Lerp(float a, float b, uint64_t pos) {
   const float f = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(pos) >> 8)) * kFrac;
   return a + (b - a) * f;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_shufflevector) && __has_builtin(__builtin_convertvector) && __has_builtin(__builtin_prefetch)
+#define SONARIS_MIXER_VECTORS 1
+#endif
+#endif
+
+#ifdef SONARIS_MIXER_VECTORS
 // Four frames at a time with the compiler's portable vector types (SSE2 on x86-64,
 // NEON on ARM). Each frame's two neighbouring samples come in one 8-byte load; the
 // fractions run in 32-bit lanes, which wrap exactly like the low half of the phase.
@@ -58,7 +65,6 @@ typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef uint32_t Uint4 __attribute__((vector_size(16)));
 typedef int32_t Int4 __attribute__((vector_size(16)));
-#define SONARIS_MIXER_VECTORS 1
 #endif
 
 inline void Prefetch([[maybe_unused]] const char* p) {
@@ -139,9 +145,12 @@ int MixSource(Source& s, int n, float g, float dg, Accumulators& acc, int at) {
       const float gm = g + dg * static_cast<float>(done);
       // Pull in what the next block will read; with dozens of voices the clips do not
       // fit in the caches and the prefetcher cannot follow that many streams.
-      const uint64_t ahead = std::min<uint64_t>(s.pos + 2 * static_cast<uint64_t>(m) * s.step, lastSafe) >> 32;
-      const char* from = reinterpret_cast<const char*>(s.data + ((s.pos + static_cast<uint64_t>(m) * s.step) >> 32) * s.channels);
-      const char* to = reinterpret_cast<const char*>(s.data + ahead * s.channels);
+      const uint64_t span = static_cast<uint64_t>(m) * s.step;
+      const uint64_t next = std::min(s.pos + span, lastSafe) >> 32;
+      const uint64_t after = std::min(s.pos + 2 * span, lastSafe) >> 32;
+      const char* from = reinterpret_cast<const char*>(s.data + next * s.channels);
+      const char* to = reinterpret_cast<const char*>(s.data + after * s.channels);
+      to = std::min(to, from + kPrefetchBytes);
       for (const char* c = from; c < to; c += 64) Prefetch(c);
       if (s.channels == 1)
         MixMono(s.data, s.pos, s.step, m, gm, dg, acc.mono + at + done);

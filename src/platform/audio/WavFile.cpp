@@ -223,13 +223,12 @@ constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // RIFF sizes are 32-bit
 WavWriter::~WavWriter() { Close(); }
 
 bool WavWriter::Fail(std::string message) {
-  if (error_.empty()) error_ = path_ + ": " + std::move(message);
+  if (error_.empty()) error_ = std::move(message);
   return false;
 }
 
 bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
   if (file_) Close();
-  path_ = path;
   error_.clear();
   dataBytes_ = 0;
   buffer_.clear();

@@ -50,7 +50,6 @@ class WavWriter {
   bool Fail(std::string message);
 
   std::FILE* file_ = nullptr;
-  std::string path_;
   std::string error_;
   int channels_ = 0;
   uint64_t dataBytes_ = 0;

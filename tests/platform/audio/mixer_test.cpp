@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "Spectrum.h"
@@ -89,15 +92,29 @@ TEST_P(MixerPitch, ToneComesOutAtPitchTimesClipRate) {
     const audio_test::Peak p = audio_test::StrongestPeak(mag, kRate, 20, 20000);
     EXPECT_NEAR(p.frequency, c.expected, 0.5) << "channel " << ch;
   }
-  // Linear interpolation barely dents a pure tone this far below Nyquist.
-  EXPECT_NEAR(PeakOf(out, 2 * 4800), 0.5f * Mixer::kMasterGain, 0.01f);
+  // Sample by sample, the interpolated wave stays close to the ideal one (picking the
+  // nearest sample instead would be off by several per cent).
+  const double clipFramesPerFrame = static_cast<double>(c.pitch) * c.clipRate / kRate;
+  const double lastFrame = 2.0 * c.clipRate - 2;  // before the loop wraps
+  for (int k = kLatency; k < kRate; ++k) {
+    const double pos = (k - kLatency) * clipFramesPerFrame;
+    if (pos >= lastFrame) break;
+    const double ideal = 0.5 * Mixer::kMasterGain * std::sin(2 * std::numbers::pi * c.tone * pos / c.clipRate);
+    ASSERT_NEAR(out[2 * k], ideal, 0.004) << "frame " << k;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerPitch,
                          testing::Values(PitchCase{1000, 48000, 1.5f, 1500}, PitchCase{1000, 48000, 1.0f, 1000},
                                          PitchCase{1000, 48000, 0.5f, 500}, PitchCase{440, 48000, 2.0f, 880},
                                          PitchCase{1000, 24000, 1.0f, 1000}, PitchCase{1000, 44100, 1.0f, 1000},
-                                         PitchCase{1000, 44100, 1.05f, 1050}, PitchCase{261.63, 48000, 0.3f, 78.489}));
+                                         PitchCase{1000, 44100, 1.05f, 1050}, PitchCase{261.63, 48000, 0.3f, 78.489}),
+                         [](const testing::TestParamInfo<PitchCase>& info) {
+                           const PitchCase& c = info.param;
+                           return "tone" + std::to_string(static_cast<int>(c.tone)) + "_rate" +
+                                  std::to_string(c.clipRate) + "_pitch" +
+                                  std::to_string(static_cast<int>(std::lround(c.pitch * 100)));
+                         });
 
 TEST(Mixer, MonoGoesToBothChannelsAndStereoKeepsSides) {
   struct Case {
@@ -258,7 +275,9 @@ TEST(Mixer, TwentyFullScaleVoicesNeverClip) {
     for (int i = 0; i < 20; ++i) StartVoice(mixer, c.clip, 1.0f, /*loop=*/true);
     std::vector<float> out = Render(mixer, kRate / 2);
     EXPECT_LE(PeakOf(out), 1.0f);
-    EXPECT_GE(PeakOf(out, out.size() / 2), 0.85f) << "limited, not muted";
+    // Held at the limiter's threshold, not clipped at full scale, and not muted.
+    EXPECT_LE(PeakOf(out), Mixer::kLimiterThreshold + 1e-4f);
+    EXPECT_GE(PeakOf(out, out.size() / 2), Mixer::kLimiterThreshold - 0.01f);
   }
 }
 
@@ -433,6 +452,61 @@ TEST(Mixer, OutputDoesNotDependOnRenderSizes) {
     for (size_t i = 0; i < reference.size(); ++i)
       ASSERT_NEAR(sliced[i], reference[i], 1e-5f) << "slices of " << sizes[0] << ", sample " << i;
   }
+}
+
+// The desktop arrangement: Render on its own thread while the main thread plays keys,
+// swaps clips and collects garbage. Run under the thread sanitizer this shows any
+// state the two sides share outside the ring and the atomics.
+TEST(Mixer, MainAndAudioThreadsMeetOnlyThroughTheHandOff) {
+  Mixer mixer;
+  std::atomic<bool> done{false};
+  std::atomic<bool> outOfRange{false};
+  std::thread audio([&] {
+    std::vector<float> out(2 * 256);
+    while (!done.load()) {
+      mixer.Render(out.data(), 256);
+      for (float s : out)
+        if (!(std::fabs(s) <= 1.0f)) outOfRange = true;
+    }
+  });
+  std::vector<int> voices;
+  for (int i = 0; i < 24; ++i) voices.push_back(mixer.CreateVoice());
+  std::vector<std::weak_ptr<AudioClip>> dropped;
+  for (int round = 0; round < 3000; ++round) {
+    const int v = voices[round % voices.size()];
+    switch (round % 5) {
+      case 0: {
+        auto clip = Sine(200 + round % 700, kRate, 0.05, 1.0f);
+        dropped.push_back(clip);
+        mixer.SetClip(v, std::move(clip));
+        mixer.Play(v);
+        break;
+      }
+      case 1: mixer.SetPitch(v, 0.5f + (round % 30) * 0.05f); break;
+      case 2: mixer.Stop(v); break;
+      case 3: mixer.Play(v); break;
+      case 4: mixer.SetVolume(v, (round % 10) / 9.0f); break;
+    }
+    (void)mixer.IsPlaying(v);
+    if (round % 7 == 0) mixer.CollectGarbage();
+    if (round % 200 == 0) {
+      mixer.DestroyVoice(v);
+      EXPECT_EQ(mixer.CreateVoice(), v);
+    }
+    if (round % 50 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  for (int v : voices) mixer.SetClip(v, nullptr);
+  // Once the audio side has taken in the last commands and finished its fades, every
+  // replaced clip is freed.
+  auto allFreed = [&] {
+    mixer.CollectGarbage();
+    return std::all_of(dropped.begin(), dropped.end(), [](const auto& w) { return w.expired(); });
+  };
+  for (int wait = 0; wait < 10000 && !allFreed(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  done = true;
+  audio.join();
+  EXPECT_FALSE(outOfRange.load());
+  EXPECT_TRUE(allFreed());
 }
 
 TEST(Mixer, OddPitchesAreClampedNotObeyed) {
