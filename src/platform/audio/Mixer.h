@@ -9,7 +9,9 @@
 // (of more channels, the first two are used). Stop and a restart of a sounding voice
 // fade the old sound out over kDeclickFrames so neither clicks. The sum passes a
 // master gain and a look-ahead peak limiter, so the output never leaves [-1, 1].
-// Depends on the standard library only.
+// The audio thread must be stopped before the mixer is destroyed, and Render must be
+// called regularly (the driver renders silence when there is no sound card), since
+// the audio side is what lets replaced clips go. Depends on the standard library only.
 #pragma once
 
 #include <cstdint>
