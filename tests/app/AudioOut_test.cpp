@@ -2,10 +2,6 @@
 // silent at once (no tail beyond the mixer's few-millisecond declick).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,52 +9,13 @@
 #include <vector>
 
 #include "platform/audio/WavFile.h"
-
-extern char** environ;
+#include "support/HeadlessRun.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-int RunSonaris(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string exe = std::string(SONARIS_BINARY_DIR) + "/sonaris";
-  argv.push_back(exe.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Strongest frequency between lo and hi Hz, by a fine DFT scan of the left channel.
-double PeakFrequency(const engine::AudioClip& clip, int from, int count, double lo, double hi) {
-  const float* d = clip.data();
-  const int ch = clip.channels();
-  double best = 0, bestF = 0;
-  for (double f = lo; f <= hi; f += 0.05) {
-    double re = 0, im = 0, w = 2 * std::numbers::pi * f / clip.frequency();
-    for (int i = 0; i < count; ++i) {
-      double win = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (count - 1));
-      double v = d[static_cast<size_t>(from + i) * ch] * win;
-      re += v * std::cos(w * i);
-      im -= v * std::sin(w * i);
-    }
-    double mag = re * re + im * im;
-    if (mag > best) {
-      best = mag;
-      bestF = f;
-    }
-  }
-  return bestF;
-}
+using test_support::PeakFrequency;
+using test_support::RunSonaris;
 
 TEST(AudioOutTest, HeldC4SoundsItsFundamentalAndStopsOnRelease) {
   fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "audio-out";
@@ -80,7 +37,7 @@ TEST(AudioOutTest, HeldC4SoundsItsFundamentalAndStopsOnRelease) {
   EXPECT_EQ(out.frames(), 153 * 800);
 
   const int heldFrom = 4 * 800 + 24000;  // half a second into the hold
-  double f = PeakFrequency(out, heldFrom, 48000, 250, 275);
+  double f = PeakFrequency(out, heldFrom, 48000, 250, 275, 0.05);
   EXPECT_NEAR(1200 * std::log2(f / 261.6256), 0, 3.0) << f;
 
   // The release frame is the 124th; 10 ms after its start the key must be silent.

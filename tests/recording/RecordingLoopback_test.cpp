@@ -3,58 +3,18 @@
 // source is resampled to the take's rate, and silence is silence.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <numbers>
 
 #include "RecordingFixture.h"
 #include "platform/audio/WavFile.h"
-
-extern char** environ;
+#include "support/HeadlessRun.h"
 
 namespace recording_test {
 namespace {
 
-int RunSonaris(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string exe = std::string(SONARIS_BINARY_DIR) + "/sonaris";
-  argv.push_back(exe.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Strongest frequency between lo and hi Hz over `count` frames from `from`.
-double PeakFrequency(const engine::AudioClip& clip, int from, int count, double lo, double hi) {
-  double best = 0, bestF = 0;
-  for (double f = lo; f <= hi; f += 0.1) {
-    double re = 0, im = 0, w = 2 * std::numbers::pi * f / clip.frequency();
-    for (int i = 0; i < count; ++i) {
-      double win = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (count - 1));
-      double v = clip.data()[from + i] * win;
-      re += v * std::cos(w * i);
-      im -= v * std::sin(w * i);
-    }
-    if (re * re + im * im > best) {
-      best = re * re + im * im;
-      bestF = f;
-    }
-  }
-  return bestF;
-}
+using test_support::PeakFrequency;
+using test_support::RunSonaris;
 
 double Cents(double f, double reference) { return 1200 * std::log2(f / reference); }
 
