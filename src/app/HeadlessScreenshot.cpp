@@ -1,7 +1,32 @@
+// `screenshot FILE.png`: the current frame drawn as the desktop app would, at the
+// scenario's window size, through SDL's software renderer. A file that cannot be
+// written is reported on stderr and the run goes on: the picture is for people, the
+// scenario's outcome does not hang on it.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "app/HeadlessFeatures.h"
+#include "app/HeadlessRunner.h"
+#include "platform/core/Engine.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/input/Input.h"
 
 namespace app {
 
-void InstallScreenshotCommand() {}
+void InstallScreenshotCommand() {
+  RegisterHeadlessCommand("screenshot", [](const ScenarioCommand& cmd) {
+    if (cmd.args.empty()) return;
+    engine::Engine& eng = engine::Engine::Get();
+    engine::Vec2 size = eng.input().screenSize;
+    std::string error;
+    // Relative names are taken from the scenario's folder, like every file it names.
+    const std::string path = ResolveScenarioPath(cmd.args[0]);
+    if (!desktop::SaveSceneScreenshot(eng.activeScene(), static_cast<int>(std::lround(size.x)),
+                                      static_cast<int>(std::lround(size.y)), path, error))
+      std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line, path.c_str(),
+                   error.c_str());
+  });
+}
 
 }  // namespace app

@@ -1,0 +1,127 @@
+// Touch-to-sound latency, measured in the engine: a finger goes down on C4, the frame
+// that sees it runs (its real duration is measured), and the mixer renders 256-frame
+// periods on the sound card's clock until the first sample of the voice comes out.
+// The two clocks run freely against each other, so every iteration starts the audio
+// clock at another phase of the frame; the counters give the mean and the worst case
+// from the start of the frame in which the touch begins to that first sample, in
+// milliseconds and in mixer periods. The goal is at most one frame plus one period
+// (16.7 + 5.3 = 22 ms at 60 frames per second). The sound card's own buffering comes
+// on top and differs per device; it is not part of this measure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "app/AppStartup.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/sound/AudioSource.h"
+
+namespace {
+constexpr int kPeriod = 256;
+constexpr double kRate = engine::Mixer::kSampleRate;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kPeriodSeconds = kPeriod / kRate;
+
+struct App {
+  // ownTone: C4 plays a clip that is loud from its first sample, so what is measured is
+  // the engine alone and not the onset of the recording.
+  explicit App(bool ownTone) {
+    engine::AppLog::SetSink([](std::string_view) {});
+    app::PrepareApp(std::string(SONARIS_BINARY_DIR) + "/tmp/bench-latency");
+    app::LaunchApp();
+    auto& eng = engine::Engine::Get();
+    for (int i = 0; i < 3; ++i) eng.RunFrame(kFrame);
+    engine::GameObject* key = eng.activeScene()->Find("C4");
+    voice = key->GetComponent<engine::AudioSource>();
+    if (ownTone || !voice->clip()) {
+      auto clip = engine::AudioClip::Create("C4", 48000, 1, 48000);
+      for (int i = 0; i < clip->frames(); ++i) clip->data()[i] = 0.4f * std::cos(i * 0.0342f);
+      voice->setClip(clip);
+    }
+    engine::Rect r = key->GetComponent<engine::BoxCollider2D>()->WorldBounds();
+    engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({r.x + r.w / 2, r.y + r.h * 0.9f, 0});
+    point = {s.x, s.y};
+  }
+  ~App() {
+    app::StopApp();
+    engine::Engine::Reset();
+  }
+  // Lifts the finger and renders until the output is silent again.
+  void Settle() {
+    auto& eng = engine::Engine::Get();
+    eng.input().FingerUp(1);
+    for (int i = 0; i < 4; ++i) eng.RunFrame(kFrame);
+    for (int guard = 0; guard < 400; ++guard) {
+      eng.mixer().Render(block.data(), kPeriod);
+      if (std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; })) return;
+    }
+  }
+  engine::AudioSource* voice = nullptr;
+  engine::Vec2 point;
+  std::vector<float> block = std::vector<float>(kPeriod * 2);
+};
+
+void BM_TouchToSound(benchmark::State& state) {
+  App app(state.range(0) == 1);
+  auto& eng = engine::Engine::Get();
+  const int phases = 64;
+  int iteration = 0;
+  double sum = 0, worst = 0, sumPeriods = 0, worstWork = 0;
+  long measured = 0, missed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.Settle();
+    state.ResumeTiming();
+    // The audio clock's period boundaries lie at phase + k * period after the frame starts.
+    const double phase = kPeriodSeconds * (iteration++ % phases) / phases;
+    eng.input().FingerDown(1, app.point);
+    auto t0 = std::chrono::steady_clock::now();
+    eng.RunFrame(kFrame);  // the key pass starts the voice
+    double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    worstWork = std::max(worstWork, work);
+    // Periods that began before the frame's work was done were rendered without it.
+    int k = static_cast<int>(std::ceil((work - phase) / kPeriodSeconds));
+    k = std::max(k, 0);
+    double latency = -1;
+    for (int j = 0; j < 8 && latency < 0; ++j) {
+      eng.mixer().Render(app.block.data(), kPeriod);
+      for (int i = 0; i < kPeriod; ++i) {
+        if (app.block[static_cast<size_t>(i) * 2] != 0.0f || app.block[static_cast<size_t>(i) * 2 + 1] != 0.0f) {
+          latency = phase + (k + j) * kPeriodSeconds + i / kRate;
+          break;
+        }
+      }
+    }
+    if (latency < 0) {
+      ++missed;
+      continue;
+    }
+    ++measured;
+    sum += latency;
+    worst = std::max(worst, latency);
+    sumPeriods += latency / kPeriodSeconds;
+  }
+  if (measured > 0) {
+    state.counters["mean_ms"] = 1000 * sum / measured;
+    state.counters["worst_ms"] = 1000 * worst;
+    state.counters["mean_periods"] = sumPeriods / measured;
+    state.counters["worst_frame_work_ms"] = 1000 * worstWork;
+    // A touch can arrive just after a frame began: it waits up to one frame more.
+    state.counters["worst_touch_event_ms"] = 1000 * (worst + kFrame);
+    state.counters["goal_ms"] = 1000 * (kFrame + kPeriodSeconds);
+  }
+  state.counters["missed"] = static_cast<double>(missed);
+  state.SetLabel(state.range(0) == 1 ? "engine alone (a tone loud from its first sample)"
+                                     : "C4's own recording (its onset included)");
+}
+BENCHMARK(BM_TouchToSound)->Arg(0)->Arg(1)->Iterations(256)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,48 @@
+#include "platform/desktop/AudioOutput.h"
+
+#include "platform/audio/Mixer.h"
+
+namespace desktop {
+
+AudioOutput::~AudioOutput() { Close(); }
+
+void SDLCALL AudioOutput::Callback(void* userdata, Uint8* stream, int len) {
+  // The format was fixed at open (no changes allowed), so the buffer is float stereo.
+  auto* mixer = static_cast<engine::Mixer*>(userdata);
+  mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * engine::Mixer::kChannels));
+}
+
+bool AudioOutput::Open(engine::Mixer& mixer, std::string& error) {
+  Close();
+  SDL_AudioSpec want{};
+  want.freq = engine::Mixer::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = engine::Mixer::kChannels;
+  want.samples = kPeriodFrames;
+  want.callback = &AudioOutput::Callback;
+  want.userdata = &mixer;
+  // No changes allowed: SDL converts if the card wants another format, so the callback
+  // always sees exactly what the mixer writes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+  if (device_ == 0) {
+    const char* why = SDL_GetError();
+    error = (why && *why) ? why : "no audio device";
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::Close() {
+  if (device_ == 0) return;
+  // Returns once the callback has finished for good, so the mixer may go after this.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+std::string AudioOutput::deviceDriver() const {
+  const char* d = SDL_GetCurrentAudioDriver();
+  return d ? d : "";
+}
+
+}  // namespace desktop

@@ -1,0 +1,41 @@
+// The sound card: an SDL2 audio device at the mixer's 48000 Hz, float stereo, asking
+// for a 256-frame period, whose callback does nothing but Mixer::Render (no lock,
+// allocation, log line or I/O there). Without a sound card Open fails with the reason
+// and the app runs on silently.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace engine {
+class Mixer;
+}
+
+namespace desktop {
+
+class AudioOutput {
+ public:
+  static constexpr int kPeriodFrames = 256;
+
+  AudioOutput() = default;
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // Starts playing `mixer`. The audio subsystem must be initialised. False, with the
+  // reason in `error`, when there is no device to play on.
+  bool Open(engine::Mixer& mixer, std::string& error);
+  void Close();
+  bool isOpen() const { return device_ != 0; }
+  // What the device gave us: rate, channels, frames per callback.
+  const SDL_AudioSpec& spec() const { return spec_; }
+  std::string deviceDriver() const;
+
+ private:
+  static void SDLCALL Callback(void* userdata, Uint8* stream, int len);
+  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec spec_{};
+};
+
+}  // namespace desktop

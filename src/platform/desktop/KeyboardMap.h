@@ -1,0 +1,47 @@
+// The computer keyboard as a music keyboard, by physical key position (scancodes, so
+// it is the same on QWERTY, AZERTY or QWERTZ): the home row plays the white keys of one
+// octave and a bit (A S D F G H J K L ; '), the row above the black keys between them
+// (W E  T Y U  O P), and Z / X shift the map an octave down / up.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+class KeyboardMap {
+ public:
+  static constexpr SDL_Scancode kOctaveDown = SDL_SCANCODE_Z;
+  static constexpr SDL_Scancode kOctaveUp = SDL_SCANCODE_X;
+
+  // A keyboard of `keyCount` keys rising chromatically from the C of `lowestOctave`.
+  // The map starts with its first key (A) on the C of `startOctave`.
+  KeyboardMap(int lowestOctave, int keyCount, int startOctave);
+
+  // Semitones above the map's C for a playing key; -1 for any other key.
+  static int Semitone(SDL_Scancode key);
+  // Index of the instrument's key (0 = the lowest C) the key plays now; -1 when it plays
+  // none (not a playing key, or above the top of the keyboard).
+  int KeyIndex(SDL_Scancode key) const;
+
+  int octave() const { return octave_; }
+  int lowestOctave() const { return lowest_; }
+  // The highest octave the map may start on: one whose whole octave exists.
+  int highestOctave() const;
+  // Moves the map by `delta` octaves, within range. False when it could not move.
+  bool Shift(int delta);
+
+  struct Entry {
+    SDL_Scancode key;
+    const char* label;  // the key's name on a US keyboard
+    int semitone;
+  };
+  static const std::vector<Entry>& Entries();
+
+ private:
+  int lowest_, count_, octave_;
+};
+
+}  // namespace desktop

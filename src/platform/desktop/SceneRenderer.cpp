@@ -1,0 +1,219 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Camera.h"
+#include "platform/desktop/Pictures.h"
+
+namespace desktop {
+namespace {
+
+// Pictures bigger than this many pixels are painted on a coarser grid and scaled, so
+// that resizing the window does not repaint the wooden frame for every pixel of width.
+constexpr int kLargePicture = 400 * 1000;
+constexpr int kLargeGrid = 32;
+// A texture unused for this many frames is dropped.
+constexpr long long kKeepFrames = 240;
+
+SDL_Rect PixelRect(const engine::Rect& r, float s, engine::Vec2 o) {
+  int x0 = static_cast<int>(std::lround(r.x * s + o.x));
+  int y0 = static_cast<int>(std::lround(r.y * s + o.y));
+  int x1 = static_cast<int>(std::lround((r.x + r.w) * s + o.x));
+  int y1 = static_cast<int>(std::lround((r.y + r.h) * s + o.y));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  if (lines.empty()) lines.push_back("");
+  return lines;
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, entry] : cache_)
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+SDL_Texture* SceneRenderer::Lookup(const std::string& key) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  return it->second.texture;
+}
+
+SDL_Texture* SceneRenderer::Remember(const std::string& key, SDL_Surface* surface) {
+  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  cache_[key] = {texture, frame_};
+  return texture;
+}
+
+void SceneRenderer::Evict() {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, float unit) {
+  if (w * h > kLargePicture) {
+    w = (w + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
+    h = (h + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
+  }
+  const bool known = IsKnownPicture(item.picture);
+  const bool plate = item.kind == ItemKind::Plate || (item.button && !known);
+  std::string key = (plate ? "plate:" + item.picture + "|" + item.object->name + (item.hasCaption ? "|c" : "")
+                           : "pic:" + item.picture) +
+                    "|" + std::to_string(w) + "x" + std::to_string(h) + "@" +
+                    std::to_string(static_cast<int>(std::lround(unit * 100)));
+  if (SDL_Texture* t = Lookup(key)) return t;
+  if (cache_.count(key)) return nullptr;  // painting failed before; do not retry every frame
+  SDL_Surface* surface = nullptr;
+  if (item.kind == ItemKind::Plate) {
+    surface = PaintButtonPlate("", item.object->name, !item.hasCaption, w, h, unit, fonts_);
+  } else if (plate) {
+    surface = PaintButtonPlate(item.picture, item.object->name, !item.hasCaption, w, h, unit, fonts_);
+  } else {
+    surface = PaintPicture(item.picture, w, h, unit, fonts_);
+  }
+  return Remember(key, surface);
+}
+
+SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w,
+                                        int* h) {
+  std::string key = "text:" + std::to_string(pixels) + "|" + std::to_string(static_cast<int>(align)) + "|" + text;
+  SDL_Texture* t = Lookup(key);
+  if (!t && !cache_.count(key)) {
+    TTF_Font* font = fonts_.Get(pixels);
+    SDL_Surface* s = nullptr;
+    if (font) {
+      TTF_SetFontWrappedAlign(font, align == engine::TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                    : align == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                        : TTF_WRAPPED_ALIGN_CENTER);
+      // Wrap length 0: break at the text's own newlines only.
+      s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    }
+    t = Remember(key, s);
+  }
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, w, h);
+  return t;
+}
+
+void SceneRenderer::DrawText(const DrawItem& item, float s, engine::Vec2 o) {
+  SDL_Rect box = PixelRect(item.rect, s, o);
+  if (box.w <= 0 || box.h <= 0) return;
+  int pixels = static_cast<int>(std::lround(item.fontSize * s));
+  if (pixels < 5) return;
+  TTF_Font* font = fonts_.Get(pixels);
+  if (!font) return;
+  // Shrink to fit the label's rect rather than spill over the next key.
+  auto lines = Lines(item.text);
+  int widest = 0;
+  for (const auto& line : lines) {
+    int lw = 0, lh = 0;
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &lw, &lh) == 0) widest = std::max(widest, lw);
+  }
+  int height = TTF_FontLineSkip(font) * static_cast<int>(lines.size());
+  float fit = 1;
+  if (widest > box.w * 0.94f) fit = std::min(fit, box.w * 0.94f / static_cast<float>(widest));
+  if (height > box.h) fit = std::min(fit, box.h / static_cast<float>(height));
+  if (fit < 1) pixels = static_cast<int>(std::floor(pixels * fit));
+  if (pixels < 5) return;
+  int tw = 0, th = 0;
+  SDL_Texture* t = TextTexture(item.text, pixels, item.align, &tw, &th);
+  if (!t) return;
+  const int pad = static_cast<int>(std::lround(4 * s));
+  int x = box.x + (box.w - tw) / 2;
+  if (item.align == engine::TextAlign::Left) x = box.x + pad;
+  if (item.align == engine::TextAlign::Right) x = box.x + box.w - pad - tw;
+  SDL_Rect dst{x, box.y + (box.h - th) / 2, tw, th};
+  SDL_SetTextureColorMod(t, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b));
+  SDL_SetTextureAlphaMod(t, Byte(item.alpha));
+  SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+void SceneRenderer::Draw(engine::Scene* scene, const Highlight& highlight) {
+  ++frame_;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const engine::Vec2 out{static_cast<float>(outW), static_cast<float>(outH)};
+  const float s = engine::Camera::ScaleFor(out);
+  const engine::Vec2 o = engine::Camera::OffsetFor(out);
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0x14, 0x0B, 0x06, 0xFF);
+  SDL_RenderClear(renderer_);
+
+  layout_.Build(scene);
+  for (const DrawItem& item : layout_.items()) {
+    if (item.alpha <= 0.004f) continue;
+    SDL_Rect clip = PixelRect(item.clip, s, o);
+    if (clip.w <= 0 || clip.h <= 0) continue;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (item.kind == ItemKind::Text) {
+      DrawText(item, s, o);
+      continue;
+    }
+    SDL_Rect dst = PixelRect(item.rect, s, o);
+    if (dst.w <= 0 || dst.h <= 0) continue;
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&dst, &clip, &visible)) continue;
+    if (item.kind == ItemKind::Picture && item.picture.empty()) {
+      // An image without a picture is a plain rect of its colour (dimmers, plain panels).
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), Byte(item.alpha));
+      SDL_RenderFillRect(renderer_, &dst);
+      continue;
+    }
+    SDL_Texture* t = PictureTexture(item, dst.w, dst.h, s);
+    if (!t) continue;
+    float tint = 1;
+    float alpha = item.alpha;
+    const engine::Button* button = item.button;
+    if (button && !button->interactable) {
+      tint = 0.55f;
+      alpha *= 0.7f;
+    }
+    if (item.object == highlight.pressed && (button || item.kind == ItemKind::Handle)) tint *= 0.72f;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t, Byte(item.color.r * tint), Byte(item.color.g * tint), Byte(item.color.b * tint));
+    SDL_SetTextureAlphaMod(t, Byte(alpha));
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    if (item.object == highlight.hovered && item.object != highlight.pressed && button && button->interactable) {
+      // Hover: the same shape added on top, faintly, brightens it without a box.
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+      SDL_SetTextureAlphaMod(t, Byte(alpha * 0.18f));
+      SDL_RenderCopy(renderer_, t, nullptr, &dst);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (frame_ % 60 == 0) Evict();
+}
+
+}  // namespace desktop

@@ -1,0 +1,66 @@
+// Draws a scene with an SDL renderer: the window's, or the software renderer of a
+// headless screenshot. It lays the scene out (SceneLayout), letterboxes the 1280 x 720
+// design space into the output, and draws each item with a texture painted for its
+// exact pixel size (pictures from Pictures, texts with SDL2_ttf), so edges stay crisp
+// at every window size and zoom level. Textures not used for a while are dropped.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+#include "platform/desktop/Fonts.h"
+#include "platform/desktop/SceneLayout.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace desktop {
+
+// Looks the pointer gives controls: the button held down, the one under the mouse.
+struct Highlight {
+  const engine::GameObject* pressed = nullptr;
+  const engine::GameObject* hovered = nullptr;
+};
+
+class SceneRenderer {
+ public:
+  using Highlight = desktop::Highlight;
+
+  explicit SceneRenderer(SDL_Renderer* renderer);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Lays out `scene` and draws it over the whole output (nothing but the letterbox when
+  // there is no scene). Does not present.
+  void Draw(engine::Scene* scene, const Highlight& highlight = {});
+
+  // The layout of the last Draw, for the pointer.
+  const SceneLayout& layout() const { return layout_; }
+  Fonts& fonts() { return fonts_; }
+  size_t cachedTextures() const { return cache_.size(); }
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    long long lastUsed = 0;
+  };
+  SDL_Texture* PictureTexture(const DrawItem& item, int w, int h, float unit);
+  SDL_Texture* TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w, int* h);
+  SDL_Texture* Remember(const std::string& key, SDL_Surface* surface);
+  SDL_Texture* Lookup(const std::string& key);
+  void Evict();
+  void DrawText(const DrawItem& item, float scale, engine::Vec2 offset);
+
+  SDL_Renderer* renderer_;
+  Fonts fonts_;
+  SceneLayout layout_;
+  std::map<std::string, Cached> cache_;
+  long long frame_ = 0;
+};
+
+}  // namespace desktop
