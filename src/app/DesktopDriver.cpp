@@ -126,12 +126,15 @@ void OpenUrl(const std::string& url) {
 
 void ShowShare(SDL_Window* window, const engine::SharePayload& share) {
   std::string copied = share.text;
-  if (!share.link.empty()) copied += (copied.empty() ? "" : "\n") + share.link;
+  if (!share.link.empty()) {
+    if (!copied.empty()) copied.append("\n");
+    copied.append(share.link);
+  }
   bool onClipboard = !copied.empty() && SDL_SetClipboardText(copied.c_str()) == 0;
 
   std::string message;
   auto add = [&](const char* label, const std::string& value) {
-    if (!value.empty()) message += std::string(label) + value + "\n";
+    if (!value.empty()) message.append(label).append(value).append("\n");
   };
   add("Subject: ", share.subject);
   add("", share.text);
