@@ -41,6 +41,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/KeyTouchPoint.h"
 
 namespace app {
 namespace {
@@ -59,30 +60,11 @@ engine::GameObject* FindKey(const std::string& name) {
   return key;
 }
 
-// A screen point (window coordinates) of the key that no other key covers, preferring
-// one that is on screen: where a letter key's finger rests.
+// Where a letter key's finger rests.
 std::optional<engine::Vec2> KeyTouchPoint(int index) {
   const auto& names = OV::AppData::ALL_KEY_NAMES;
   if (index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
-  engine::GameObject* key = FindKey(names[static_cast<size_t>(index)]);
-  auto* collider = key ? key->GetComponent<engine::BoxCollider2D>() : nullptr;
-  engine::Camera* camera = engine::Camera::main();
-  if (!collider || !camera) return std::nullopt;
-  engine::Rect r = collider->WorldBounds();
-  engine::Vec2 screen = engine::Engine::Get().input().screenSize;
-  std::optional<engine::Vec2> fallback;
-  // From the bottom of the key up (below the black keys), from its middle outwards.
-  for (int row = 9; row >= 0; --row) {
-    for (int k = 0; k < 9; ++k) {
-      int col = 4 + ((k % 2) ? (k + 1) / 2 : -(k / 2));
-      engine::Vec2 p{r.x + r.w * (col + 0.5f) / 9, r.y + r.h * (row + 0.5f) / 10};
-      if (engine::Physics2D::OverlapPoint(p) != collider) continue;
-      engine::Vec3 s = camera->WorldToScreenPoint({p.x, p.y, 0});
-      if (s.x >= 0 && s.y >= 0 && s.x < screen.x && s.y < screen.y) return engine::Vec2{s.x, s.y};
-      if (!fallback) fallback = engine::Vec2{s.x, s.y};
-    }
-  }
-  return fallback;
+  return scenes::KeyTouchPoint(names[static_cast<size_t>(index)]);
 }
 
 // ---- the device's edges ----------------------------------------------------------
@@ -326,8 +308,8 @@ int RunDesktop(const std::string& dataDir) {
     Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
   } else if (!speakers.Open(eng.mixer(), why)) {
     Say("sound is off: no sound card (" + why + "); the app runs on silently");
-  } else if (speakers.spec().samples != desktop::AudioOutput::kPeriodFrames) {
-    Say("sound: the " + speakers.deviceDriver() + " device runs " + std::to_string(speakers.spec().samples) +
+  } else if (speakers.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
+    Say("sound: the " + speakers.deviceDriver() + " device runs " + std::to_string(speakers.obtained().samples) +
         "-frame periods");
   }
   if (!desktop::InstallSdlMicrophone(eng.microphone(), why)) Say("the microphone is off: " + why);

@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/KeyTouchPoint.h"
 
 namespace app {
 namespace {
@@ -149,37 +150,10 @@ class Runner {
 
   [[noreturn]] void Fail(const ScenarioCommand& cmd, const std::string& what) { FailScenario(cmd, what); }
 
-  // A point of the key that no other collider covers, preferring one on screen.
   engine::Vec2 KeyPoint(const ScenarioCommand& cmd, const std::string& keyName) {
-    engine::Scene* scene = engine::Engine::Get().activeScene();
-    engine::GameObject* key = nullptr;
-    if (scene)
-      scene->ForEach([&](engine::GameObject& o) {
-        if (!key && o.name == keyName && o.parent() && o.parent()->name == "Content") key = &o;
-      });
-    auto* collider = key ? key->GetComponent<engine::BoxCollider2D>() : nullptr;
-    if (!collider) Fail(cmd, "no key '" + keyName + "' in the scene");
-    engine::Rect r = collider->WorldBounds();
-    engine::Camera* camera = engine::Camera::main();
-    engine::Vec2 screen = engine::Engine::Get().input().screenSize;
-    bool haveFallback = false;
-    engine::Vec2 fallback;
-    // Scan from the bottom of the key up, from its middle outwards.
-    for (int row = 9; row >= 0; --row) {
-      for (int k = 0; k < 9; ++k) {
-        int col = 4 + ((k % 2) ? (k + 1) / 2 : -(k / 2));
-        engine::Vec2 p{r.x + r.w * (col + 0.5f) / 9, r.y + r.h * (row + 0.5f) / 10};
-        if (engine::Physics2D::OverlapPoint(p) != collider) continue;
-        engine::Vec3 s = camera ? camera->WorldToScreenPoint({p.x, p.y, 0}) : engine::Vec3{p.x, p.y, 0};
-        if (s.x >= 0 && s.y >= 0 && s.x < screen.x && s.y < screen.y) return {s.x, s.y};
-        if (!haveFallback) {
-          haveFallback = true;
-          fallback = {s.x, s.y};
-        }
-      }
-    }
-    if (haveFallback) return fallback;
-    Fail(cmd, "key '" + keyName + "' has no point that no other key covers");
+    std::optional<engine::Vec2> point = scenes::KeyTouchPoint(keyName);
+    if (!point) Fail(cmd, "key '" + keyName + "' is not in the scene or has no point that no other key covers");
+    return *point;
   }
 
   engine::Vec2 TouchPoint(const ScenarioCommand& cmd) {

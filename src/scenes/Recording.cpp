@@ -123,8 +123,8 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   panelObject->size = {kPanelW, kScreenH};
   panelObject->AddComponent<engine::Image>()->sprite = {"recordingsPanel"};
   auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
-  panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f, true};
-  panelAnimator->states["RecordingPanelHide"] = {{0, 0}, 1, 0.25f, true};
+  panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
+  panelAnimator->states["RecordingPanelHide"] = {{0, 0}, 1, 0.25f};
   auto* panel = panelObject->AddComponent<OV::RecordingPanel>();
 
   MakeLabel(scene, panelObject, "RecordingsTitle", "Recordings", {24, 24}, {320, 48}, 28);
@@ -151,8 +151,8 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   mute->size = {kMuteW, kMuteH};
   mute->AddComponent<engine::Image>()->sprite = {"mutePanel"};
   auto* muteAnimator = mute->AddComponent<engine::Animator>();
-  muteAnimator->states["MutePanelShow"] = {{0, kKeyboardY - kMuteHiddenY}, 1, 0.25f, true};
-  muteAnimator->states["MutePanelHide"] = {{0, 0}, 1, 0.25f, true};
+  muteAnimator->states["MutePanelShow"] = {{0, kKeyboardY - kMuteHiddenY}, 1, 0.25f};
+  muteAnimator->states["MutePanelHide"] = {{0, 0}, 1, 0.25f};
   auto* muteController = mute->AddComponent<OV::MuteSwitchPanelController>();
   muteController->MuteSwitchPanel = mute;
   muteController->detector = detector;

@@ -144,10 +144,10 @@ TEST_F(SdlAudio, TheCallbackRendersTheMixer) {
   desktop::AudioOutput out;
   std::string error;
   ASSERT_TRUE(out.Open(mixer, error)) << error;
-  EXPECT_EQ(out.spec().freq, 48000);
-  EXPECT_EQ(out.spec().channels, 2);
-  EXPECT_EQ(out.spec().format, AUDIO_F32SYS);
-  EXPECT_EQ(out.spec().samples, desktop::AudioOutput::kPeriodFrames);
+  EXPECT_EQ(out.obtained().freq, 48000);
+  EXPECT_EQ(out.obtained().channels, 2);
+  EXPECT_EQ(out.obtained().format, AUDIO_F32SYS);
+  EXPECT_EQ(out.obtained().samples, desktop::AudioOutput::kPeriodFrames);
   int v = mixer.CreateVoice();
   mixer.SetClip(v, Tone(2400));  // 50 ms
   mixer.Play(v);

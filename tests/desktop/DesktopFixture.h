@@ -109,8 +109,8 @@ class DesktopScene : public ::testing::Test {
 
     engine::GameObject* panel = Picture(s, "Panel", canvas, {900, 400, 200, 100}, "slidingPanel");
     auto* animator = panel->AddComponent<engine::Animator>();
-    animator->states["Show"] = {{-100, 50}, 0.5f, 0.25f, true};
-    animator->states["Gone"] = {{0, 0}, 0.0f, 0.0f, true};
+    animator->states["Show"] = {{-100, 50}, 0.5f, 0.25f};
+    animator->states["Gone"] = {{0, 0}, 0.0f, 0.0f};
     MakeButton(s, "PanelButton", panel, {20, 20, 40, 40});
   }
 

@@ -23,7 +23,7 @@ bool AudioOutput::Open(engine::Mixer& mixer, std::string& error) {
   want.userdata = &mixer;
   // No changes allowed: SDL converts if the card wants another format, so the callback
   // always sees exactly what the mixer writes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, 0);
   if (device_ == 0) {
     const char* why = SDL_GetError();
     error = (why && *why) ? why : "no audio device";

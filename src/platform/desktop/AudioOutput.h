@@ -29,13 +29,13 @@ class AudioOutput {
   void Close();
   bool isOpen() const { return device_ != 0; }
   // What the device gave us: rate, channels, frames per callback.
-  const SDL_AudioSpec& spec() const { return spec_; }
+  const SDL_AudioSpec& obtained() const { return obtained_; }
   std::string deviceDriver() const;
 
  private:
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len);
   SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  SDL_AudioSpec obtained_{};
 };
 
 }  // namespace desktop

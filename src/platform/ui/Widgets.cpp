@@ -47,8 +47,6 @@ void Animator::Play(const std::string& state) {
   fromAlpha_ = CurrentAlpha();
   lastState_ = state;
   playedAt_ = Engine::Get().clock().time;
-  auto it = states.find(state);
-  if (it != states.end() && gameObject() && it->second.activeAtEnd) gameObject()->SetActive(true);
 }
 
 static float EaseProgress(double playedAt, float duration) {

@@ -97,12 +97,12 @@ class ScrollRect : public Component {
 };
 
 // One state an animator can play: where the object slides to (offset from its rest
-// position, in local units) and how opaque it ends, over `duration` seconds.
+// position, in local units) and how opaque it ends, over `duration` seconds. A hidden
+// panel stays active, only moved out of sight or faded out, as on the phones.
 struct AnimState {
   Vec2 offset;
   float alpha = 1;
   float duration = 0.25f;
-  bool activeAtEnd = true;
 };
 
 // Plays named states. The last state played is what the dump reports; the desktop

@@ -1,0 +1,16 @@
+// Where a finger goes to play a key: a screen point of the key that no other key
+// covers (below the black keys for a white key), preferring one that is on screen.
+// The scenario runner's `touch ID down KEY` and the desktop's letter keys use it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace scenes {
+
+// Null when the loaded scene has no such key under "Content", or no point of it is free.
+std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName);
+
+}  // namespace scenes
