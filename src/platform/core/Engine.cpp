@@ -25,22 +25,25 @@ struct Engine::Services {
 };
 
 namespace {
-std::unique_ptr<Engine>& Instance() {
-  static std::unique_ptr<Engine> engine;
-  return engine;
-}
+// A plain pointer rather than a smart one: while the engine is being torn down, the
+// components going with its scene still reach it (a voice gives its mixer slot back),
+// and must find this engine, not a new one.
+Engine* gEngine = nullptr;
+struct EngineAtExit {
+  ~EngineAtExit() { Engine::Reset(); }
+} gEngineAtExit;
 }  // namespace
 
 Engine& Engine::Get() {
-  auto& e = Instance();
-  if (!e) e = std::make_unique<Engine>();
-  return *e;
+  if (!gEngine) gEngine = new Engine();
+  return *gEngine;
 }
 
 void Engine::Reset() {
-  auto& e = Instance();
-  if (e) e->UnloadScene();
-  e.reset();
+  if (!gEngine) return;
+  gEngine->UnloadScene();
+  delete gEngine;
+  gEngine = nullptr;
 }
 
 Engine::Engine() : services_(std::make_unique<Services>()) {}
@@ -70,11 +73,9 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
 }
 
 void Engine::LoadScene(const std::string& name) {
-  if (inFrame_ || !scene_) {
-    if (inFrame_) {
-      pendingScene_ = name;
-      return;
-    }
+  if (inFrame_) {
+    pendingScene_ = name;
+    return;
   }
   DoLoadScene(name);
 }
