@@ -1,0 +1,136 @@
+// The key pass against a small keyboard: which touches count, and what it hands to the
+// coupler. Three white keys C3, C4, C5 under "Content"; a "D4" with its own collider and
+// voice lies under another parent. No camera, so screen points are world points.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "keyboard/AppData.h"
+#include "keyboard/CouplerController.h"
+#include "keyboard/KeyController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/ui/Widgets.h"
+
+namespace {
+using OV::AppData;
+
+class KeyControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    previousSink = engine::AppLog::SetSink([](std::string_view) {});
+    AppData::IS_COUPLER_ENABLED = false;
+    AppData::CURRENT_PITCH = OV::Decimal(105, 2);
+    engine::Engine::Get().RegisterScene("keys", [this](engine::Scene& s) {
+      engine::GameObject* keyboard = s.CreateObject("Keyboard");
+      engine::GameObject* content = s.CreateObject("Content", keyboard);
+      float x = 0;
+      for (const char* name : {"C3", "C4", "C5"}) MakeKey(s, content, name, x), x += 100;
+      MakeKey(s, s.CreateObject("Panel"), "D4", 400);
+      keyboard->AddComponent<OV::KeyController>()->whiteKeyPressed = {"whiteKeyPressed"};
+      coupler = s.CreateObject("CouplerButton")->AddComponent<OV::CouplerController>();
+      coupler->whiteKey = {"whiteKey"};
+      coupler->whiteKeyPressed = {"whiteKeyPressed"};
+    });
+    engine::Engine::Get().LoadScene("keys");
+    Frame();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::AppLog::SetSink(previousSink);
+    AppData::IS_COUPLER_ENABLED = false;
+  }
+
+  static void MakeKey(engine::Scene& s, engine::GameObject* parent, const char* name, float x) {
+    engine::GameObject* key = s.CreateObject(name, parent);
+    key->localPosition = {x, 0, 0};
+    key->size = {100, 300};
+    key->AddComponent<engine::Image>()->sprite = {"whiteKey"};
+    key->AddComponent<engine::BoxCollider2D>();
+    key->AddComponent<engine::AudioSource>()->setClip(
+        engine::AudioClip::Create(name, engine::Mixer::kSampleRate * 5, 1, engine::Mixer::kSampleRate));
+  }
+  static engine::Vec2 On(const std::string& key) {
+    const float x = key == "C3" ? 50 : key == "C4" ? 150 : key == "C5" ? 250 : 450;
+    return {x, 150};
+  }
+  void Frame() { engine::Engine::Get().RunFrame(1.0 / 60); }
+  static engine::Input& input() { return engine::Engine::Get().input(); }
+  static engine::AudioSource* Voice(const std::string& key) {
+    return engine::Engine::Get().activeScene()->Find(key)->GetComponent<engine::AudioSource>();
+  }
+  static std::string Picture(const std::string& key) {
+    return engine::Engine::Get().activeScene()->Find(key)->GetComponent<engine::Image>()->sprite.name;
+  }
+
+  engine::AppLog::Sink previousSink;
+  OV::CouplerController* coupler = nullptr;
+};
+
+// Only keys under "Content" play; a touch that ends or is cancelled stops counting in
+// the frame that reports it.
+TEST_F(KeyControllerTest, WhichTouchesCount) {
+  struct Case {
+    const char* name;
+    const char* key;
+    std::function<void()> lift;  // how the finger leaves
+    bool sounds;
+  };
+  const Case cases[] = {
+      {"lifted", "C4", [] { input().FingerUp(1); }, true},
+      {"cancelled", "C4", [] { input().FingerCancel(1); }, true},
+      {"collider outside Content", "D4", [] { input().FingerUp(1); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input().FingerDown(1, On(c.key));
+    Frame();
+    EXPECT_EQ(Voice(c.key)->isPlaying(), c.sounds);
+    EXPECT_EQ(Picture(c.key), c.sounds ? "whiteKeyPressed" : "whiteKey");
+    c.lift();
+    Frame();
+    EXPECT_FALSE(Voice(c.key)->isPlaying());
+    Frame();
+  }
+}
+
+// With the coupler on, a held key reaches the coupler in every frame and a released key
+// once, whether or not its own voice still sounds.
+TEST_F(KeyControllerTest, TheCouplerHearsEveryFrameOfAHoldAndTheRelease) {
+  coupler->OnCoupler();
+  // Left quiet and low by something else: the coupler plays it full and at the pitch.
+  Voice("C4")->setVolume(0.2f);
+  Voice("C4")->setPitch(0.5f);
+  input().FingerDown(1, On("C3"));
+  Frame();
+  ASSERT_TRUE(Voice("C4")->isPlaying());
+  EXPECT_EQ(Voice("C4")->volume(), 1.0f);
+  EXPECT_EQ(Voice("C4")->pitch(), 1.05f);
+  EXPECT_EQ(Picture("C4"), "whiteKeyPressed");
+
+  // C4's recording comes to its end while C3 is still held: the next frame starts it again.
+  Voice("C4")->Stop();
+  Frame();
+  EXPECT_TRUE(Voice("C4")->isPlaying());
+
+  // C3's own recording ends in the frame its finger lifts: its picture stays, but the
+  // coupler still lets C4 go.
+  input().FingerUp(1);
+  Voice("C3")->Stop();
+  Frame();
+  EXPECT_EQ(Picture("C3"), "whiteKeyPressed");
+  EXPECT_EQ(Picture("C4"), "whiteKey");
+  EXPECT_TRUE(Voice("C4")->isPlaying());
+  EXPECT_EQ(coupler->routineCount(), 1u);
+  for (int i = 0; i < 7; ++i) Frame();
+  EXPECT_FALSE(Voice("C4")->isPlaying());
+  EXPECT_EQ(coupler->routineCount(), 0u);
+}
+
+}  // namespace
