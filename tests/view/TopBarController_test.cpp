@@ -74,6 +74,36 @@ TEST_F(TopBarControllerTest, TheButtonCyclesWesternSargamNoneAndRelabelsEveryKey
   }
 }
 
+// The button steps from whatever the store holds at the press, even a value written
+// behind the bar's back: above 1 gives Western; otherwise one more, and a result that is
+// no mode leaves icon and labels as they were.
+TEST_F(TopBarControllerTest, TheButtonStepsFromTheStoredValue) {
+  struct Case {
+    int stored;
+    int mode;
+    int labels;  // the mode whose labels the keys show afterwards
+    const char* icon;
+  };
+  const Case cases[] = {
+      {1, 2, 2, "noMusicNote"}, {7, 0, 0, "westernNote"}, {-1, 0, 0, "westernNote"}, {-5, -4, 1, "indianNote"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TearDown();
+    SetUp();
+    Load();
+    Frame();
+    topBar->OnChangeMusicNotes();  // sargam on icon and keys
+    prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.stored);
+    log.clear();
+    topBar->OnChangeMusicNotes();
+    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, c.mode);
+    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), c.mode);
+    EXPECT_EQ(modeImage->sprite.name, c.icon);
+    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(c.mode)}));
+    ExpectLabels(c.labels);
+  }
+}
+
 TEST_F(TopBarControllerTest, AMissingKeyIsReportedAndTheOthersAreStillRelabelled) {
   Load();
   engine::Engine::Get().activeScene()->Find("E4")->SetActive(false);
