@@ -149,26 +149,35 @@ HeadlessMicrophone* CurrentBackend() {
   return dynamic_cast<HeadlessMicrophone*>(engine::Engine::Get().microphone().backend());
 }
 
+// The button of the active row showing `file` (child 1 play, 2 share, 3 delete), or null.
+engine::Button* RowButton(const std::string& file, size_t index) {
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  engine::GameObject* list = scene ? scene->Find("RecordingList") : nullptr;
+  if (!list) return nullptr;
+  for (const auto& row : list->children()) {
+    if (!row->activeSelf()) continue;
+    auto* label = row->GetComponentInChildren<engine::Text>();
+    if (!label || label->text != file) continue;
+    engine::GameObject* child = row->GetChild(index);
+    return child && child->activeInHierarchy() ? child->GetComponent<engine::Button>() : nullptr;
+  }
+  return nullptr;
+}
+
 void PressRowButton(const ScenarioCommand& cmd) {
   const std::string& file = cmd.args[0];
   const std::string& action = cmd.args[1];
   const size_t index = action == "play" ? 1 : action == "share" ? 2 : 3;
-  engine::Engine& eng = engine::Engine::Get();
-  engine::Scene* scene = eng.activeScene();
-  engine::GameObject* list = scene ? scene->Find("RecordingList") : nullptr;
-  engine::Button* button = nullptr;
-  if (list) {
-    for (const auto& row : list->children()) {
-      if (!row->activeSelf()) continue;
-      auto* label = row->GetComponentInChildren<engine::Text>();
-      if (!label || label->text != file) continue;
-      engine::GameObject* child = row->GetChild(index);
-      button = child && child->activeInHierarchy() ? child->GetComponent<engine::Button>() : nullptr;
-      break;
+  if (!RowButton(file, index)) FailScenario(cmd, "no recordings-list row showing '" + file + "'");
+  // Found again when the press happens: an earlier press of the same frame may have
+  // rebuilt the list (a deletion, the panel's opening) and destroyed this row.
+  engine::Engine::Get().Post([file, index] {
+    if (engine::Button* button = RowButton(file, index)) {
+      button->Press();
+      return;
     }
-  }
-  if (!button) FailScenario(cmd, "no recordings-list row showing '" + file + "'");
-  eng.Post([button] { button->Press(); });
+    engine::EngineError("row", "no recordings-list row showing '" + file + "' any more");
+  });
 }
 
 // Delivered in the next frame, to the object of that name, like the platform's message.
