@@ -193,9 +193,22 @@ class Runner {
         eng.input().FingerUp(id);
       }
     } else if (cmd.name == "press") {
-      engine::GameObject* obj = FindSingleButton(cmd, a[0]);
-      auto* button = obj->GetComponent<engine::Button>();
-      eng.Post([button] { button->Press(); });
+      FindSingleButton(cmd, a[0]);
+      // Found again when the press happens: an earlier action of that frame may have
+      // removed the button.
+      eng.Post([name = a[0]] {
+        engine::Scene* scene = engine::Engine::Get().activeScene();
+        engine::Button* button = nullptr;
+        if (scene)
+          scene->ForEach([&](engine::GameObject& o) {
+            if (!button && o.name == name && o.activeInHierarchy()) button = o.GetComponent<engine::Button>();
+          });
+        if (!button) {
+          engine::EngineError("press", "no active button '" + name + "' any more");
+          return;
+        }
+        button->Press();
+      });
     } else if (cmd.name == "scroll") {
       float v = std::stof(a[0]);
       engine::Scene* scene = eng.activeScene();
@@ -207,7 +220,10 @@ class Runner {
       engine::Scene* scene = eng.activeScene();
       engine::GameObject* obj = scene ? scene->Find(a[0]) : nullptr;
       if (!obj) Fail(cmd, "no active object '" + a[0] + "'");
-      eng.Post([obj] {
+      eng.Post([name = a[0]] {
+        engine::Scene* scene = engine::Engine::Get().activeScene();
+        engine::GameObject* obj = scene ? scene->Find(name) : nullptr;
+        if (!obj) return;
         for (auto& c : obj->components())
           if (auto* handler = dynamic_cast<engine::BeginDragHandler*>(c.get())) handler->OnBeginDrag();
       });
