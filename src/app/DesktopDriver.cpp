@@ -50,16 +50,6 @@ void Say(const std::string& line) { std::fprintf(stderr, "sonaris: %s\n", line.c
 
 // ---- the keys, as the scene has them -----------------------------------------------
 
-engine::GameObject* FindKey(const std::string& name) {
-  engine::Scene* scene = engine::Engine::Get().activeScene();
-  engine::GameObject* key = nullptr;
-  if (scene)
-    scene->ForEach([&](engine::GameObject& o) {
-      if (!key && o.name == name && o.parent() && o.parent()->name == "Content" && o.activeInHierarchy()) key = &o;
-    });
-  return key;
-}
-
 // Where a letter key's finger rests.
 std::optional<engine::Vec2> KeyTouchPoint(int index) {
   const auto& names = OV::AppData::ALL_KEY_NAMES;
@@ -172,7 +162,7 @@ class SmokeTest {
       touchAt_ = *point;
       touchSize_ = {static_cast<float>(w), static_cast<float>(h)};
     } else if (mainFrames_ == 16) {
-      engine::GameObject* key = FindKey(key_);
+      engine::GameObject* key = scenes::FindKey(key_);
       auto* voice = key ? key->GetComponent<engine::AudioSource>() : nullptr;
       const bool black = OV::AppData::IsBlackKey(key_);
       std::string picture;

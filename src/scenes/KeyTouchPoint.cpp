@@ -7,15 +7,20 @@
 
 namespace scenes {
 
-std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName) {
-  engine::Engine& eng = engine::Engine::Get();
-  engine::Scene* scene = eng.activeScene();
+engine::GameObject* FindKey(const std::string& keyName) {
+  engine::Scene* scene = engine::Engine::Get().activeScene();
   engine::GameObject* key = nullptr;
   if (scene)
     scene->ForEach([&](engine::GameObject& o) {
       if (!key && o.name == keyName && o.parent() && o.parent()->name == "Content" && o.activeInHierarchy())
         key = &o;
     });
+  return key;
+}
+
+std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName) {
+  engine::Engine& eng = engine::Engine::Get();
+  engine::GameObject* key = FindKey(keyName);
   auto* collider = key ? key->GetComponent<engine::BoxCollider2D>() : nullptr;
   if (!collider) return std::nullopt;
   engine::Camera* camera = engine::Camera::main();

@@ -8,7 +8,14 @@
 
 #include "platform/core/Math.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace scenes {
+
+// The active key object of that name under "Content", or null.
+engine::GameObject* FindKey(const std::string& keyName);
 
 // Null when the loaded scene has no such key under "Content", or no point of it is free.
 std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName);

@@ -94,11 +94,17 @@ void Scene::FlushDestroyed() {
   if (pendingDestroy_.empty()) return;
   auto pending = std::move(pendingDestroy_);
   pendingDestroy_.clear();
+  std::unordered_set<GameObject*> alive;
+  ForEach([&](GameObject& o) { alive.insert(&o); });
   for (GameObject* obj : pending) {
     // Skip objects already gone with a destroyed parent.
-    std::unordered_set<GameObject*> alive;
-    ForEach([&](GameObject& o) { alive.insert(&o); });
-    if (alive.count(obj)) DestroyImmediate(obj);
+    if (!alive.count(obj)) continue;
+    std::function<void(GameObject&)> forget = [&](GameObject& o) {
+      alive.erase(&o);
+      for (auto& child : o.children()) forget(*child);
+    };
+    forget(*obj);
+    DestroyImmediate(obj);
   }
 }
 
