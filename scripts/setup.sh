@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(cmake g++ make pkg-config
       libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libsdl2-image-dev
       libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth)
+      libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth
+      librtmidi-dev libasound2-dev desktop-file-utils dpkg-dev file)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
