@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/AppStartup.h"
-#include "keyboard/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
@@ -29,7 +29,7 @@
 #include "platform/midi/MidiKeyboard.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
-#include "scenes/KeyTouchPoint.h"
+#include "scenes/MidiKeys.h"
 
 namespace {
 constexpr int kPeriod = 256;
@@ -134,9 +134,8 @@ BENCHMARK(BM_TouchToSound)->Arg(0)->Arg(1)->Iterations(256)->Unit(benchmark::kMi
 void BM_MidiToSound(benchmark::State& state) {
   App app(state.range(0) == 1);
   auto& eng = engine::Engine::Get();
-  engine::MidiKeyboard midi(eng.input(), 48, static_cast<int>(OV::AppData::ALL_KEY_NAMES.size()), [](int index) {
-    return scenes::KeyTouchPoint(OV::AppData::ALL_KEY_NAMES[static_cast<size_t>(index)]);
-  });
+  std::unique_ptr<engine::MidiKeyboard> keyboard = scenes::MakeMidiKeyboard(eng.input(), nullptr);
+  engine::MidiKeyboard& midi = *keyboard;
   const int port = midi.AddSource("bench");
   const uint8_t noteOn[] = {0x90, 60, 100}, noteOff[] = {0x80, 60, 0};
   const int audioPhases = 64, arrivalPhases = 61;
