@@ -1,6 +1,7 @@
 // The runner's own scenario commands: the simulated device's setup (platform, build,
 // clock, microphone hardware, screen) and the user's part in a run (frames, touches,
 // presses, the scroll bar, drags, background, the wall clock, dump).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

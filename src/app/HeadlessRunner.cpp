@@ -1,25 +1,15 @@
 #include "app/HeadlessRunner.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 
 #include "app/AppStartup.h"
 #include "app/HeadlessFeatures.h"
-#include "app/StateDump.h"
 #include "keyboard/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
-#include "platform/device/Microphone.h"
-#include "platform/input/Camera.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/ui/Widgets.h"
-#include "scenes/KeyTouchPoint.h"
 
 namespace app {
 namespace {
@@ -92,17 +82,7 @@ class Runner {
     return 0;
   }
 
- private:
-  // In file order, before the features install and the app starts: a setup action
-  // only records what the simulated device is to be.
-  void ApplySetup(const std::vector<ScenarioCommand>& setup) {
-    for (const auto& cmd : setup) commands_.Find(cmd.name)->action(cmd);
-    // Headless the wall clock is always simulated: it moves with the frames.
-    engine::Device& device = engine::Engine::Get().device();
-    if (!device.clockSimulated()) device.SetClock(device.NowUnixMs());
-  }
-
- public:
+  // One frame of the run: engine frame, simulated clock, mixer block, audio taps.
   void Frame() {
     engine::Engine& eng = engine::Engine::Get();
     eng.RunFrame(kFrame);
@@ -113,6 +93,16 @@ class Runner {
     eng.mixer().Render(block_, kFramesPerTick);
     for (auto& tap : Taps()) tap(block_, kFramesPerTick);
     if (audioOpen_) audioOut_.Write(block_, kFramesPerTick);
+  }
+
+ private:
+  // In file order, before the features install and the app starts: a setup action
+  // only records what the simulated device is to be.
+  void ApplySetup(const std::vector<ScenarioCommand>& setup) {
+    for (const auto& cmd : setup) commands_.Find(cmd.name)->action(cmd);
+    // Headless the wall clock is always simulated: it moves with the frames.
+    engine::Device& device = engine::Engine::Get().device();
+    if (!device.clockSimulated()) device.SetClock(device.NowUnixMs());
   }
 
  private:
