@@ -45,7 +45,12 @@ class Runner {
     engine::Engine& eng = engine::Engine::Get();
     engine::Device& device = eng.device();
     device.headless = true;
-    ApplySetup(scenario.setup);
+    try {
+      ApplySetup(scenario.setup);
+    } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop
+      std::fprintf(stderr, "%s\n", e.message.c_str());
+      return 2;
+    }
     InstallHeadlessFeatures();
 
     if (!options_.audioOut.empty()) {
