@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "app/AppStartup.h"
+#include "app/KeyboardMap.h"
 #include "keyboard/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/InputMapper.h"
-#include "platform/desktop/KeyboardMap.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/SdlMicrophone.h"
@@ -310,8 +310,8 @@ int RunDesktop(const std::string& dataDir) {
 
   eng.input().screenSize = WindowSize(window);
   auto painter = std::make_unique<desktop::SceneRenderer>(renderer);
-  desktop::KeyboardMap keys(3, static_cast<int>(OV::AppData::ALL_KEY_NAMES.size()), 4);
-  desktop::InputMapper input(eng, keys, KeyTouchPoint);
+  KeyboardMap keys = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
+  desktop::InputMapper input(eng, [&keys](SDL_Scancode key) { return keys.Press(key); }, KeyTouchPoint);
   input.SetWindowSize(eng.input().screenSize);
 
   LaunchApp();
