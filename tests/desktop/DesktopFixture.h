@@ -100,6 +100,7 @@ class DesktopScene : public ::testing::Test {
 
     engine::GameObject* bar = Picture(s, "Bar", canvas, {100, 320, 400, 40}, "scrollbarTrack");
     auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
+    scrollbar->handle = {"scrollbarHandle"};
     scroll->viewport = view;
     scroll->content = content;
     scroll->horizontalScrollbar = scrollbar;

@@ -165,7 +165,7 @@ void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rec
     item.kind = ItemKind::Handle;
     item.rect = HandleRect(*bar, rect);
     item.alpha = self.alpha;
-    item.picture = "scrollbarHandle";
+    item.picture = own.Get(Kind::Scrollbar)->picture;
     item.vertical = bar->direction == engine::ScrollbarDirection::BottomToTop;
     bars_.push_back({bar, rect, item.rect});
     push(std::move(item), true);

@@ -20,7 +20,9 @@ WidgetLook TextMesh::Describe() const {
   return {.kind = Kind::WorldLabel, .text = text, .fontSize = fontSize, .color = color};
 }
 WidgetLook Button::Describe() const { return {.kind = Kind::Button}; }
-WidgetLook Scrollbar::Describe() const { return {.kind = Kind::Scrollbar, .value = value_}; }
+WidgetLook Scrollbar::Describe() const {
+  return {.kind = Kind::Scrollbar, .picture = handle.name, .value = value_};
+}
 WidgetLook Animator::Describe() const { return {.kind = Kind::Animation, .state = lastState_}; }
 
 void Button::Press() {

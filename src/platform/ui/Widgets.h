@@ -28,11 +28,11 @@ struct WidgetLook {
     Label,         // a UI text
     WorldLabel,    // a text in the world
     Button,        // a pressable control (the widget is a Button)
-    Scrollbar,     // a draggable value 0 to 1 (the widget is a Scrollbar)
+    Scrollbar,     // a draggable value 0 to 1 (the widget is a Scrollbar); picture: its handle's
     Animation,     // plays named states
   };
   Kind kind = Kind::Picture;
-  std::string_view picture{};  // Picture, WorldPicture: the picture's name, empty for none
+  std::string_view picture{};  // Picture, WorldPicture, Scrollbar: a picture's name, empty for none
   std::string_view text{};     // Label, WorldLabel
   float fontSize = 0;          // Label, WorldLabel: design pixels
   TextAlign align = TextAlign::Center;
@@ -110,6 +110,7 @@ class Scrollbar : public Widget {
   // Sets it without notifying (the scroll view keeping itself in step).
   void SetValueWithoutNotify(float v);
   float handleSize = 0.2f;   // part of the track the handle covers
+  Sprite handle;             // the picture of its handle; none: the neutral plate
   Event<float> onValueChanged;
   ScrollbarDirection direction = ScrollbarDirection::LeftToRight;
 
