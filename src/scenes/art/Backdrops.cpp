@@ -1,8 +1,9 @@
+// Bars, panels and list rows: the grounds other pictures and texts sit on.
+#include "scenes/art/Art.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
-#include "scenes/art/Art.h"
 
 namespace art {
 using namespace desktop;

@@ -1,7 +1,8 @@
+// The pieces several of the app's pictures share: wood grain, the brass plate, icon and word.
+#include "scenes/art/Art.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "scenes/art/Art.h"
 
 namespace art {
 using namespace desktop;

@@ -1,9 +1,11 @@
+// The top bar's and panels' controls: coupler, record button, note-label plate, the advert
+// mark, and the icon faces of buttons without a picture.
+#include "scenes/art/Art.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
-
-#include "scenes/art/Art.h"
 
 namespace art {
 using namespace desktop;

@@ -1,7 +1,8 @@
+// The keyboard's pictures: the wooden frame, ivory and black keys in both looks, the scroll bar.
+#include "scenes/art/Art.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "scenes/art/Art.h"
 
 namespace art {
 using namespace desktop;
