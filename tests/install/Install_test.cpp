@@ -153,7 +153,7 @@ TEST(InstallTest, TheDebianPackageDependsOnItsLibrariesAndRunsUnpacked) {
 
   r = RunProcess({dpkgDeb, "--field", deb.string(), "Depends"}, {}, 60);
   ASSERT_EQ(r.status, 0) << Describe(r);
-  for (const char* dep : {"libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libsqlite3-0", "fonts-dejavu-core"})
+  for (const char* dep : {"libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libsqlite3-0", "librtmidi6", "fonts-dejavu-core"})
     EXPECT_NE(r.out.find(dep), std::string::npos) << dep << " missing from Depends: " << r.out;
 
   const fs::path root = tmp.path / "root";

@@ -1,18 +1,16 @@
-#include "scenes/art/AppIcon.h"
+// The app's icon: a harmonium seen from the front, its bellows above five ivory keys
+// and three black ones, on lacquered wood with a brass rim, at any square size.
+#include "scenes/art/Art.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/Raster.h"
-
-namespace scenes {
+namespace art {
 using desktop::Hex;
 using desktop::Mix;
-using desktop::P2;
-using desktop::RGBA;
 using desktop::Shade;
 
-void PaintAppIcon(desktop::Raster& r) {
+void PaintAppIcon(Raster& r) {
   const float s = static_cast<float>(std::min(r.width(), r.height()));
   r.Clear({0, 0, 0, 0});
   // Lacquered wood, lighter towards the top, with a faint grain.
@@ -64,4 +62,4 @@ void PaintAppIcon(desktop::Raster& r) {
   }
 }
 
-}  // namespace scenes
+}  // namespace art
