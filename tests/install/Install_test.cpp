@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,15 @@ ProcessResult RunWithoutBuildTree(const std::vector<std::string>& argv, bool* hi
     }
   }
   return RunProcess(argv, {{"SONARIS_VOICES_DIR", ""}}, 120);
+}
+
+// The menu entry's Exec line.
+std::string ExecLine(const fs::path& desktopFile) {
+  std::ifstream in(desktopFile);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Exec=", 0) == 0) return line;
+  return "(no Exec line in " + desktopFile.string() + ")";
 }
 
 float Peak(const fs::path& wav) {
@@ -133,6 +143,8 @@ TEST(InstallTest, InstalledIntoAPrefixItPlaysFromThere) {
   EXPECT_EQ(r.status, 0) << Describe(r);
   EXPECT_EQ(r.out + r.err, "") << "warnings or hints from the validator";
 
+  EXPECT_EQ(ExecLine(prefix / "share/applications/sonaris.desktop"), "Exec=" + (prefix / "bin/sonaris").string());
+
   ExpectPlaysTheDemo(prefix, tmp.path);
 }
 
@@ -159,7 +171,7 @@ TEST(InstallTest, TheDebianPackageDependsOnItsLibrariesAndRunsUnpacked) {
   const fs::path root = tmp.path / "root";
   r = RunProcess({dpkgDeb, "-x", deb.string(), root.string()}, {}, 60);
   ASSERT_EQ(r.status, 0) << Describe(r);
-  EXPECT_TRUE(fs::exists(root / "usr/share/applications/sonaris.desktop"));
+  EXPECT_EQ(ExecLine(root / "usr/share/applications/sonaris.desktop"), "Exec=/usr/bin/sonaris");
   EXPECT_TRUE(fs::exists(root / "usr/share/icons/hicolor/256x256/apps/sonaris.png"));
   ExpectPlaysTheDemo(root / "usr", tmp.path);
 }
