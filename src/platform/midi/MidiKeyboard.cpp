@@ -5,7 +5,7 @@
 namespace engine {
 
 MidiKeyboard::MidiKeyboard(Input& input, int lowestNote, int keyCount, KeyPoint keyPoint, Say say)
-    : input_(input), lowest_(lowestNote), count_keys_(keyCount), keyPoint_(std::move(keyPoint)), say_(std::move(say)) {
+    : input_(input), lowest_(lowestNote), keyCount_(keyCount), keyPoint_(std::move(keyPoint)), say_(std::move(say)) {
   events_.reserve(64);
 }
 
@@ -148,7 +148,7 @@ void MidiKeyboard::FingerFor(int note, bool down) {
   }
   if (finger_[n]) return;
   const int index = note - lowest_;
-  if (index < 0 || index >= count_keys_ || !keyPoint_) return;
+  if (index < 0 || index >= keyCount_ || !keyPoint_) return;
   std::optional<Vec2> point = keyPoint_(index);
   if (!point) return;
   input_.FingerDown(kFingerBase + note, *point);

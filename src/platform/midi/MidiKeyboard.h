@@ -4,8 +4,9 @@
 // engine finger resting on each key whose note sounds, so the key pass plays it as it
 // plays any touch. A note sounds while any source holds it on any channel, or while
 // that channel's sustain pedal (controller 64 at 64 or more) keeps it after its
-// release. Controller 123 (all notes off) and removing a source release everything that
-// source held. Velocity is not heard. Notes outside the keyboard play nothing. Main
+// release. Controller 123 (all notes off) releases every note of its channel, the
+// pedal-held ones too; removing a source releases everything it held. Velocity is not
+// heard. Notes outside the keyboard play nothing. Main
 // thread only, apart from each queue's producer end.
 //
 //   MidiKeyboard midi(engine.input(), 48, 39, [](int index) { return PointOfKey(index); });
@@ -84,7 +85,7 @@ class MidiKeyboard {
   void FingerFor(int note, bool down);
 
   Input& input_;
-  int lowest_, count_keys_;
+  int lowest_, keyCount_;
   KeyPoint keyPoint_;
   Say say_;
   std::map<int, Source> sources_;
