@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(cmake g++ make pkg-config
       libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libsdl2-image-dev
-      libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev
+      libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth)
 missing=()
 for p in "${PKGS[@]}"; do

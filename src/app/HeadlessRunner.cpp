@@ -17,6 +17,7 @@
 #include "platform/device/Microphone.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/net/Web.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/KeyTouchPoint.h"
@@ -57,6 +58,8 @@ class Runner {
     engine::Engine& eng = engine::Engine::Get();
     engine::Device& device = eng.device();
     device.headless = true;
+    // A run never depends on how fast the machine or the server is.
+    eng.web().lockstep = true;
     ApplySetup(scenario.setup);
     InstallHeadlessFeatures();
 
