@@ -1,18 +1,14 @@
 #include "recording/AudioRecorder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
-#include <vector>
 
+#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
@@ -27,17 +23,6 @@ namespace {
 // The recorder always takes the platform's default microphone.
 const std::string kDefaultDevice;
 
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 bool EndsWithWavIgnoringCase(const std::string& name) {
   static constexpr char kEnding[] = ".wav";
   if (name.size() < 4) return false;
@@ -49,63 +34,6 @@ bool EndsWithWavIgnoringCase(const std::string& name) {
   return true;
 }
 }  // namespace
-
-// --- RecordingFileStream ---------------------------------------------------------
-
-RecordingFileStream::RecordingFileStream(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) Fail("cannot create");
-}
-
-RecordingFileStream::~RecordingFileStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void RecordingFileStream::Fail(const char* what) const {
-  throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path_);
-}
-
-void RecordingFileStream::Write(const void* bytes, size_t count) {
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  while (count > 0) {
-    // Large writes go in pieces the kernel accepts whole on every platform.
-    const size_t piece = std::min<size_t>(count, size_t{1} << 30);
-    ssize_t n = ::write(fd_, p, piece);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("cannot write");
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      Fail("cannot write");
-    }
-    p += n;
-    count -= static_cast<size_t>(n);
-    position_ += static_cast<uint64_t>(n);
-  }
-}
-
-void RecordingFileStream::Seek(uint64_t offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail("cannot seek in");
-  position_ = offset;
-}
-
-uint64_t RecordingFileStream::Length() const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) Fail("cannot read the length of");
-  return static_cast<uint64_t>(st.st_size);
-}
-
-void RecordingFileStream::Sync() {
-  if (::fsync(fd_) != 0) Fail("cannot flush");
-}
-
-void RecordingFileStream::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) Fail("cannot close");
-}
 
 // --- AudioRecorder ---------------------------------------------------------------
 
@@ -242,26 +170,10 @@ std::unique_ptr<RecordingFileStream> AudioRecorder::CreateEmpty(const std::strin
   return stream;
 }
 
-int16_t AudioRecorder::ConvertSample(float v) {
-  float s = v * 32767.0f;
-  s = s == s ? s : 0.0f;  // NaN
-  s = std::min(std::max(s, -32767.0f), 32767.0f);
-  return static_cast<int16_t>(static_cast<int32_t>(s));
-}
+int16_t AudioRecorder::ConvertSample(float v) { return engine::FloatToPcm16(v); }
 
 void AudioRecorder::ConvertSamples(const float* in, size_t count, uint8_t* out) {
-  auto put = [&](size_t i) {
-    const auto u = static_cast<uint16_t>(ConvertSample(in[i]));
-    out[2 * i] = static_cast<uint8_t>(u);
-    out[2 * i + 1] = static_cast<uint8_t>(u >> 8);
-  };
-  // Fixed-size blocks let the compiler unroll and pair up the conversions (twice as fast
-  // as the plain loop at -O2); the tail goes one by one.
-  constexpr size_t kBlock = 64;
-  size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (size_t j = 0; j < kBlock; ++j) put(i + j);
-  for (; i < count; ++i) put(i);
+  engine::FloatsToPcm16(in, count, out);
 }
 
 void AudioRecorder::ConvertAndWrite(RecordingFileStream& fileStream, const engine::AudioClip& clip) {
@@ -275,27 +187,14 @@ void AudioRecorder::ConvertAndWrite(RecordingFileStream& fileStream, const engin
 }
 
 void AudioRecorder::WriteHeader(RecordingFileStream& fileStream, const engine::AudioClip& clip) {
-  const auto frequency = static_cast<uint32_t>(clip.frequency());
-  const auto channels = static_cast<uint16_t>(clip.channels());
+  const auto channels = static_cast<uint32_t>(clip.channels());
   const auto samples = static_cast<uint32_t>(clip.frames());
   const uint64_t length = fileStream.Length();
-
-  uint8_t h[HEADER_SIZE];
-  std::memcpy(h + 0, "RIFF", 4);
-  PutU32(h + 4, static_cast<uint32_t>(length - 8));
-  std::memcpy(h + 8, "WAVE", 4);
-  std::memcpy(h + 12, "fmt ", 4);
-  PutU32(h + 16, 16);
-  PutU16(h + 20, 1);
-  PutU16(h + 22, channels);
-  PutU32(h + 24, frequency);
-  PutU32(h + 28, frequency * channels * 2);
-  PutU16(h + 32, static_cast<uint16_t>(channels * 2));
-  PutU16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  PutU32(h + 40, static_cast<uint32_t>(channels) * samples * 2);
+  const auto header = engine::Pcm16WavHeader(channels, static_cast<uint32_t>(clip.frequency()), channels * samples * 2,
+                                             static_cast<uint32_t>(length - 8));
+  static_assert(engine::kPcm16HeaderBytes == HEADER_SIZE);
   fileStream.Seek(0);
-  fileStream.Write(h, sizeof h);
+  fileStream.Write(header.data(), header.size());
 }
 
 }  // namespace OV

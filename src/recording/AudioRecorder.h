@@ -16,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Sprite.h"
+#include "recording/RecordingFileStream.h"
 #include "shell/Logger.h"
 
 namespace engine {
@@ -24,33 +25,6 @@ class Image;
 }  // namespace engine
 
 namespace OV {
-
-// An open file written at a position that can be moved; every failure throws
-// std::system_error naming the file and the system's reason.
-class RecordingFileStream {
- public:
-  // Creates the file, replacing an existing one.
-  explicit RecordingFileStream(const std::string& path);
-  ~RecordingFileStream();
-  RecordingFileStream(const RecordingFileStream&) = delete;
-  RecordingFileStream& operator=(const RecordingFileStream&) = delete;
-
-  void Write(const void* bytes, size_t count);
-  void Seek(uint64_t offset);
-  uint64_t position() const { return position_; }
-  uint64_t Length() const;
-  // Forces the bytes to the disk (before the file is renamed into place).
-  void Sync();
-  // Closes; a failure to close is reported like a failed write. Safe to call twice.
-  void Close();
-  const std::string& path() const { return path_; }
-
- private:
-  [[noreturn]] void Fail(const char* what) const;
-  std::string path_;
-  int fd_ = -1;
-  uint64_t position_ = 0;
-};
 
 class AudioRecorder : public engine::Component {
   SONARIS_COMPONENT(AudioRecorder)

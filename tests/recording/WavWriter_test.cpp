@@ -86,6 +86,12 @@ TEST(WavWriterTest, HeaderFollowsTheLayoutByteForByte) {
     // Samples in the clip's order, interleaved as the clip holds them.
     for (size_t i = 0; i < clip->sampleCount(); ++i)
       ASSERT_EQ(static_cast<int16_t>(U16(b, 44 + 2 * i)), OV::AudioRecorder::ConvertSample(clip->data()[i])) << i;
+    // The engine's streaming writer lays out the same bytes.
+    engine::WavWriter writer;
+    ASSERT_TRUE(writer.Open((dir / "engine.wav").string(), c.channels, c.frequency));
+    ASSERT_TRUE(writer.Write(clip->data(), static_cast<size_t>(c.frames)));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadBytes(dir / "engine.wav"), b);
     // And the engine's own reader takes it back.
     auto loaded = engine::LoadWav((dir / "h.wav").string(), "h");
     ASSERT_TRUE(loaded.clip) << loaded.error;

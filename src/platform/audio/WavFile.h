@@ -6,6 +6,7 @@
 // Depends on the standard library only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,15 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
 
 // Clamps to [-1, 1], scales by 32767 and truncates toward zero; NaN gives 0.
 int16_t FloatToPcm16(float v);
+// FloatToPcm16 over `count` samples, as little-endian bytes (2 * count of them).
+void FloatsToPcm16(const float* in, size_t count, uint8_t* out);
+
+// The 44-byte header of a 16-bit PCM WAV file: RIFF, a 16-byte fmt chunk, and the data
+// chunk's tag and size, with the samples to follow at once. `riffSize` is the file's
+// length minus 8 (36 + dataBytes for a file that holds nothing else).
+constexpr size_t kPcm16HeaderBytes = 44;
+std::array<uint8_t, kPcm16HeaderBytes> Pcm16WavHeader(uint32_t channels, uint32_t sampleRate, uint32_t dataBytes,
+                                                      uint32_t riffSize);
 
 class WavWriter {
  public:
