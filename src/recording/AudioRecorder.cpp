@@ -104,6 +104,9 @@ void AudioRecorder::EndRecording(engine::AudioSource* source) {
     return;
   }
   std::shared_ptr<engine::AudioClip> old = source->clip();
+  // The take ends at the press: what the microphone delivered since the last frame's
+  // copy belongs in it too.
+  mic.Drain();
   // A microphone that filled its clip has stopped by itself: the whole clip is the take.
   const bool running = mic.IsRecording(kDefaultDevice) && mic.recordingClip() == old;
   const int position = running ? mic.GetPosition(kDefaultDevice) : old->frames();

@@ -28,6 +28,10 @@ TEST_F(RecorderMicrophoneTest, ClipFillsOncePerFrameAndPositionCountsFrames) {
   Frame();
   EXPECT_EQ(m.GetPosition(""), 300);
   EXPECT_FLOAT_EQ(clip->data()[299], 0.299f);
+  // Between frames, a drain copies at once what was delivered.
+  mic->Speak(50);
+  m.Drain();
+  EXPECT_EQ(m.GetPosition(""), 350);
   m.End("");
   EXPECT_FALSE(m.AnyRecording());
   EXPECT_EQ(m.GetPosition(""), 0);

@@ -1,5 +1,5 @@
 // The record button from press to file: the log lines, the picture, the permission
-// request, the cut to the microphone's position, the full 300-second take, a microphone
+// request, the cut to what the microphone delivered up to the stop press, the full 300-second take, a microphone
 // that gave no clip, and a take that is running when the app closes.
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST_F(RecorderFlowTest, TwoPressesRecordAndSaveTheTakeCutToThePosition) {
     mic->Speak(735, [](size_t n) { return (n % 2) ? 0.5f : -0.5f; });
     Frame();
   }
-  // Delivered but not yet copied at the stop press: not part of the take.
-  mic->Speak(100);
+  // Delivered after the last frame's copy, before the stop press: still part of the take.
+  mic->Speak(100, [](size_t) { return 0.75f; });
   const std::string name = TakeName();
   from = log.size();
   Press("RecordButton");
@@ -47,13 +47,14 @@ TEST_F(RecorderFlowTest, TwoPressesRecordAndSaveTheTakeCutToThePosition) {
   EXPECT_FALSE(recorder()->isRecordingOn);
   EXPECT_FALSE(microphone().AnyRecording());
   ASSERT_TRUE(voice->clip());
-  EXPECT_EQ(voice->clip()->frames(), 7350);
+  EXPECT_EQ(voice->clip()->frames(), 7450);
+  EXPECT_EQ(voice->clip()->data()[7449], 0.75f);
   EXPECT_FALSE(voice->isPlaying());  // the recorder never plays its take
 
   EXPECT_EQ(Files(), std::vector<std::string>{name});
   auto loaded = engine::LoadWav((dir / name).string(), name);
   ASSERT_TRUE(loaded.clip) << loaded.error;
-  EXPECT_EQ(loaded.clip->frames(), 7350);
+  EXPECT_EQ(loaded.clip->frames(), 7450);
   EXPECT_EQ(loaded.clip->frequency(), 44100);
   EXPECT_NEAR(loaded.clip->data()[1], 16383 / 32768.0, 1e-4);
 }

@@ -99,7 +99,7 @@ void Microphone::StopCapture() {
 void Microphone::End(const std::string& device) {
   if (recordingDevice_.empty() || Resolve(device) != recordingDevice_) return;
   // What the capture side delivered up to now still belongs in the clip.
-  Pump();
+  Drain();
   StopCapture();
 }
 
@@ -119,6 +119,10 @@ void Microphone::Pump() {
     if (permission == MicPermission::GrantOnAsk) permission = MicPermission::Granted;
     if (permission == MicPermission::DenyOnAsk) permission = MicPermission::Denied;
   }
+  Drain();
+}
+
+void Microphone::Drain() {
   if (!clip_) return;
   float* data = clip_->data();
   const int frames = clip_->frames();

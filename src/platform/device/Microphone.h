@@ -87,9 +87,12 @@ class Microphone {
   // The clip being filled, or null.
   const std::shared_ptr<AudioClip>& recordingClip() const { return clip_; }
 
-  // Main thread, once a frame: answers a pending permission request and copies what the
-  // capture side delivered into the clip.
+  // Main thread, once a frame: answers a pending permission request and drains.
   void Pump();
+  // Main thread: copies everything the capture side delivered so far into the clip (a
+  // clip that does not loop and is now full ends the capture). Pump does it once a frame;
+  // whoever stops a take between frames drains first so the take ends at that moment.
+  void Drain();
 
   static constexpr int kMaxLengthSec = 3600;
   static constexpr int kMaxFrequency = 192000;
