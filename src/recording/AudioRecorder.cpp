@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <string_view>
 #include <system_error>
 
 #include "platform/audio/WavFile.h"
@@ -37,7 +40,13 @@ bool EndsWithWavIgnoringCase(const std::string& name) {
 
 // --- AudioRecorder ---------------------------------------------------------------
 
-void AudioRecorder::Start() { buttonImage = gameObject()->GetComponent<engine::Image>(); }
+void AudioRecorder::Start() {
+  buttonImage = gameObject()->GetComponent<engine::Image>();
+  const int removed = RemoveUnfinishedSaves(engine::Engine::Get().device().persistentDataPath);
+  if (removed > 0)
+    logger.Log("Removed " + std::to_string(removed) + " unfinished recording file" + (removed == 1 ? "" : "s") +
+               " left by an interrupted save");
+}
 
 int AudioRecorder::ChooseFrequency(int minFreq, int maxFreq) {
   return (minFreq == 0 && maxFreq == 0) ? 44100 : maxFreq;
@@ -124,9 +133,54 @@ void AudioRecorder::EndRecording(engine::AudioSource* source) {
   source->setClip(std::move(cut));
 }
 
+namespace {
+constexpr size_t kRandomDigits = 16;
+constexpr char kPartEnding[] = ".part";
+
+bool AllOf(std::string_view text, const char* allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+}  // namespace
+
 std::string AudioRecorder::TemporaryPath(const std::string& directory, const std::string& filename) {
-  // Hidden, and not ending in ".wav", so the recordings list never shows it.
-  return directory + "/." + filename + ".part";
+  // Hidden, and not ending in ".wav", so the recordings list never shows it; 64 random
+  // bits so that no one can plant a file or link under the name in advance.
+  static std::random_device entropy;
+  const uint64_t bits = (uint64_t{entropy()} << 32) ^ entropy();
+  char digits[kRandomDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(bits));
+  return directory + "/." + filename + "." + digits + kPartEnding;
+}
+
+bool AudioRecorder::IsTemporaryTakeName(const std::string& name) {
+  // "." + "recording-" + digits + ".wav" [+ "." + random hex digits] + ".part"
+  std::string_view rest(name);
+  constexpr std::string_view kStart = ".recording-";
+  constexpr std::string_view kEnd = kPartEnding;
+  if (rest.size() < kStart.size() + kEnd.size() || !rest.starts_with(kStart) || !rest.ends_with(kEnd)) return false;
+  rest = rest.substr(kStart.size(), rest.size() - kStart.size() - kEnd.size());
+  const size_t wav = rest.find(".wav");
+  if (wav == std::string_view::npos) return false;
+  std::string_view ms = rest.substr(0, wav);
+  if (ms.starts_with('-')) ms.remove_prefix(1);  // a clock before 1970
+  if (!AllOf(ms, "0123456789")) return false;
+  const std::string_view tail = rest.substr(wav + 4);
+  return tail.empty() || (tail.size() == 1 + kRandomDigits && tail[0] == '.' &&
+                          AllOf(tail.substr(1), "0123456789abcdef"));
+}
+
+int AudioRecorder::RemoveUnfinishedSaves(const std::string& directory) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    // Only regular files: a link of that name is not ours to follow or remove.
+    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+    if (!IsTemporaryTakeName(it->path().filename().string())) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 bool AudioRecorder::Save(const std::string& path, std::string filename, const engine::AudioClip* clip) {
@@ -157,9 +211,12 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
       ::close(dir);
     }
   } catch (const std::exception& e) {
-    stream.reset();
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    // Only a file this save created is removed: whatever else lies under the name stays.
+    if (stream) {
+      stream.reset();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+    }
     logger.Error(std::string("Saving the recording failed: ") + e.what());
     return false;
   }
@@ -169,7 +226,14 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
 std::unique_ptr<RecordingFileStream> AudioRecorder::CreateEmpty(const std::string& filepath) {
   auto stream = std::make_unique<RecordingFileStream>(filepath);
   const uint8_t zeros[HEADER_SIZE] = {};
-  stream->Write(zeros, sizeof zeros);
+  try {
+    stream->Write(zeros, sizeof zeros);
+  } catch (...) {
+    stream.reset();
+    std::error_code ignored;
+    fs::remove(filepath, ignored);
+    throw;
+  }
   return stream;
 }
 

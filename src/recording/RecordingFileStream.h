@@ -12,7 +12,8 @@ namespace OV {
 
 class RecordingFileStream {
  public:
-  // Creates the file, replacing an existing one.
+  // Creates the file new: an existing file or link of that name is never opened (the
+  // creation fails with EEXIST), so a planted link cannot redirect the write.
   explicit RecordingFileStream(const std::string& path);
   ~RecordingFileStream();
   RecordingFileStream(const RecordingFileStream&) = delete;

@@ -189,6 +189,43 @@ TEST_F(RecorderFlowTest, ClosingTheAppSavesARunningTake) {
   EXPECT_EQ(fs::file_size(dir / name), 44u + 2u * 2205);
 }
 
+// What interrupted saves leave (hidden ".part" files of takes) goes at start-up, with one
+// line; anything else of a similar name, and any link, stays.
+TEST_F(RecorderFlowTest, StartUpRemovesTheTemporaryFilesOfInterruptedSaves) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  WriteText(outside, "other data");
+  const std::string removed[] = {
+      ".recording-1767225600000.wav.part",
+      ".recording-1767225600001.wav.0123456789abcdef.part",
+      fs::path(OV::AudioRecorder::TemporaryPath(dir.string(), "recording-42.wav")).filename().string(),
+  };
+  const std::string kept[] = {
+      ".e.wav.part",                                // not a take's name
+      ".recording-x.wav.part",                      // no time in it
+      ".recording-1.wav.0123.part",                 // not the random part
+      ".recording-1.wav.0123456789ABCDEF.part",     // nor this
+      "recording-1767225600000.wav",                // a finished take
+      "recording-1767225600000.wav.part",           // not hidden
+  };
+  for (const auto& name : removed) WriteText(dir / name, "half a take");
+  for (const auto& name : kept) WriteText(dir / name, "x");
+  fs::create_symlink(outside, dir / ".recording-2.wav.part");
+  fs::create_directory(dir / ".recording-3.wav.part");
+  Load();
+  EXPECT_EQ(Count("OV_LOG: <AudioRecorder> Removed 3 unfinished recording files left by an interrupted save"), 1u);
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_symlink(dir / ".recording-2.wav.part"));
+  EXPECT_TRUE(fs::is_directory(dir / ".recording-3.wav.part"));
+  EXPECT_EQ(ReadBytes(outside).size(), 10u);
+  fs::remove(outside);
+
+  // Nothing left over: no line.
+  Restart();
+  Load();
+  for (const auto& line : log) EXPECT_EQ(line.find("unfinished"), std::string::npos) << line;
+}
+
 TEST_F(RecorderFlowTest, ClosingWhileIdleWritesNothing) {
   Load();
   Press("RecordButton");
