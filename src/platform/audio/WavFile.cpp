@@ -1,5 +1,9 @@
 #include "platform/audio/WavFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -48,7 +52,7 @@ std::string ChunkName(const uint8_t* p) {
   return s + "'";
 }
 
-WavLoadResult Fail(std::string message) { return {nullptr, std::move(message)}; }
+WavLoadResult Fail(std::string message) { return {nullptr, std::move(message), {}}; }
 
 struct Format {
   uint16_t tag = 0;  // PCM or float, after unwrapping EXTENSIBLE
@@ -132,7 +136,7 @@ void DecodeSamples(const Format& f, const uint8_t* in, size_t count, float* out)
 
 }  // namespace
 
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName) {
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes) {
   if (!bytes || size < 12) return Fail("too short for a WAV header (" + std::to_string(size) + " bytes)");
   if (std::memcmp(bytes, "RIFX", 4) == 0) return Fail("big-endian RIFX files are not supported");
   if (std::memcmp(bytes, "RIFF", 4) != 0) return Fail("not a RIFF file");
@@ -143,6 +147,7 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
   uint32_t fmtSize = 0;
   const uint8_t* data = nullptr;
   uint32_t dataSize = 0;
+  std::string warning;
   size_t pos = 12;
   while (size - pos >= 8) {
     const uint8_t* header = bytes + pos;
@@ -151,10 +156,16 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
     const size_t available = size - body;
     const bool isFmt = std::memcmp(header, "fmt ", 4) == 0;
     const bool isData = std::memcmp(header, "data", 4) == 0;
+    if (chunkSize > available && isData && !data) {
+      // The usual shape of a recording whose writer was stopped: the sound that is
+      // there is still the sound.
+      warning = "data chunk claims " + std::to_string(chunkSize) + " bytes but only " + std::to_string(available) +
+                " remain (the file was cut short)";
+      data = bytes + body;
+      dataSize = static_cast<uint32_t>(available);
+      break;
+    }
     if (chunkSize > available) {
-      if (isData)
-        return Fail("data chunk claims " + std::to_string(chunkSize) + " bytes but only " + std::to_string(available) +
-                    " remain (truncated file?)");
       if (fmt && data) break;  // damaged trailing metadata does not spoil the sound
       return Fail((isFmt ? std::string("fmt") : "chunk " + ChunkName(header)) + " at offset " + std::to_string(pos) +
                   " claims " + std::to_string(chunkSize) + " bytes but only " + std::to_string(available) + " remain");
@@ -175,35 +186,59 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
 
   Format f;
   if (std::string err = ParseFormat(fmt, fmtSize, f); !err.empty()) return Fail(err);
+  if (maxDataBytes != 0 && dataSize > maxDataBytes)
+    return Fail("data chunk of " + std::to_string(dataSize) + " bytes is more than the " +
+                std::to_string(maxDataBytes) + " allowed");
   const size_t frames = dataSize / f.blockAlign;  // a partial last frame is dropped
   if (frames > static_cast<size_t>(INT_MAX)) return Fail("data chunk too long");
   auto clip = AudioClip::Create(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
                                 static_cast<int>(f.sampleRate));
   if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
   DecodeSamples(f, data, clip->sampleCount(), clip->data());
-  return {std::move(clip), {}};
+  return {std::move(clip), {}, std::move(warning)};
 }
 
-WavLoadResult LoadWav(const std::string& path, const std::string& clipName) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return Fail(std::string("cannot open: ") + std::strerror(errno));
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  bool tooLarge = false;
-  for (;;) {
-    const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    if (n == 0) break;
-    if (bytes.size() + n > kMaxFileBytes) {
-      tooLarge = true;
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
+namespace {
+// Room for a header and metadata around the sound of a file with a size limit.
+constexpr uint64_t kMetadataBytes = 1 << 20;
+
+std::string SystemReason(int error) {
+  return error == ELOOP ? std::string("it is a symbolic link") : std::strerror(error);
+}
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
   }
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (tooLarge) return Fail("file is larger than 2 GiB");
-  if (readError) return Fail("read error");
-  return DecodeWav(bytes.data(), bytes.size(), clipName);
+};
+}  // namespace
+
+WavLoadResult LoadWav(const std::string& path, const std::string& clipName, const WavLoadLimits& limits) {
+  // Non-blocking so that a FIFO is refused at once instead of waiting for a writer.
+  FileDescriptor file;
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (limits.followLinks ? 0 : O_NOFOLLOW));
+  if (file.fd < 0) return Fail("cannot open: " + SystemReason(errno));
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return Fail(std::string("cannot read its size: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Fail("not a regular file");
+  // The size is checked before anything is read: a huge file must cost nothing.
+  const auto length = static_cast<uint64_t>(st.st_size);
+  if (length > kMaxFileBytes) return Fail("file is larger than 2 GiB");
+  if (limits.maxDataBytes != 0 && length > limits.maxDataBytes + kMetadataBytes)
+    return Fail("file of " + std::to_string(length) + " bytes is larger than the " +
+                std::to_string(limits.maxDataBytes) + " bytes of sound allowed");
+  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(length ? length : 1);
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::read(file.fd, bytes.get() + got, length - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(std::string("read error: ") + std::strerror(errno));
+    if (n == 0) break;  // shrank meanwhile: what is there is the file
+    got += static_cast<size_t>(n);
+  }
+  return DecodeWav(bytes.get(), got, clipName, limits.maxDataBytes);
 }
 
 int16_t FloatToPcm16(float v) {

@@ -2,8 +2,9 @@
 // The reader accepts any chunk order, skips chunks it does not know and handles the
 // pad byte after odd-sized chunks; it takes PCM of 8, 16, 24 and 32 bits and IEEE
 // float of 32 or 64 bits (also inside WAVE_FORMAT_EXTENSIBLE), any channel count.
-// A damaged file gives an error text, never a crash or a read past the buffer.
-// Depends on the standard library only.
+// A damaged file gives an error text, never a crash or a read past the buffer; a file
+// cut short inside its samples gives the samples it holds and a warning.
+// Depends on the standard library and POSIX file calls only.
 #pragma once
 
 #include <array>
@@ -20,11 +21,22 @@ namespace engine {
 
 struct WavLoadResult {
   std::shared_ptr<AudioClip> clip;
-  std::string error;  // empty on success
+  std::string error;    // empty on success
+  std::string warning;  // what was wrong with a file that still gave a clip
 };
 
-WavLoadResult LoadWav(const std::string& path, const std::string& clipName);
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName);
+struct WavLoadLimits {
+  // False: a symbolic link is refused, not followed.
+  bool followLinks = true;
+  // The most sound a file may hold, in bytes of its data chunk; 0: no limit of the
+  // caller's (the reader never takes files of 2 GiB or more). A file larger than this
+  // and a little room for its header and metadata is refused before it is read.
+  uint64_t maxDataBytes = 0;
+};
+
+// Reads only regular files (a FIFO or a device is refused without blocking).
+WavLoadResult LoadWav(const std::string& path, const std::string& clipName, const WavLoadLimits& limits = {});
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes = 0);
 
 // Clamps to [-1, 1], scales by 32767 and truncates toward zero; NaN gives 0.
 int16_t FloatToPcm16(float v);
