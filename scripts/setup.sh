@@ -11,8 +11,9 @@ declare -A GROUPS_OF=(
   [tests]="libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth"
   [midi]="librtmidi-dev libasound2-dev"
   [packaging]="desktop-file-utils dpkg-dev file"
+  [fuzzing]="clang libclang-rt-14-dev"
 )
-ORDER=(build sdl libraries midi tests packaging)
+ORDER=(build sdl libraries midi tests packaging fuzzing)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

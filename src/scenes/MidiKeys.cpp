@@ -9,9 +9,10 @@ std::unique_ptr<engine::MidiKeyboard> MakeMidiKeyboard(engine::Input& input, eng
   const auto& names = OV::AppData::ALL_KEY_NAMES;
   return std::make_unique<engine::MidiKeyboard>(
       input, kLowestMidiNote, static_cast<int>(names.size()),
-      [&names](int index) -> std::optional<engine::Vec2> {
-        if (index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
-        return KeyTouchPoint(names[static_cast<size_t>(index)]);
+      [](int index) -> std::optional<engine::Vec2> {
+        const auto& keys = OV::AppData::ALL_KEY_NAMES;
+        if (index < 0 || index >= static_cast<int>(keys.size())) return std::nullopt;
+        return KeyTouchPoint(keys[static_cast<size_t>(index)]);
       },
       std::move(say));
 }

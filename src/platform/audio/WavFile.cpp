@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -92,7 +93,11 @@ std::string ParseFormat(const uint8_t* p, uint32_t size, Format& f) {
   return {};
 }
 
-float Sanitize(double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; }
+// Not a number, infinity and a double beyond a float's range (which would become
+// infinity) are no sound: silence.
+float Sanitize(double v) {
+  return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+}
 
 void DecodeSamples(const Format& f, const uint8_t* in, size_t count, float* out) {
   switch (f.bits | (f.tag << 8)) {

@@ -29,9 +29,11 @@ void RegisterPictures() {
   // like the others without a line here.
   const std::pair<const char*, Backdrop> backdrops[] = {
       {"bars", Backdrop::Bar}, {"panels", Backdrop::Panel}, {"rows", Backdrop::Row}};
-  for (const auto& [family, backdrop] : backdrops)
-    desktop::RegisterPictureFamily(family, [backdrop](const std::string& name) { return BackdropFor(name) == backdrop; },
+  for (const auto& entry : backdrops) {
+    const Backdrop backdrop = entry.second;  // a plain copy: clang 14 cannot capture a structured binding
+    desktop::RegisterPictureFamily(entry.first, [backdrop](const std::string& name) { return BackdropFor(name) == backdrop; },
                                    [backdrop](Raster& r, Fonts&, float u) { PaintBackdrop(r, u, backdrop); });
+  }
   desktop::SetButtonPainter(PaintButtonFace);
 }
 

@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"float32", FmtBody(3, 2, 48000, 32), Float32({0.25f, -1.5f, kNaN, kInf}), 2,
                    {0.25f, -1.5f, 0.0f, 0.0f}},
         FormatCase{"float64", FmtBody(3, 1, 48000, 64),
-                   {0, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0, 0, 0, 0xE0, 0xBF}, 1, {0.125f, -0.5f}},
+                   // The last sample, 1e300, is finite but no float can hold it.
+                   {0, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0, 0, 0, 0xE0, 0xBF, 0x9C, 0x75, 0x00, 0x88, 0x3C, 0xE4,
+                    0x37, 0x7E},
+                   1, {0.125f, -0.5f, 0.0f}},
         FormatCase{"extensible_pcm16", Extensible(1, 2, 16), Pcm16({16384, -16384}), 2, {0.5f, -0.5f}},
         FormatCase{"extensible_float", Extensible(3, 1, 32), Float32({0.75f}), 1, {0.75f}},
         FormatCase{"three_channels", FmtBody(1, 3, 48000, 16), Pcm16({1 << 14, 0, -(1 << 14), 0, 1 << 13, 0}), 3,
