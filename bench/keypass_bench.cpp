@@ -60,4 +60,3 @@ BENCHMARK(BM_EngineFrameTenFingers);
 
 }  // namespace
 
-BENCHMARK_MAIN();

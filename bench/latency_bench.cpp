@@ -194,4 +194,3 @@ BENCHMARK(BM_MidiToSound)->Arg(0)->Arg(1)->Iterations(256)->Unit(benchmark::kMic
 
 }  // namespace
 
-BENCHMARK_MAIN();

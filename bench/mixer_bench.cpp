@@ -62,4 +62,3 @@ BENCHMARK(BM_Mixer39Voices)->Arg(256)->Arg(512)->Arg(800)->Arg(1024);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -288,4 +288,3 @@ BENCHMARK(BM_RecordAndSave)->Arg(300)->Arg(120)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -22,8 +22,12 @@ TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); TARGETS+=("$n"); done
 fi
-cmake --build "$BUILD" -j "${JOBS:-6}" --target "${TARGETS[@]/%/_fuzz}"
 mkdir -p "$BUILD/findings"
+if ! cmake --build "$BUILD" -j "${JOBS:-6}" --target "${TARGETS[@]/%/_fuzz}" >"$BUILD/findings/build.log" 2>&1; then
+  tail -n 40 "$BUILD/findings/build.log" >&2
+  echo "fuzz: building the fuzzers failed (whole log: $BUILD/findings/build.log)" >&2
+  exit 1
+fi
 status=0
 for t in "${TARGETS[@]}"; do
   scratch=$(mktemp -d)

@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/storage/PrefStore.h"
 #include "scenes/Scenes.h"
+#include "scenes/Voices.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -70,6 +71,8 @@ bool PrepareApp(const std::string& dataDir) {
 
 void LaunchApp() {
   engine::Engine& eng = engine::Engine::Get();
+  // Read while the first scene settles the consent question; the main scene takes them.
+  scenes::PreloadVoices();
   scenes::RegisterScenes(eng);
   eng.LoadScene("first");
 }

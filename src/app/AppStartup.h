@@ -9,7 +9,7 @@ namespace app {
 // Opens the data directory (created if missing; empty: the per-user one) and the
 // preference store. False, with a message on stderr, when the directory cannot be written.
 bool PrepareApp(const std::string& dataDir);
-// Registers the scenes and loads the first one.
+// Starts reading the key voices, registers the scenes and loads the first one.
 void LaunchApp();
 // Ends the scene (every component's OnDestroy) and closes the store.
 void StopApp();

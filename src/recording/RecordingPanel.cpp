@@ -1,6 +1,10 @@
 #include "recording/RecordingPanel.h"
 
+#include <dirent.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/Engine.h"
@@ -46,20 +50,27 @@ void RecordingPanel::Start() {
 
 std::vector<std::string> RecordingPanel::GetSavedRecordings() const {
   std::vector<std::string> paths;
-  std::error_code ec;
-  fs::directory_iterator it(directory, ec), end;
-  if (ec) {
-    logger.Error("Cannot list " + directory + ": " + ec.message());
+  // readdir itself, not std::filesystem: a list of ten thousand takes is read in a few
+  // milliseconds when no path is parsed and no file is asked for its type separately.
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) {
+    logger.Error("Cannot list " + directory + ": " + std::generic_category().message(errno));
     return paths;
   }
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::error_code typeError;
-    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
-    std::string path = it->path().string();
-    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".wav") == 0) paths.push_back(std::move(path));
+  const std::string prefix = directory + "/";
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() < 4 || !name.ends_with(".wav")) continue;
+    std::string path = prefix + entry->d_name;
+    // The type as the listing gives it; only a file system that gives none is asked. A
+    // link is never a take.
+    if (entry->d_type == DT_UNKNOWN ? !IsTakeFile(path) : entry->d_type != DT_REG) continue;
+    paths.push_back(std::move(path));
+    errno = 0;
   }
-  if (ec) logger.Error("Cannot list " + directory + ": " + ec.message());
+  if (errno != 0) logger.Error("Cannot list " + directory + ": " + std::generic_category().message(errno));
+  ::closedir(dir);
   return paths;
 }
 
@@ -68,7 +79,7 @@ void RecordingPanel::LoadRecordings() {
   engine::Scene* scene = recordingList->scene();
   if (!scene) return;
   for (const std::string& path : GetSavedRecordings()) {
-    const std::string fileName = fs::path(path).filename().string();
+    const std::string fileName = path.substr(path.rfind('/') + 1);
     // A child of the container from the start, so it keeps its local placement.
     engine::GameObject* copy = scene->Instantiate(*row, recordingList);
     copy->SetActive(true);
@@ -82,15 +93,11 @@ void RecordingPanel::ClearRecordingList() {
   if (!recordingList) return;
   engine::Scene* scene = recordingList->scene();
   if (!scene) return;
-  // Start over after every removal: the children shift.
-  for (size_t i = 0; i < recordingList->childCount();) {
+  // From the last child back: a removal shifts no child still to be looked at, and the
+  // last child is the cheapest to take out.
+  for (size_t i = recordingList->childCount(); i-- > 0;) {
     engine::GameObject* child = recordingList->GetChild(i);
-    if (child->activeSelf()) {
-      scene->DestroyImmediate(child);
-      i = 0;
-    } else {
-      ++i;
-    }
+    if (child && child->activeSelf()) scene->DestroyImmediate(child);
   }
 }
 

@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <thread>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "platform/audio/WavFile.h"
+#include "keyboard/AppData.h"
 #include "platform/core/AppLog.h"
 
 namespace scenes {
@@ -37,10 +44,66 @@ std::string VoicesDirectory() {
   return (base.empty() ? fs::path("share/sonaris/voices") : candidates[1]).lexically_normal().string();
 }
 
-std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName) {
+namespace {
+const std::string& Directory() {
   static const std::string dir = VoicesDirectory();
-  std::string path = dir + "/" + keyName + ".wav";
-  engine::WavLoadResult result = engine::LoadWav(path, keyName);
+  return dir;
+}
+
+std::string VoicePath(const std::string& keyName) { return Directory() + "/" + keyName + ".wav"; }
+
+// The voices being read ahead: one future per key, taken (and forgotten) by LoadVoice.
+struct Preload {
+  std::map<std::string, std::future<engine::WavLoadResult>> pending;
+  std::vector<std::thread> workers;
+
+  void Join() {
+    for (auto& w : workers) w.join();
+    workers.clear();
+  }
+  ~Preload() { Join(); }  // a process that ends early does not leave a worker running
+};
+
+Preload& Preloaded() {
+  static Preload preload;
+  return preload;
+}
+}  // namespace
+
+void PreloadVoices() {
+  Preload& p = Preloaded();
+  p.Join();
+  p.pending.clear();
+  const std::vector<std::string>& keys = OV::AppData::ALL_KEY_NAMES;
+  // The promises live as long as the workers: shared, since a thread outlives this call.
+  auto jobs = std::make_shared<std::vector<std::pair<std::string, std::promise<engine::WavLoadResult>>>>();
+  for (const std::string& key : keys) {
+    jobs->emplace_back(key, std::promise<engine::WavLoadResult>());
+    p.pending[key] = jobs->back().second.get_future();
+  }
+  const std::string dir = Directory();  // resolved here: SDL's base path is asked on the main thread
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  for (unsigned t = 0; t < threads; ++t) {
+    p.workers.emplace_back([jobs, next, dir] {
+      for (size_t i; (i = next->fetch_add(1)) < jobs->size();) {
+        auto& [key, promise] = (*jobs)[i];
+        promise.set_value(engine::LoadWav(dir + "/" + key + ".wav", key));
+      }
+    });
+  }
+}
+
+std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName) {
+  const std::string path = VoicePath(keyName);
+  engine::WavLoadResult result;
+  Preload& p = Preloaded();
+  if (auto it = p.pending.find(keyName); it != p.pending.end()) {
+    result = it->second.get();
+    p.pending.erase(it);
+  } else {
+    result = engine::LoadWav(path, keyName);
+  }
   if (!result.clip) {
     engine::EngineError("Voices", "cannot load " + path + ": " + result.error);
     return nullptr;

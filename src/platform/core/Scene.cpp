@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "platform/core/Engine.h"
@@ -76,8 +77,11 @@ void Scene::Destroy(GameObject* object) {
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject* object) {
   std::vector<std::unique_ptr<GameObject>>* list = object->parent_ ? &object->parent_->children_ : &roots_;
-  auto it = std::find_if(list->begin(), list->end(), [&](auto& c) { return c.get() == object; });
-  if (it == list->end()) return nullptr;
+  // Searched from the back: the newest objects (list rows, effects) are the ones most
+  // often taken out, and taking out the last one moves nothing.
+  auto rit = std::find_if(list->rbegin(), list->rend(), [&](auto& c) { return c.get() == object; });
+  if (rit == list->rend()) return nullptr;
+  auto it = std::prev(rit.base());
   auto owned = std::move(*it);
   list->erase(it);
   return owned;
