@@ -22,6 +22,10 @@ constexpr int64_t kIntMax = std::numeric_limits<int>::max();
 constexpr int64_t kIntMin = std::numeric_limits<int>::min();
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
+// The simulated clock runs from 1970 to the end of the year 9999; a larger start or jump
+// is refused here rather than cut short later.
+const std::string kClockRange = "(an integer from 0 to " + std::to_string(engine::Device::kLatestUnixMs) + ")";
+
 ScenarioError Nothing(const ScenarioArgs& c) { return c.Count(0, 0, "no arguments"); }
 
 ScenarioCheck OneOf(std::initializer_list<std::string_view> options, std::string_view usage) {
@@ -156,7 +160,7 @@ void AddSetupCommands(ScenarioCommandTable& t) {
   t.Add({"clock", S::Setup,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(1, 1, "UNIX_MS")) return e;
-           return c.Int(0, 0, kInt64Max, "UNIX_MS, milliseconds since 1970 (a non-negative integer)");
+           return c.Int(0, 0, engine::Device::kLatestUnixMs, "UNIX_MS, milliseconds since 1970 " + kClockRange);
          },
          [](const ScenarioCommand& cmd) { TheDevice().SetClock(std::stoll(cmd.args[0])); }});
   t.Add({"mic-devices", S::Setup, [](const ScenarioArgs& c) { return c.Count(0, -1, "NAME..."); },
@@ -228,7 +232,7 @@ void AddRunningCommands(ScenarioCommandTable& t) {
   t.Add({"clock-advance", S::Running,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(1, 1, "MS")) return e;
-           return c.Int(0, 0, kInt64Max, "MS, a non-negative integer");
+           return c.Int(0, 0, engine::Device::kLatestUnixMs, "MS " + kClockRange);
          },
          [](const ScenarioCommand& cmd) { TheDevice().AdvanceClock(std::stoll(cmd.args[0])); }});
   t.Add({"dump", S::Running, Nothing, [](const ScenarioCommand&) { engine::AppLog::Info(StateLine()); }});
