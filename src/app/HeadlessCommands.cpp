@@ -67,7 +67,7 @@ engine::Vec2 TouchPoint(const ScenarioCommand& cmd) {
   if (cmd.args.size() >= 4) return {std::stof(cmd.args[2]), std::stof(cmd.args[3])};
   std::optional<engine::Vec2> point = scenes::KeyTouchPoint(cmd.args[2]);
   if (!point)
-    FailScenario(cmd, "key '" + cmd.args[2] + "' is not in the scene or has no point that no other key covers");
+    FailScenario(cmd, "key " + QuoteScenarioToken(cmd.args[2]) + " is not in the scene or has no point that no other key covers");
   return *point;
 }
 
@@ -102,15 +102,15 @@ void Press(const ScenarioCommand& cmd) {
   const std::string& name = cmd.args[0];
   size_t count = 0;
   FindButton(name, count);
-  if (count == 0) FailScenario(cmd, "no active button '" + name + "'");
-  if (count > 1) FailScenario(cmd, "more than one active button '" + name + "'");
+  if (count == 0) FailScenario(cmd, "no active button " + QuoteScenarioToken(name));
+  if (count > 1) FailScenario(cmd, "more than one active button " + QuoteScenarioToken(name));
   // Found again when the press happens: an earlier action of that frame may have
   // removed the button.
   engine::Engine::Get().Post([name] {
     size_t ignored = 0;
     engine::Button* button = FindButton(name, ignored);
     if (!button) {
-      engine::EngineError("press", "no active button '" + name + "' any more");
+      engine::EngineError("press", "no active button " + QuoteScenarioToken(name) + " any more");
       return;
     }
     button->Press();
@@ -129,7 +129,7 @@ void Scroll(const ScenarioCommand& cmd) {
 void Drag(const ScenarioCommand& cmd) {
   const std::string& name = cmd.args[0];
   engine::Scene* scene = engine::Engine::Get().activeScene();
-  if (!scene || !scene->Find(name)) FailScenario(cmd, "no active object '" + name + "'");
+  if (!scene || !scene->Find(name)) FailScenario(cmd, "no active object " + QuoteScenarioToken(name));
   engine::Engine::Get().Post([name] {
     engine::Scene* scene = engine::Engine::Get().activeScene();
     engine::GameObject* obj = scene ? scene->Find(name) : nullptr;
