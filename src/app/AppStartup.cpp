@@ -75,6 +75,8 @@ bool PrepareApp(const std::string& dataDir) {
     engine::EngineError("PrefStore", "cannot open " + storePath + ": " + prefs.error() +
                                          "; settings are kept in memory for this session");
     prefs.OpenInMemory();
+  } else if (!prefs.problem().empty()) {
+    engine::EngineError("PrefStore", prefs.problem());
   }
   return true;
 }

@@ -1,6 +1,8 @@
 // What a headless run says and leaves behind when it cannot go on: error lines that cut
-// a huge argument short, and a full disk at start or while --audio-out is written.
+// a huge argument short, a full disk at start or while --audio-out is written, and a
+// preference store that is locked or on a full disk.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -118,6 +120,51 @@ TEST_F(RunFailures, AFullDiskIsNamedAndLeavesNoHalfFile) {
     } else {
       EXPECT_FALSE(fs::exists(out)) << fs::file_size(out) << " bytes left";
     }
+  }
+}
+
+// Such a store was called damaged and the app ran on defaults: pitch 1.5 and label mode 2
+// came back as 1 and 0. Now the settings are used, the start says what is wrong, and a
+// change that cannot be stored says so.
+TEST_F(RunFailures, AStoreLockedOrOnAFullDiskStillGivesThePlayersSettings) {
+  const std::string first = Scenario("first.scenario", "start\nframes 3\npress PitchUpButton\npress MusicNoteButton\n"
+                                                       "press MusicNoteButton\nframes 1\n");
+  const std::string second = Scenario("second.scenario", "start\nframes 3\ndump\npress PitchUpButton\nframes 1\n");
+  const struct {
+    const char* what;
+    bool fullDisk;
+    const char* reason;
+  } cases[] = {{"locked", false, "locked by another process"}, {"full disk", true, "no space left on the disk"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::SmallDisk disk(256 * 1024);
+    if (c.fullDisk && !disk.ok()) GTEST_SKIP() << "mounting a small disk needs root";
+    const fs::path data = (c.fullDisk ? disk.path() : dir_) / "data";
+    fs::remove_all(data);
+    ProcessResult r = Run({first, "--data-dir", data.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string store = (data / "prefs.db").string();
+
+    sqlite3* other = nullptr;
+    if (c.fullDisk) {
+      disk.Fill(8 * 1024);
+    } else {
+      ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM prefs", nullptr, nullptr,
+                             nullptr),
+                SQLITE_OK);
+    }
+    r = Run({second, "--data-dir", data.string()});
+    sqlite3_close(other);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ENGINE_ERROR: <PrefStore> cannot read preference store '" + store + "': " + c.reason),
+              std::string::npos)
+        << r.out.substr(0, 2000);
+    EXPECT_EQ(r.out.find("damaged"), std::string::npos);
+    EXPECT_NE(r.out.find("\"CURRENT_PITCH\":\"1.05\""), std::string::npos) << r.out.substr(0, 2000);
+    EXPECT_NE(r.out.find("\"CURRENT_MUSIC_NOTE\":2"), std::string::npos);
+    EXPECT_NE(r.out.find("ENGINE_ERROR: <PrefStore> could not store 'key_pitch_index': "), std::string::npos);
+    disk.Free();
   }
 }
 
