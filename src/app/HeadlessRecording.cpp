@@ -77,7 +77,7 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
     if (preparedRate_ == frequency && !file_.empty()) return true;
     engine::WavLoadResult loaded = engine::LoadWav(filePath_, filePath_);
     if (!loaded.clip) {
-      error = "cannot read " + filePath_ + ": " + loaded.error;
+      error = "cannot read " + QuoteScenarioToken(filePath_) + ": " + loaded.error;
       return false;
     }
     const engine::AudioClip& clip = *loaded.clip;

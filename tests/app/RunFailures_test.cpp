@@ -48,25 +48,34 @@ class RunFailures : public ::testing::Test {
 // characters, and the errors of a running scenario now do the same.
 TEST_F(RunFailures, ErrorsOfARunningScenarioCutAHugeArgument) {
   const std::string huge(200000, 'x');
+  const std::string started = "start\nframes 3\n";
   const struct {
     const char* what;
-    std::string line;
+    std::string scenario;
     int status;
+    std::string ProcessResult::*stream;  // where the error goes
+    const char* says;
   } cases[] = {
-      {"press", "press " + huge, 2},
-      {"drag", "drag " + huge, 2},
-      {"row", "row " + huge + ".wav play", 2},
-      {"screenshot", "screenshot " + huge + "/shot.png", 0},  // said, and the run goes on
+      {"press", started + "press " + huge + "\n", 2, &ProcessResult::err, "scenario line 3: no active button 'xxx"},
+      {"drag", started + "drag " + huge + "\n", 2, &ProcessResult::err, "scenario line 3: no active object 'xxx"},
+      {"row", started + "row " + huge + ".wav play\n", 2, &ProcessResult::err,
+       "scenario line 3: no recordings-list row showing 'xxx"},
+      // Said, and the run goes on.
+      {"screenshot", started + "screenshot " + huge + "/shot.png\n", 0, &ProcessResult::err,
+       "scenario line 3: cannot save the screenshot '"},
+      {"microphone file", "mic-source " + huge + ".wav\n" + started + "press RecordButton\nframes 1\n", 0,
+       &ProcessResult::out, "ENGINE_ERROR: <Microphone> Start: cannot open 'Microphone': cannot read '"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string s = Scenario("huge.scenario", "start\nframes 3\n" + c.line + "\n");
+    const std::string s = Scenario("huge.scenario", c.scenario);
     ProcessResult r = Run({s, "--data-dir", (dir_ / "data").string()});
+    const std::string& said = r.*c.stream;
     EXPECT_EQ(r.status, c.status) << r.err.substr(0, 400);
-    EXPECT_NE(r.err.find("scenario line 3: "), std::string::npos) << r.err.substr(0, 400);
-    EXPECT_NE(r.err.find("...'"), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said.substr(0, 400);
+    EXPECT_NE(said.find("...'"), std::string::npos) << said.substr(0, 400);
     EXPECT_LT(r.err.size(), 1000u) << r.err.substr(0, 400);
-    EXPECT_LT(r.out.size(), 100000u);
+    EXPECT_LT(r.out.size(), 10000u) << r.out.substr(0, 400);
   }
 }
 
