@@ -8,5 +8,6 @@ void InstallHeadlessFeatures();
 
 void InstallScreenshotCommand();   // HeadlessScreenshot.cpp
 void InstallRecordingHeadless();   // HeadlessRecording.cpp
+void InstallAdsHeadless();         // HeadlessAds.cpp
 
 }  // namespace app

@@ -58,8 +58,10 @@ class Runner {
     engine::Engine& eng = engine::Engine::Get();
     engine::Device& device = eng.device();
     device.headless = true;
-    // A run never depends on how fast the machine or the server is.
+    // A run never depends on how fast the machine or the server is, nor on a host
+    // outside it.
     eng.web().lockstep = true;
+    eng.web().onlyOverride = true;
     ApplySetup(scenario.setup);
     InstallHeadlessFeatures();
 
