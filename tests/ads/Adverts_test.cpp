@@ -166,6 +166,19 @@ TEST_F(AdvertsTest, AnAppOpenAdvertOlderThanFourHoursOrSwitchedOffIsNotShown) {
   EXPECT_FALSE(run.Has("OV_LOG: <AppOpenAdController> Showing app open ad."));
 }
 
+TEST_F(AdvertsTest, OnlyTheAdvertAskedForAtTheLastBackgroundCanShow) {
+  // The load of the first trip to the background answers during the second trip: it is
+  // from before the last change to the background, so it is not held.
+  ads_test::AppRun run = Run(
+      "ad-load appopen ok 30\nstart\nframes 40\n"
+      "background\nframes 5\nforeground\nbackground\nframes 27\nforeground\nframes 1\ndump\n"
+      "frames 10\nbackground\nframes 31\nforeground\nframes 1\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.Dump();
+  EXPECT_EQ(run.states[0]["world"]["adShowing"], nullptr);
+  EXPECT_EQ(run.states[1]["world"]["adShowing"], "appopen");
+  EXPECT_EQ(run.Count("OV_LOG: <AppOpenAdController> Showing app open ad."), 1);
+}
+
 TEST_F(AdvertsTest, AFailedAppOpenLoadHoldsNothingUntilTheNextBackground) {
   ads_test::AppRun run = Run("ad-load appopen fail 2\nstart\nframes 5\nbackground\nframes 5\nforeground\nframes 1\ndump\n");
   ASSERT_EQ(run.status, 0) << run.Dump();
