@@ -154,9 +154,7 @@ INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
         UnbuiltCase{true, "consent-fail load oops", "consent-fail"},
         UnbuiltCase{true, "consent-fail show \"\"", "consent-fail"},
         UnbuiltCase{false, "push {}", "push"},
-        UnbuiltCase{false, "token abc123", "token"},
-        UnbuiltCase{false, "midi 90 3C 64", "midi"},
-        UnbuiltCase{false, "midi f8", "midi"}));
+        UnbuiltCase{false, "token abc123", "token"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -490,7 +488,7 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"consent", "consent-answer", "consent-fail", "push", "token", "midi"};
+  const std::vector<std::string> unbuilt = {"consent", "consent-answer", "consent-fail", "push", "token"};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);

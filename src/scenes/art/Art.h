@@ -63,6 +63,9 @@ void PaintTestBanner(Raster& r, Fonts& f, float u);
 void PaintTestFullScreenAd(Raster& r, Fonts& f, float u, const std::string& kind);
 void PaintTestAdClose(Raster& r, Fonts& f, float u);
 
+// The app's icon on a square raster (AppIcon.cpp): the desktop's menu, the window.
+void PaintAppIcon(Raster& r);
+
 // Panels, bars and rows, known by the end of their name (Backdrops.cpp).
 enum class Backdrop { None, Bar, Panel, Row };
 Backdrop BackdropFor(std::string name);

@@ -31,6 +31,7 @@ void RegisterPictures() {
   RegisterPicture(desktop::kAppOpenAdPicture,
                   [](Raster& r, Fonts& f, float u) { PaintTestFullScreenAd(r, f, u, "App open"); });
   RegisterPicture(desktop::kAdClosePicture, [](Raster& r, Fonts& f, float u) { PaintTestAdClose(r, f, u); });
+  RegisterPicture("appIcon", [](Raster& r, Fonts&, float) { PaintAppIcon(r); });
 
   // Panels, dialogs, bars and list rows by the end of their name, so a new panel looks
   // like the others without a line here.
