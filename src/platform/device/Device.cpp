@@ -20,6 +20,10 @@ void Device::AdvanceClock(int64_t ms) {
   clock_ = std::clamp<int64_t>(*clock_ + ms, 0, kLatestUnixMs);
 }
 
+bool Device::HasLaunchIntent(const std::string& package) const {
+  return std::find(installedPackages.begin(), installedPackages.end(), package) != installedPackages.end();
+}
+
 void Device::OpenURL(const std::string& url) {
   openedUrls.push_back(url);
   if (openUrlHandler) openUrlHandler(url);
