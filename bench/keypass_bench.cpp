@@ -26,7 +26,7 @@ struct TenFingers {
       engine::GameObject* key = eng.activeScene()->Find(k);
       engine::Rect r = key->GetComponent<engine::BoxCollider2D>()->WorldBounds();
       engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({r.x + r.w / 2, r.y + r.h * 0.9f, 0});
-      eng.input().FingerDown(id++, {s.x, s.y});
+      engine::Input::current().FingerDown(id++, {s.x, s.y});
     }
     eng.RunFrame(1.0 / 60);
     keys_ = eng.activeScene()->Find("Keyboard")->GetComponent<OV::KeyController>();

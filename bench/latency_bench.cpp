@@ -55,7 +55,7 @@ struct App {
   // Lifts the finger and renders until the output is silent again.
   void Settle() {
     auto& eng = engine::Engine::Get();
-    eng.input().FingerUp(1);
+    engine::Input::current().FingerUp(1);
     for (int i = 0; i < 4; ++i) eng.RunFrame(kFrame);
     for (int guard = 0; guard < 400; ++guard) {
       eng.mixer().Render(block.data(), kPeriod);
@@ -80,7 +80,7 @@ void BM_TouchToSound(benchmark::State& state) {
     state.ResumeTiming();
     // The audio clock's period boundaries lie at phase + k * period after the frame starts.
     const double phase = kPeriodSeconds * (iteration++ % phases) / phases;
-    eng.input().FingerDown(1, app.point);
+    engine::Input::current().FingerDown(1, app.point);
     auto t0 = std::chrono::steady_clock::now();
     eng.RunFrame(kFrame);  // the key pass starts the voice
     double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -272,7 +272,7 @@ int RunDesktop(const std::string& dataDir) {
   }
 
   engine::Engine& eng = engine::Engine::Get();
-  engine::Device& device = eng.device();
+  engine::Device& device = engine::Device::current();
   device.headless = false;
   device.platform = engine::Platform::Desktop;
   if (!PrepareApp(dataDir)) {
@@ -302,17 +302,17 @@ int RunDesktop(const std::string& dataDir) {
     Say("sound: the " + speakers.deviceDriver() + " device runs " + std::to_string(speakers.obtained().samples) +
         "-frame periods");
   }
-  if (!desktop::InstallSdlMicrophone(eng.microphone(), why)) Say("the microphone is off: " + why);
+  if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
 
   device.openUrlHandler = [](const std::string& url) { OpenUrl(url); };
   std::deque<engine::SharePayload> shares;
   device.shareHandler = [&shares](const engine::SharePayload& payload) { shares.push_back(payload); };
 
-  eng.input().screenSize = WindowSize(window);
+  engine::Input::current().screenSize = WindowSize(window);
   auto painter = std::make_unique<desktop::SceneRenderer>(renderer);
   desktop::KeyboardMap keys(3, static_cast<int>(OV::AppData::ALL_KEY_NAMES.size()), 4);
   desktop::InputMapper input(eng, keys, KeyTouchPoint);
-  input.SetWindowSize(eng.input().screenSize);
+  input.SetWindowSize(engine::Input::current().screenSize);
 
   LaunchApp();
 
@@ -348,8 +348,8 @@ int RunDesktop(const std::string& dataDir) {
             input.ReleaseAll();
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            eng.input().screenSize = WindowSize(window);
-            input.SetWindowSize(eng.input().screenSize);
+            engine::Input::current().screenSize = WindowSize(window);
+            input.SetWindowSize(engine::Input::current().screenSize);
             break;
           default:
             break;
@@ -370,7 +370,7 @@ int RunDesktop(const std::string& dataDir) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = std::clamp((now - last) / ticks, 0.0005, 0.25);
     last = now;
-    eng.input().screenSize = WindowSize(window);
+    engine::Input::current().screenSize = WindowSize(window);
     input.BeforeFrame();
     eng.RunFrame(dt);
     if (!speakers.isOpen()) {
@@ -409,7 +409,7 @@ int RunDesktop(const std::string& dataDir) {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them.
   StopApp();
-  eng.microphone().SetBackend(nullptr);
+  engine::Microphone::current().SetBackend(nullptr);
   speakers.Close();
   device.openUrlHandler = nullptr;
   device.shareHandler = nullptr;

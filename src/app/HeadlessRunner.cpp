@@ -54,8 +54,7 @@ class Runner {
   explicit Runner(const HeadlessOptions& o) : options_(o) {}
 
   int Run(const Scenario& scenario) {
-    engine::Engine& eng = engine::Engine::Get();
-    engine::Device& device = eng.device();
+    engine::Device& device = engine::Device::current();
     device.headless = true;
     ApplySetup(scenario.setup);
     InstallHeadlessFeatures();
@@ -96,9 +95,8 @@ class Runner {
 
  private:
   void ApplySetup(const std::vector<ScenarioCommand>& setup) {
-    engine::Engine& eng = engine::Engine::Get();
-    engine::Device& device = eng.device();
-    engine::Microphone& mic = eng.microphone();
+    engine::Device& device = engine::Device::current();
+    engine::Microphone& mic = engine::Microphone::current();
     SetupList() = setup;
     for (const auto& cmd : setup) {
       const auto& a = cmd.args;
@@ -128,7 +126,7 @@ class Runner {
                          : a[0] == "grant-on-ask" ? engine::MicPermission::GrantOnAsk
                                                   : engine::MicPermission::DenyOnAsk;
       } else if (cmd.name == "window") {
-        eng.input().screenSize = {std::stof(a[0]), std::stof(a[1])};
+        engine::Input::current().screenSize = {std::stof(a[0]), std::stof(a[1])};
       }
       // Everything else is read by the feature it belongs to (HeadlessSetupCommands).
     }
@@ -142,7 +140,7 @@ class Runner {
     clockRemainder_ += kFrame * 1000.0;
     auto whole = static_cast<int64_t>(clockRemainder_);
     clockRemainder_ -= static_cast<double>(whole);
-    eng.device().AdvanceClock(whole);
+    engine::Device::current().AdvanceClock(whole);
     eng.mixer().Render(block_, kFramesPerTick);
     for (auto& tap : Taps()) tap(block_, kFramesPerTick);
     if (audioOpen_) audioOut_.Write(block_, kFramesPerTick);
@@ -186,11 +184,11 @@ class Runner {
     } else if (cmd.name == "touch") {
       int id = std::stoi(a[0]);
       if (a[1] == "down") {
-        eng.input().FingerDown(id, TouchPoint(cmd));
+        engine::Input::current().FingerDown(id, TouchPoint(cmd));
       } else if (a[1] == "move") {
-        eng.input().FingerMove(id, TouchPoint(cmd));
+        engine::Input::current().FingerMove(id, TouchPoint(cmd));
       } else {
-        eng.input().FingerUp(id);
+        engine::Input::current().FingerUp(id);
       }
     } else if (cmd.name == "press") {
       FindSingleButton(cmd, a[0]);
@@ -228,11 +226,11 @@ class Runner {
           if (auto* handler = dynamic_cast<engine::BeginDragHandler*>(c.get())) handler->OnBeginDrag();
       });
     } else if (cmd.name == "background") {
-      eng.device().SetBackground(true);
+      engine::Device::current().SetBackground(true);
     } else if (cmd.name == "foreground") {
-      eng.device().SetBackground(false);
+      engine::Device::current().SetBackground(false);
     } else if (cmd.name == "clock-advance") {
-      eng.device().AdvanceClock(std::stoll(a[0]));
+      engine::Device::current().AdvanceClock(std::stoll(a[0]));
     } else if (cmd.name == "dump") {
       engine::AppLog::Info(StateLine());
     } else if (auto it = Handlers().find(cmd.name); it != Handlers().end()) {

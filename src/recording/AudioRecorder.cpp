@@ -116,7 +116,7 @@ int AudioRecorder::ChooseFrequency(int minFreq, int maxFreq) {
 }
 
 void AudioRecorder::OnRecordingButtonPressed() {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   if (isRecordingOn) {
     StopAndSave();
     return;
@@ -148,7 +148,7 @@ void AudioRecorder::StopAndSave() {
   if (buttonImage) buttonImage->sprite = recordingOff;
   const std::string filename = GetRecordingFileName();
   EndRecording(audioSource);
-  const std::string directory = engine::Engine::Get().device().persistentDataPath;
+  const std::string directory = engine::Device::current().persistentDataPath;
   Save(directory, filename, audioSource ? audioSource->clip().get() : nullptr);
 }
 
@@ -157,7 +157,7 @@ void AudioRecorder::OnDestroy() {
 }
 
 engine::Routine AudioRecorder::AskMicrophonePermission() {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   mic.RequestPermission();
   // Named: GCC 12 mishandles the captures of a temporary awaiter.
   engine::WaitUntil answered{[&mic] { return !mic.permissionPending(); }};
@@ -166,11 +166,11 @@ engine::Routine AudioRecorder::AskMicrophonePermission() {
 }
 
 std::string AudioRecorder::GetRecordingFileName() const {
-  return "recording-" + std::to_string(engine::Engine::Get().device().NowUnixMs()) + ".wav";
+  return "recording-" + std::to_string(engine::Device::current().NowUnixMs()) + ".wav";
 }
 
 void AudioRecorder::EndRecording(engine::AudioSource* source) {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   if (!source || !source->clip()) {
     mic.End(kDefaultDevice);
     return;

@@ -27,6 +27,12 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+bool GameObject::IsWithin(const GameObject* ancestor) const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
 Scene* GameObject::scene() const { return scene_; }
 
 GameObject* GameObject::GetChild(size_t index) const {
@@ -38,6 +44,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   child->SetSceneRecursive(scene_);
   GameObject* raw = child.get();
   children_.push_back(std::move(child));
+  if (scene_) ++scene_->treeVersion_;
   if (scene_ && scene_->loaded() && raw->activeInHierarchy()) Engine::Get().OnObjectActivated(raw);
   return raw;
 }
@@ -63,6 +70,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
     self = std::move(*it);
     siblings.erase(it);
+    if (scene_) ++scene_->treeVersion_;
   } else if (scene_) {
     self = scene_->Detach(this);
   }

@@ -2,7 +2,11 @@
 
 #include <chrono>
 
+#include "platform/core/Engine.h"
+
 namespace engine {
+
+Device& Device::current() { return Engine::Get().Service<Device>(); }
 
 int64_t Device::NowUnixMs() const {
   if (clock_) return *clock_;
