@@ -103,6 +103,7 @@ void Engine::UnloadScene() {
   for (auto& root : scene_->roots_) OnObjectDestroying(root.get());
   for (EngineListener* l : listeners_) l->SceneUnloading();
   scene_.reset();
+  stepCacheScene_ = nullptr;
   buried_.clear();
 }
 
@@ -234,26 +235,38 @@ void Engine::ResumeRoutines(bool endOfFrame) {
   std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
 }
 
-void Engine::StepComponents(bool started, void (*step)(Component&), const char* stepName) {
-  stepList_.clear();
-  if (scene_) {
-    // Collected first: a step may add or remove objects, which join in the next frame.
-    struct Collect {
-      std::vector<Component*>& list;
-      bool started;
-      void Walk(GameObject& o) {
-        if (!o.active_) return;
-        for (auto& c : o.components_)
-          if (c->awoken_ && c->enabled && !c->destroyed_ && c->started_ == started) list.push_back(c.get());
-        for (auto& child : o.children_) Walk(*child);
-      }
-    } collect{stepList_, started};
-    for (auto& root : scene_->roots_) collect.Walk(*root);
+void Engine::RefreshStepCache() {
+  if (!scene_) {
+    stepCache_.clear();
+    stepCacheScene_ = nullptr;
+    return;
   }
-  // A step may start another pass's collection only through a new frame, so the list
-  // stays ours; destroyed components are still in memory until the frame ends.
-  std::vector<Component*> list = std::move(stepList_);
-  for (Component* c : list) {
+  if (stepCacheScene_ == scene_.get() && stepCacheVersion_ == scene_->treeVersion_) return;
+  stepCache_.clear();
+  struct Collect {
+    std::vector<Component*>& list;
+    void Walk(GameObject& o) {
+      if (!o.active_) return;  // nothing below an inactive object takes part
+      for (auto& c : o.components_)
+        if (c->awoken_ && !c->destroyed_) list.push_back(c.get());
+      for (auto& child : o.children_) Walk(*child);
+    }
+  } collect{stepCache_};
+  for (auto& root : scene_->roots_) collect.Walk(*root);
+  stepCacheScene_ = scene_.get();
+  stepCacheVersion_ = scene_->treeVersion_;
+}
+
+void Engine::StepComponents(bool started, void (*step)(Component&), const char* stepName) {
+  RefreshStepCache();
+  // Taken first: a step may add, remove or switch objects, which join in the next pass.
+  stepList_.clear();
+  for (Component* c : stepCache_)
+    if (c->enabled && !c->destroyed_ && c->started_ == started) stepList_.push_back(c);
+  // Nothing a step does empties this list (only a new pass does); a component removed
+  // meanwhile is marked and still in memory until the frame ends.
+  for (size_t i = 0; i < stepList_.size(); ++i) {
+    Component* c = stepList_[i];
     if (c->destroyed_) continue;
     if (!started) {
       if (c->started_) continue;
@@ -261,7 +274,6 @@ void Engine::StepComponents(bool started, void (*step)(Component&), const char* 
     }
     Guard(StepText(c, stepName), [&] { step(*c); });
   }
-  stepList_ = std::move(list);
 }
 
 void Engine::RunFrame(double deltaSeconds) {

@@ -123,8 +123,9 @@ class Engine {
   void ResumeRoutines(bool endOfFrame);
   void RunRoutineStep(size_t index);
   // Calls step on every awoken, enabled component of the active objects, in scene
-  // order; inactive branches are skipped whole.
+  // order, as they stand when the pass begins.
   void StepComponents(bool started, void (*step)(Component&), const char* stepName);
+  void RefreshStepCache();
 
   std::map<std::string, SceneBuilder> builders_;
   std::unique_ptr<Scene> scene_;
@@ -144,6 +145,11 @@ class Engine {
   // Objects removed during a frame are freed at its end, so a pass that still holds
   // them finds them marked destroyed rather than gone.
   std::vector<std::unique_ptr<GameObject>> buried_;
+  // The awoken components of the active branches in scene order, taken again only
+  // after the tree changed, so a frame costs what is active, not what the scene holds.
+  std::vector<Component*> stepCache_;
+  const Scene* stepCacheScene_ = nullptr;
+  uint64_t stepCacheVersion_ = 0;
   std::vector<Component*> stepList_;
   std::vector<EngineListener*> listeners_;
   std::vector<std::shared_ptr<void>> services_;

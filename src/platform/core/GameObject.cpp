@@ -18,6 +18,7 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  if (scene_) ++scene_->treeVersion_;
   if (active && scene_ && scene_->loaded() && activeInHierarchy()) Engine::Get().OnObjectActivated(this);
 }
 
@@ -95,6 +96,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  if (scene_) ++scene_->treeVersion_;
   Engine::Get().OnComponentAttached(raw);
 }
 

@@ -39,8 +39,9 @@ class Scene {
   void DestroyImmediate(GameObject* object);
   void FlushDestroyed();
 
-  // Changes whenever an object joins, leaves or moves in the tree (not on SetActive):
-  // lets a layer keep something in scene order without walking the tree each time.
+  // Changes whenever an object joins, leaves or moves in the tree, is switched on or
+  // off, or gets a component: lets a layer keep something in scene order without
+  // walking the tree each time.
   uint64_t treeVersion() const { return treeVersion_; }
 
  private:
