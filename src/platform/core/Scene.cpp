@@ -42,20 +42,26 @@ std::vector<GameObject*> Scene::AllObjects() const {
   return all;
 }
 
+namespace {
+// The first object in scene order that matches, among active objects only: an inactive
+// branch is skipped whole.
+template <class Match>
+GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& list, const Match& match) {
+  for (const auto& o : list) {
+    if (!o->activeSelf()) continue;
+    if (match(*o)) return o.get();
+    if (GameObject* found = FindActive(o->children(), match)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Scene::Find(const std::string& objectName) const {
-  GameObject* found = nullptr;
-  ForEach([&](GameObject& o) {
-    if (!found && o.name == objectName && o.activeInHierarchy()) found = &o;
-  });
-  return found;
+  return FindActive(roots_, [&](const GameObject& o) { return o.name == objectName; });
 }
 
 GameObject* Scene::FindWithTag(const std::string& objectTag) const {
-  GameObject* found = nullptr;
-  ForEach([&](GameObject& o) {
-    if (!found && o.tag == objectTag && o.activeInHierarchy()) found = &o;
-  });
-  return found;
+  return FindActive(roots_, [&](const GameObject& o) { return o.tag == objectTag; });
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {

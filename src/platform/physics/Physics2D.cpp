@@ -8,31 +8,31 @@
 namespace engine {
 
 namespace {
-// The colliders of the loaded scene, in scene order once sorted.
+// The colliders that can answer: those of the loaded scene on active objects, in scene
+// order. Taken again from the tree only after it changed (or a collider came or went).
 struct Registry {
-  std::vector<BoxCollider2D*> colliders;
-  const Scene* sortedFor = nullptr;
-  uint64_t sortedAt = 0;  // the scene's tree version the order was taken at
+  std::vector<BoxCollider2D*> answering;
+  const Scene* takenFor = nullptr;
+  uint64_t takenAt = 0;  // the scene's tree version the list was taken at
   bool dirty = false;
 
-  void SortIfStale(const Scene& scene) {
-    if (!dirty && sortedFor == &scene && sortedAt == scene.treeVersion()) return;
-    std::vector<BoxCollider2D*> sorted;
-    sorted.reserve(colliders.size());
-    // One walk of the tree, only when it has changed: colliders come out in the
-    // order the scene draws them.
-    scene.ForEach([&](GameObject& obj) {
+  struct Collect {
+    std::vector<BoxCollider2D*>& list;
+    void Walk(const GameObject& obj) {
+      if (!obj.activeSelf()) return;
       for (auto& c : obj.components())
-        if (auto* box = dynamic_cast<BoxCollider2D*>(c.get()); box && box->listed())
-          sorted.push_back(box);
-    });
-    // Colliders outside this scene's tree (not placed yet) keep their place at the end.
-    if (sorted.size() < colliders.size())
-      for (BoxCollider2D* c : colliders)
-        if (std::find(sorted.begin(), sorted.end(), c) == sorted.end()) sorted.push_back(c);
-    colliders = std::move(sorted);
-    sortedFor = &scene;
-    sortedAt = scene.treeVersion();
+        if (auto* box = dynamic_cast<BoxCollider2D*>(c.get()); box && box->listed()) list.push_back(box);
+      for (auto& child : obj.children()) Walk(*child);
+    }
+  };
+
+  void TakeIfStale(const Scene& scene) {
+    if (!dirty && takenFor == &scene && takenAt == scene.treeVersion()) return;
+    answering.clear();
+    Collect collect{answering};
+    for (auto& root : scene.roots()) collect.Walk(*root);
+    takenFor = &scene;
+    takenAt = scene.treeVersion();
     dirty = false;
   }
 };
@@ -57,16 +57,16 @@ void BoxCollider2D::OnDestroy() { Physics2D::Unlist(this); }
 void Physics2D::List(BoxCollider2D* collider) {
   if (collider->listed_) return;
   collider->listed_ = true;
-  Registry& r = TheRegistry();
-  r.colliders.push_back(collider);
-  r.dirty = true;
+  TheRegistry().dirty = true;
 }
 
 void Physics2D::Unlist(BoxCollider2D* collider) {
   if (!collider->listed_) return;
   collider->listed_ = false;
   Registry& r = TheRegistry();
-  std::erase(r.colliders, collider);
+  r.dirty = true;
+  // Gone at once: the list may be asked before it is taken again.
+  std::erase(r.answering, collider);
 }
 
 Rect BoxCollider2D::WorldBounds() const {
@@ -82,12 +82,10 @@ BoxCollider2D* Physics2D::OverlapPoint(Vec2 point) {
   Scene* scene = Engine::Get().activeScene();
   if (!scene) return nullptr;
   Registry& r = TheRegistry();
-  r.SortIfStale(*scene);
+  r.TakeIfStale(*scene);
   BoxCollider2D* best = nullptr;
-  for (BoxCollider2D* box : r.colliders) {
+  for (BoxCollider2D* box : r.answering) {
     if (!box->enabled) continue;
-    GameObject* obj = box->gameObject();
-    if (!obj || obj->scene() != scene || !obj->activeInHierarchy()) continue;
     if (!box->WorldBounds().Contains(point)) continue;
     if (!best || box->order >= best->order) best = box;
   }

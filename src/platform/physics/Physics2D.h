@@ -1,10 +1,11 @@
 // 2D point tests over box colliders. Where colliders overlap, the one on top answers:
 // the higher `order` first, then the one later in scene order (drawn later).
 //
-// The physics layer keeps the colliders of the loaded scene in a registry (a collider
-// joins when it wakes and leaves when it is destroyed), sorted into scene order again
-// only after the scene's tree has changed; a point test asks that list, never the tree.
-// Disabled colliders and those on inactive objects stay listed and never answer.
+// The physics layer keeps a registry of the colliders that can answer: those awake on
+// active objects of the loaded scene, in scene order. It is taken again from the tree
+// only after the tree changed (an object added, removed, moved or switched on or off);
+// a point test asks that list, never the tree. A disabled collider stays listed and
+// never answers.
 #pragma once
 
 #include <cstdint>
