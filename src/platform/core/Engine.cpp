@@ -167,7 +167,7 @@ void Engine::StopRoutines(Component* owner) {
     owner->routineCount_--;
     r.owner = nullptr;
     // A routine that stops its own component is mid-step: its step ends it.
-    if (i != runningIndex_) {
+    if (!r.running) {
       r.handle.destroy();
       r.handle = {};
     }
@@ -178,9 +178,9 @@ void Engine::RunRoutineStep(size_t index) {
   RoutineHandle handle = routines_[index].handle;
   const std::string_view type = routines_[index].owner->TypeName();
   handle.promise().wait = WaitKind::None;
-  const size_t outer = std::exchange(runningIndex_, index);
+  routines_[index].running = true;
   handle.resume();
-  runningIndex_ = outer;
+  routines_[index].running = false;
   auto& promise = handle.promise();
   bool finished = handle.done();
   if (promise.error) {

@@ -1,9 +1,9 @@
 // The engine core: the loaded scene, the frame loop with its component steps and
-// routines, deferred scene loads, and a store of services (one of each kind per engine:
-// touch input, the device, the selected element, the microphone, the mixer, the
-// preferences). The layers above own their service types and reach them through
-// Service<T>(), so this folder includes none of them. Everything here runs on the main
-// thread.
+// routines, deferred scene loads, the mixer and the preference store, and a store of
+// the other services (one of each kind per engine: touch input, the device, the
+// selected element, the microphone). The layers above own those service types and
+// reach them through Service<T>(), so this folder includes none of them. Everything
+// here runs on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -139,9 +139,9 @@ class Engine {
   struct RunningRoutine {
     Component* owner = nullptr;
     RoutineHandle handle;
+    bool running = false;  // its step runs now: a stop leaves the ending to the step
   };
   std::vector<RunningRoutine> routines_;
-  size_t runningIndex_ = SIZE_MAX;  // the routine whose step runs now
   // Objects removed during a frame are freed at its end, so a pass that still holds
   // them finds them marked destroyed rather than gone.
   std::vector<std::unique_ptr<GameObject>> buried_;

@@ -221,6 +221,17 @@ struct Remover : engine::Component {
     gameObject()->scene()->DestroyImmediate(target);
     steps->push_back("after remove");
   }
+  engine::Routine RemoveAtOnce() {
+    steps->push_back("remove " + target->name);
+    gameObject()->scene()->DestroyImmediate(target);
+    co_return;
+  }
+  // Starts a routine on `other` whose first step removes this object, mid-step of ours.
+  engine::Routine StartOn(Remover* other) {
+    co_await engine::NextFrame{};
+    other->StartRoutine(other->RemoveAtOnce());
+    steps->push_back("after start");
+  }
   engine::Routine Tick() {
     for (;;) {
       co_await engine::NextFrame{};
@@ -266,6 +277,17 @@ TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   Frame(2);
   EXPECT_EQ(steps, (std::vector<std::string>{"keeper tick", "suicidal tick", "remove suicidal", "after remove",
                                              "keeper tick"}));
+
+  // The same when the removal comes from a routine started inside our step.
+  steps.clear();
+  auto* host = scene->CreateObject("host")->AddComponent<Remover>();
+  auto* helper = scene->CreateObject("helper")->AddComponent<Remover>();
+  host->steps = helper->steps = &steps;
+  helper->target = host->gameObject();
+  host->StartRoutine(host->StartOn(helper));
+  Frame(2);
+  EXPECT_EQ(steps, (std::vector<std::string>{"keeper tick", "remove host", "after start", "keeper tick"}));
+  EXPECT_EQ(helper->routineCount(), 0u);
 }
 
 TEST_F(EngineTest, InstantiateCopiesTheTreeWithItsComponents) {
