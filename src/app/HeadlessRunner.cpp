@@ -10,6 +10,7 @@
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/net/Web.h"
 
 namespace app {
 namespace {
@@ -44,6 +45,8 @@ class Runner {
   int Run(const Scenario& scenario) {
     engine::Device& device = engine::Device::current();
     device.headless = true;
+    // A run never depends on how fast the machine or the server is.
+    engine::Web::current().lockstep = true;
     try {
       ApplySetup(scenario.setup);
     } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop

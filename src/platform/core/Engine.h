@@ -1,7 +1,7 @@
 // The engine core: the loaded scene, the frame loop with its component steps and
 // routines, deferred scene loads, the mixer and the preference store, and a store of
 // the other services (one of each kind per engine: touch input, the device, the
-// selected element, the microphone). The layers above own those service types and
+// selected element, the microphone, the web). The layers above own those service types and
 // reach them through Service<T>(), so this folder includes none of them. Everything
 // here runs on the main thread.
 #pragma once
@@ -48,7 +48,7 @@ class Engine {
   void LoadScene(const std::string& name);
   Scene* activeScene() const { return scene_.get(); }
 
-  // One frame: input phases, Start, posted UI actions, Update, routines, LateUpdate,
+  // One frame: web transfers, input phases, Start, posted UI actions, Update, routines, LateUpdate,
   // end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
   // Destroys the loaded scene (OnDestroy of every component).
