@@ -49,8 +49,10 @@ class Runner {
   int Run(const Scenario& scenario) {
     engine::Device& device = engine::Device::current();
     device.headless = true;
-    // A run never depends on how fast the machine or the server is.
+    // A run never depends on how fast the machine or the server is, nor on a host
+    // outside it.
     engine::Web::current().lockstep = true;
+    engine::Web::current().onlyOverride = true;
     try {
       ApplySetup(scenario.setup);
     } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop
