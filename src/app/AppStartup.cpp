@@ -52,7 +52,7 @@ std::string WhyNotWritable(const fs::path& dir) {
 
 bool PrepareApp(const std::string& dataDir) {
   engine::Engine& eng = engine::Engine::Get();
-  engine::Device& device = eng.device();
+  engine::Device& device = engine::Device::current();
   std::string dir = dataDir.empty() ? DefaultDataDir() : dataDir;
   const std::string why = dir.empty() ? "the system gives no per-user data directory" : WhyNotWritable(dir);
   if (!why.empty()) {
