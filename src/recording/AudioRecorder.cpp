@@ -44,7 +44,7 @@ void AudioRecorder::Awake() {
   // Every instance that wakes listens (a copy made by Instantiate included), and every
   // one that wakes is told OnDestroy, where it stops.
   pauseListener_ =
-      engine::Engine::Get().device().onApplicationPause.AddListener([this](bool paused) { OnApplicationPause(paused); });
+      engine::Device::current().onApplicationPause.AddListener([this](bool paused) { OnApplicationPause(paused); });
 }
 
 void AudioRecorder::Start() {
@@ -97,7 +97,7 @@ void AudioRecorder::StopAndSave() {
 }
 
 void AudioRecorder::OnDestroy() {
-  engine::Engine::Get().device().onApplicationPause.RemoveListener(pauseListener_);
+  engine::Device::current().onApplicationPause.RemoveListener(pauseListener_);
   if (isRecordingOn) StopAndSave();
 }
 

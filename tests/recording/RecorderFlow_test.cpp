@@ -200,7 +200,7 @@ TEST_F(RecorderFlowTest, GoingToTheBackgroundSavesARunningTakeAndStopsTheMicroph
     SCOPED_TRACE(c.what);
     Restart();
     Load();
-    engine::Device& device = engine::Engine::Get().device();
+    engine::Device& device = engine::Device::current();
     if (c.recording) Press("RecordButton");
     mic->Speak(2205);
     Frame();
@@ -233,8 +233,8 @@ TEST_F(RecorderFlowTest, GoingToTheBackgroundSavesARunningTakeAndStopsTheMicroph
   }
   // A recorder that has gone no longer hears the device.
   engine::Engine::Get().UnloadScene();
-  engine::Engine::Get().device().SetBackground(true);
-  engine::Engine::Get().device().SetBackground(false);
+  engine::Device::current().SetBackground(true);
+  engine::Device::current().SetBackground(false);
 }
 
 // What interrupted saves leave (hidden ".part" files of takes) goes at start-up, with one
