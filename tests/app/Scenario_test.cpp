@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "package com.example.organ", "package", {"com.example.organ"}},
         ValidCase{true, "clock 1767225600000", "clock", {"1767225600000"}},
         ValidCase{true, "clock 0", "clock", {"0"}},
-        ValidCase{true, "clock 9223372036854775807", "clock", {"9223372036854775807"}},
+        ValidCase{true, "clock 253402300799999", "clock", {"253402300799999"}},
         ValidCase{true, "mic-devices", "mic-devices", {}},
         ValidCase{true, "mic-devices \"USB Mic\" Headset", "mic-devices", {"USB Mic", "Headset"}},
         ValidCase{true, "mic-caps 0 0", "mic-caps", {"0", "0"}},
@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "mic-source \"my take.WAV\"", "mic-source", {"my take.WAV"}},
         ValidCase{true, "window 1280 720", "window", {"1280", "720"}},
         ValidCase{true, "window 1 8192", "window", {"1", "8192"}},
+        ValidCase{true, "installed", "installed", {}},
+        ValidCase{true, "installed com.a com.b", "installed", {"com.a", "com.b"}},
+        ValidCase{true, "http-base http://127.0.0.1:8080", "http-base", {"http://127.0.0.1:8080"}},
+        ValidCase{true, "http-base https://localhost/", "http-base", {"https://localhost/"}},
+        ValidCase{true, "http-base http://[::1]:9000", "http-base", {"http://[::1]:9000"}},
+        ValidCase{true, "ad-load banner ok", "ad-load", {"banner", "ok"}},
+        ValidCase{true, "ad-load interstitial fail 5", "ad-load", {"interstitial", "fail", "5"}},
+        ValidCase{true, "ad-load appopen ok 0", "ad-load", {"appopen", "ok", "0"}},
 
         ValidCase{false, "frames 0", "frames", {"0"}},
         ValidCase{false, "frames 120", "frames", {"120"}},
@@ -111,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "foreground", "foreground", {}},
         ValidCase{false, "mute \"ring off\"", "mute", {"ring off"}},
         ValidCase{false, "clock-advance 86400000", "clock-advance", {"86400000"}},
+        ValidCase{false, "clock-advance 253402300799999", "clock-advance", {"253402300799999"}},
         ValidCase{false, "dump", "dump", {}},
+        ValidCase{false, "ad-close", "ad-close", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
         ValidCase{false, "screenshot out/Shot.PNG", "screenshot", {"out/Shot.PNG"}}));
 
@@ -136,11 +146,6 @@ TEST_P(UnbuiltLine, IsRefusedAsNotAvailable) {
 
 INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
                          ::testing::Values(
-        UnbuiltCase{true, "installed", "installed"},
-        UnbuiltCase{true, "installed com.a com.b", "installed"},
-        UnbuiltCase{true, "http-base http://127.0.0.1:8080", "http-base"},
-        UnbuiltCase{true, "http-base https://localhost/", "http-base"},
-        UnbuiltCase{true, "http-base http://[::1]:9000", "http-base"},
         UnbuiltCase{true, "consent unknown", "consent"},
         UnbuiltCase{true, "consent not-required", "consent"},
         UnbuiltCase{true, "consent required noform", "consent"},
@@ -149,12 +154,8 @@ INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
         UnbuiltCase{true, "consent-fail update \"no network\"", "consent-fail"},
         UnbuiltCase{true, "consent-fail load oops", "consent-fail"},
         UnbuiltCase{true, "consent-fail show \"\"", "consent-fail"},
-        UnbuiltCase{true, "ad-load banner ok", "ad-load"},
-        UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
-        UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
         UnbuiltCase{false, "push {}", "push"},
-        UnbuiltCase{false, "token abc123", "token"},
-        UnbuiltCase{false, "ad-close", "ad-close"}));
+        UnbuiltCase{false, "token abc123", "token"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -205,17 +206,20 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"version 1 2", "scenario line 1: 'version' expects TEXT, got extra argument '2'"},
         InvalidCase{"package", "scenario line 1: 'package' expects ID, got nothing"},
         InvalidCase{"clock now",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got 'now'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got 'now'"},
         InvalidCase{"clock -1",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '-1'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '-1'"},
         InvalidCase{"clock 9223372036854775808",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '9223372036854775808'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '9223372036854775808'"},
         InvalidCase{"clock 1.5e12",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '1.5e12'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '1.5e12'"},
+        // Past the end of the year 9999: a later jump or frame could overflow the clock.
+        InvalidCase{"clock 253402300800000",
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), "
+                    "got '253402300800000'"},
+        InvalidCase{"clock 9223372036854775807",
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), "
+                    "got '9223372036854775807'"},
         InvalidCase{"http-base 127.0.0.1:8080",
                     "scenario line 1: 'http-base' expects a URL http://HOST[:PORT] or https://HOST[:PORT], got "
                     "'127.0.0.1:8080'"},
@@ -326,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"start\nad-close x", "scenario line 2: 'ad-close' expects no arguments, got extra argument 'x'"},
         InvalidCase{"start\ndump all", "scenario line 2: 'dump' expects no arguments, got extra argument 'all'"},
         InvalidCase{"start\nclock-advance -5",
-                    "scenario line 2: 'clock-advance' expects MS, a non-negative integer, got '-5'"},
+                    "scenario line 2: 'clock-advance' expects MS (an integer from 0 to 253402300799999), got '-5'"},
+        InvalidCase{"start\nclock-advance 9223372036854775807",
+                    "scenario line 2: 'clock-advance' expects MS (an integer from 0 to 253402300799999), got '9223372036854775807'"},
         InvalidCase{"start\nclock-advance", "scenario line 2: 'clock-advance' expects MS, got nothing"},
         InvalidCase{"start\nscreenshot shot.jpg", "scenario line 2: 'screenshot' expects FILE.png, got 'shot.jpg'"},
         InvalidCase{"start\nscreenshot", "scenario line 2: 'screenshot' expects FILE.png, got nothing"}));
@@ -488,8 +494,7 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"installed", "http-base", "consent", "consent-answer", "consent-fail",
-                                            "ad-load",   "push",      "token",   "ad-close"};
+  const std::vector<std::string> unbuilt = {"consent", "consent-answer", "consent-fail", "push", "token"};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);
@@ -548,7 +553,7 @@ TEST(ScenarioFile, AcceptedNumbersAreSafeForTheRunnersConversions) {
   // cannot represent; whatever the parser accepts must convert.
   auto r = Parse(
       "mic-caps 2147483647 0\n"
-      "clock 9223372036854775807\n"
+      "clock 253402300799999\n"
       "start\n"
       "touch -2147483648 down 3.4e38 -3.4e38\n"
       "touch 2147483647 move 1e-37 0\n"

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -310,8 +311,22 @@ bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
   buffer_.clear();
   if (channels < 1 || channels > 32767) return Fail("channel count " + std::to_string(channels) + " out of range");
   if (sampleRate < 1) return Fail("sample rate " + std::to_string(sampleRate) + " out of range");
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return Fail(std::string("cannot create: ") + std::strerror(errno));
+  // A leftover of an interrupted run is removed first (a link there goes, not what it
+  // points at); the new file is then made fresh and never through a link.
+  const std::string partial = path + ".partial";
+  if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
+    return Fail("cannot create " + partial + ": " + std::strerror(errno));
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(std::string("cannot create: ") + std::strerror(errno));
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    const int why = errno;
+    ::close(fd);
+    ::unlink(partial.c_str());
+    return Fail(std::string("cannot create: ") + std::strerror(why));
+  }
+  path_ = path;
+  partial_ = partial;
   channels_ = channels;
   buffer_.reserve(kBufferBytes);
   // The sizes are patched by Close.
@@ -362,7 +377,11 @@ bool WavWriter::Close() {
   }
   if (std::fclose(file_) != 0 && ok) ok = Fail(std::string("cannot finish: ") + std::strerror(errno));
   file_ = nullptr;
-  return ok && error_.empty();
+  ok = ok && error_.empty();
+  if (ok && std::rename(partial_.c_str(), path_.c_str()) != 0)
+    ok = Fail("cannot name it " + path_ + ": " + std::strerror(errno));
+  if (!ok) ::unlink(partial_.c_str());
+  return ok;
 }
 
 }  // namespace engine

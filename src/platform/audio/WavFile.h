@@ -57,12 +57,15 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Creates (or truncates) the file and writes a header whose sizes Close() patches.
+  // Starts the file beside `path` under a temporary name (path + ".partial") with a
+  // header whose sizes Close() patches; `path` itself is not touched until Close.
   bool Open(const std::string& path, int channels, int sampleRate);
   // Appends interleaved frames; converted into a buffer that is written in large pieces.
   bool Write(const float* interleaved, size_t frames);
-  // Flushes and patches the RIFF and data sizes. Safe to call twice (the second call
-  // only reports how the first went).
+  // Flushes, patches the RIFF and data sizes and renames the file to `path`. After any
+  // failure (a full disk among them) the temporary file is removed and whatever `path`
+  // held before stays: never a half-written file or a header that disagrees with the
+  // samples. Safe to call twice (the second call only reports how the first went).
   bool Close();
   bool isOpen() const { return file_ != nullptr; }
   const std::string& error() const { return error_; }
@@ -72,6 +75,7 @@ class WavWriter {
   bool Fail(std::string message);
 
   std::FILE* file_ = nullptr;
+  std::string path_, partial_;
   std::string error_;
   int channels_ = 0;
   uint64_t dataBytes_ = 0;

@@ -22,6 +22,9 @@ struct SharePayload {
 
 class Device {
  public:
+  // The engine's device, which the drivers set up.
+  static Device& current();
+
   Platform platform = Platform::Desktop;
   bool buildRelease = true;
   bool developmentBuild = false;
@@ -29,14 +32,19 @@ class Device {
   std::string version;
   std::string packageId;
   std::vector<std::string> installedPackages;
+  // Android's package manager: whether `package` has a launch intent (an installed app
+  // that can be started). Headless, the scenario's installed packages have one.
+  bool HasLaunchIntent(const std::string& package) const;
   std::string persistentDataPath;
 
   // Wall clock in Unix milliseconds: simulated once set (headless), real otherwise.
+  // The simulated clock stays within 0..kLatestUnixMs, so adding to it never overflows
+  // and every moment it shows has a calendar date and a short file name.
+  static constexpr int64_t kLatestUnixMs = 253402300799999;  // 9999-12-31 23:59:59.999 UTC
   int64_t NowUnixMs() const;
-  void SetClock(int64_t unixMs) { clock_ = unixMs; }
-  void AdvanceClock(int64_t ms) {
-    if (clock_) *clock_ += ms;
-  }
+  void SetClock(int64_t unixMs);
+  // Moves a simulated clock by ms (negative: back); it stops at either end.
+  void AdvanceClock(int64_t ms);
   bool clockSimulated() const { return clock_.has_value(); }
 
   // Opens an address with whatever the scheme calls for; always recorded.
