@@ -1,6 +1,9 @@
 #include "app/StateDump.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +80,20 @@ double FloatForJson(float value) {
   return std::strtod(buf, nullptr);
 }
 
+// The process's resident memory as the kernel counts it (Linux); null elsewhere. The
+// soak run reads it to see that memory stays flat over an hour of play.
+namespace {
+json ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return nullptr;
+  unsigned long long size = 0, resident = 0;
+  const bool read = std::fscanf(f, "%llu %llu", &size, &resident) == 2;
+  std::fclose(f);
+  if (!read) return nullptr;
+  return resident * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
 void AddDumpExtension(DumpExtension extension) { Extensions().push_back(std::move(extension)); }
 
 json BuildState() {
@@ -123,6 +140,7 @@ json BuildState() {
                     {"movedToBack", device.movedToBack},
                     {"permissionRequests", engine::Microphone::current().permissionRequests},
                     {"microphoneRecording", engine::Microphone::current().AnyRecording()}};
+  state["process"] = {{"residentBytes", ResidentBytes()}};
   for (auto& ext : Extensions()) ext(state);
   return state;
 }
