@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: soak SONARIS DATA_DIR SECONDS [SEED]\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a log file
   const std::string exe = argv[1];
   const fs::path dataDir = argv[2];
   const double seconds = std::atof(argv[3]);
