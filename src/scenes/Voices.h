@@ -6,6 +6,10 @@
 
 #include "platform/audio/AudioClip.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace scenes {
 
 // The directory holding <key>.wav: $SONARIS_VOICES_DIR, else voices/ beside the
@@ -13,5 +17,11 @@ namespace scenes {
 std::string VoicesDirectory();
 // The key's recording, or null (with an engine error line) when it cannot be read.
 std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName);
+
+// A key's voice as the harmonium plays it: its recording, looping for as long as the
+// key is held; drawing on the shared bellows; an attack that takes longer the lower
+// the reed (about 160 ms to full level at C3, 40 ms at D6; the level is within 1 dB of
+// it at about half that time); and a short ring-down when the pallet closes.
+void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName);
 
 }  // namespace scenes

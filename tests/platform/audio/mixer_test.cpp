@@ -23,7 +23,7 @@ using engine::AudioClip;
 using engine::Mixer;
 
 constexpr int kRate = Mixer::kSampleRate;
-constexpr int kLatency = Mixer::kLimiterDelayFrames;
+constexpr int kLatency = 0;  // the mixer delays nothing: a sound leaves it in the frame it is made
 
 // A clip of `channels` channels, channel c holding a sine of frequency * (c + 1).
 std::shared_ptr<AudioClip> Sine(double frequency, int rate, double seconds, float amplitude, int channels = 1) {
@@ -276,8 +276,8 @@ TEST(Mixer, TwentyFullScaleVoicesNeverClip) {
     std::vector<float> out = Render(mixer, kRate / 2);
     EXPECT_LE(PeakOf(out), 1.0f);
     // Held at the limiter's threshold, not clipped at full scale, and not muted.
-    EXPECT_LE(PeakOf(out), Mixer::kLimiterThreshold + 1e-4f);
-    EXPECT_GE(PeakOf(out, out.size() / 2), Mixer::kLimiterThreshold - 0.01f);
+    EXPECT_LE(PeakOf(out), Mixer::kLimiterCeiling + 1e-4f);
+    EXPECT_GE(PeakOf(out, out.size() / 2), Mixer::kLimiterCeiling - 0.01f);
   }
 }
 
