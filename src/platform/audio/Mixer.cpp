@@ -226,8 +226,10 @@ struct RenderVoice {
   // Two, so that a quick second release does not cut off the first.
   std::array<Tail, 2> tails;
 
+  // The level of frame attackDone, taken at its end: the first frame of a start is
+  // already heard, if softly.
   float Envelope() const {
-    return attackLength > 0 ? AttackCurve(static_cast<float>(attackDone) / static_cast<float>(attackLength)) : 1.0f;
+    return attackLength > 0 ? AttackCurve(static_cast<float>(attackDone + 1) / static_cast<float>(attackLength)) : 1.0f;
   }
   bool Audible() const { return playing || tails[0].sounding() || tails[1].sounding(); }
 
@@ -447,9 +449,10 @@ struct Mixer::Impl {
 
   // Master gain, bellows gain and the limiter, frame by frame. The limiter's envelope
   // jumps up to each new peak and falls back slowly; the gain maps it through a curve
-  // that leaves everything below the knee alone and bends smoothly towards the ceiling
-  // above it. Since the envelope is never below the frame's own peak and curve(e) / e
-  // falls as e grows, no frame comes out above the ceiling, without looking ahead.
+  // that leaves everything below the knee alone and above it bends smoothly (slope 1 at
+  // the knee, a rational curve: cheaper than tanh) towards the ceiling. Since the
+  // envelope is never below the frame's own peak and curve(e) / e falls as e grows, no
+  // frame comes out above the ceiling, without looking ahead.
   void Finish(float* __restrict out, int n, float bellowsTarget) {
     constexpr float kKnee = Mixer::kLimiterKnee;
     constexpr float kRange = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
@@ -462,7 +465,7 @@ struct Mixer::Impl {
       l = std::fabs(l) < 1e30f ? l : 0.0f;  // NaN or infinity from a broken clip: silence
       r = std::fabs(r) < 1e30f ? r : 0.0f;
       env = std::max(std::max(std::fabs(l), std::fabs(r)), env * limiterRelease);
-      const float g = env > kKnee ? (kKnee + kRange * std::tanh((env - kKnee) / kRange)) / env : 1.0f;
+      const float g = env > kKnee ? (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env : 1.0f;
       // The limiter keeps us inside already; the clamp is the guarantee.
       out[2 * i] = std::min(1.0f, std::max(-1.0f, l * g));
       out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r * g));

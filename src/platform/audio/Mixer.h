@@ -37,13 +37,14 @@ class Mixer {
   // Headroom before the limiter: one or two voices at ordinary levels pass untouched.
   static constexpr float kMasterGain = 0.8f;
   // Below the knee the limiter does nothing; above it the curve bends smoothly towards
-  // the ceiling, which no output sample reaches (after kMasterGain).
+  // the ceiling, which no output sample passes (after kMasterGain).
   static constexpr float kLimiterKnee = 0.8f;
   static constexpr float kLimiterCeiling = 0.97f;
   static constexpr float kLimiterReleaseSeconds = 0.5f;
   // With N voices on the bellows each sounds at N^-kBellowsExponent of its own level:
-  // a chord still grows louder, but less than the plain sum (uncorrelated reeds add
-  // N^(1/2 - kBellowsExponent) in level). The gain follows N with this time constant.
+  // a chord still grows louder, but less than the plain sum (N uncorrelated reeds then
+  // sound N^(1/2 - kBellowsExponent) times as loud as one: +7.6 dB for 10, +11.1 dB for
+  // 39). The gain follows N with this time constant (95% of the way in 75 ms).
   static constexpr float kBellowsExponent = 0.12f;
   static constexpr float kBellowsGlideSeconds = 0.025f;
   // Each start's attack time is the set one times 1 +- up to this.
