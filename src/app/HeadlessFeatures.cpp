@@ -2,9 +2,15 @@
 
 namespace app {
 
-void InstallHeadlessFeatures() {
-  InstallScreenshotCommand();
-  InstallRecordingHeadless();
+ScenarioCommandTable HeadlessCommandTable() {
+  ScenarioCommandTable commands;
+  AddRunnerCommands(commands);
+  AddScreenshotCommand(commands);
+  AddRecordingCommands(commands);
+  AddUnbuiltCommands(commands);
+  return commands;
 }
+
+void InstallHeadlessFeatures() { InstallRecordingHeadless(); }
 
 }  // namespace app
