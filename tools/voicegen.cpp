@@ -45,7 +45,7 @@ constexpr double kSecondReedLevel = 0.2;
 constexpr double kNoiseLevel = 0.012;      // of the reed's RMS
 constexpr double kFadeInSeconds = 0.008;
 constexpr double kSpeakSeconds = 0.06;     // the upper partials come in over this
-constexpr double kLoudness = 0.1;          // -20 dB, the measure below
+constexpr double kLoudness = 0.112;        // -19 dB, the measure below
 
 const std::array<const char*, 39> kKeys = {
     "C3", "C3#", "D3", "D3#", "E3", "F3", "F3#", "G3", "G3#", "A3", "A3#", "B3", "C4",

@@ -43,7 +43,7 @@ class Mixer {
   static constexpr float kLimiterReleaseSeconds = 0.5f;
   // With N voices on the bellows each sounds at N^-kBellowsExponent of its own level:
   // a chord still grows louder, but less than the plain sum (N uncorrelated reeds then
-  // sound N^(1/2 - kBellowsExponent) times as loud as one: +7.6 dB for 10, +11.1 dB for
+  // sound N^(1/2 - kBellowsExponent) times as loud as one: +7.6 dB for 10, +12.1 dB for
   // 39). The gain follows N with this time constant (95% of the way in 75 ms).
   static constexpr float kBellowsExponent = 0.12f;
   static constexpr float kBellowsGlideSeconds = 0.025f;
