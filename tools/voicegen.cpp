@@ -44,6 +44,7 @@ constexpr double kHighestPartial = 18000;  // well under Nyquist (24 kHz)
 constexpr double kSecondReedLevel = 0.2;
 constexpr double kNoiseLevel = 0.012;      // of the reed's RMS
 constexpr double kFadeInSeconds = 0.008;
+constexpr double kOnsetSeconds = 0.05;      // the slope of the first millisecond
 constexpr double kSpeakSeconds = 0.06;     // the upper partials come in over this
 constexpr double kLoudness = 0.112;        // -19 dB, the measure below
 
@@ -212,7 +213,9 @@ Voice MakeVoice(int key) {
     const double turn = 2 * kPi * static_cast<double>(j) / static_cast<double>(loop);
     // Bellows pressure: a slow uneven swell of one and three cycles a loop.
     const double swell = 1.0 + 0.03 * std::sin(turn + swellPhase1) + 0.015 * std::sin(3 * turn + swellPhase2);
-    const double fadeIn = std::pow(SmoothStep(t / kFadeInSeconds), 2);
+    // Soft, but heard from the second sample on (a 16-bit step up at most): a key speaks
+    // at once.
+    const double fadeIn = std::min(1.0, std::max(t / kOnsetSeconds, std::pow(SmoothStep(t / kFadeInSeconds), 2)));
     const double fadeOut = i < kLoopStart + loop ? 1.0 : SmoothStep((frames - 1 - i) / static_cast<double>(kTailFrames - 1));
     // Upper partials speak a little after the fundamental, and grow with pressure.
     const double mix = std::clamp(0.8 * SmoothStep(t / kSpeakSeconds) * swell * swell, 0.0, 1.0);
