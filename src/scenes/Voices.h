@@ -20,8 +20,8 @@ std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName);
 
 // A key's voice as the harmonium plays it: its recording, looping for as long as the
 // key is held; drawing on the shared bellows; an attack that takes longer the lower
-// the reed (about 160 ms to full level at C3, 40 ms at D6; the level is within 1 dB of
-// it at about half that time); and a short ring-down when the pallet closes.
+// the reed (170 ms to full level at C3, 40 ms at D6, within 1 dB of it after some
+// 65 ms and 25 ms); and a short ring-down (30 ms) when the pallet closes.
 void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName);
 
 }  // namespace scenes

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/AppData.h"
 #include "platform/audio/Spectrum.h"
 #include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
@@ -28,13 +29,10 @@ constexpr int kFrame = kRate / 60;  // output frames per app frame
 constexpr int kStart = 3;           // app frames before the first touch
 constexpr size_t kLeft = 2;         // stride of the left channel
 
-const char* const kKeys[] = {"C3",  "C3#", "D3", "D3#", "E3", "F3",  "F3#", "G3", "G3#", "A3",
-                             "A3#", "B3",  "C4", "C4#", "D4", "D4#", "E4",  "F4", "F4#", "G4",
-                             "G4#", "A4",  "A4#", "B4", "C5", "C5#", "D5",  "D5#", "E5", "F5",
-                             "F5#", "G5",  "G5#", "A5", "A5#", "B5", "C6",  "C6#", "D6"};
+const std::vector<std::string>& kKeys = OV::AppData::ALL_KEY_NAMES;
 double KeyFrequency(int key) { return 440.0 * std::pow(2.0, (48 + key - 69) / 12.0); }
 int KeyIndex(const std::string& name) {
-  return static_cast<int>(std::find(std::begin(kKeys), std::end(kKeys), name) - std::begin(kKeys));
+  return static_cast<int>(std::find(kKeys.begin(), kKeys.end(), name) - kKeys.begin());
 }
 
 // One directory per test process (ctest runs the tests of this file side by side),
@@ -135,7 +133,7 @@ TEST(Sound, ChordsGrowLouderWithoutPumpingOrClipping) {
   const std::vector<std::vector<std::string>> chords = {
       {"C4"},
       {"C3", "E3", "G3", "C4", "E4", "G4", "C5", "E5", "G5", "C6"},
-      std::vector<std::string>(std::begin(kKeys), std::end(kKeys))};
+      kKeys};
   std::string body;
   for (const auto& chord : chords) {
     for (size_t i = 0; i < chord.size(); ++i) body += "touch " + std::to_string(i + 1) + " down " + chord[i] + "\n";
@@ -171,7 +169,7 @@ class EveryKey : public testing::Test {
   static constexpr int kHold = 72, kGap = 18;
   static std::string Body() {
     std::string body;
-    for (const char* key : kKeys) body += std::string("touch 1 down ") + key + "\nframes 72\ntouch 1 up\nframes 18\n";
+    for (const std::string& key : kKeys) body += "touch 1 down " + key + "\nframes 72\ntouch 1 up\nframes 18\n";
     for (int i = 0; i < 4; ++i) body += "touch 1 down C4\nframes 72\ntouch 1 up\nframes 18\n";
     return body;
   }
@@ -202,7 +200,7 @@ std::string EveryKey::bytes_;
 TEST_F(EveryKey, AreWithinThreeDecibelsOfEachOther) {
   ASSERT_TRUE(*out_);
   std::map<double, std::string> byLevel;
-  for (int key = 0; key < 39; ++key) byLevel[Level(Out(), Onset(key) + Ms(500), Onset(key) + Ms(1150))] = kKeys[key];
+  for (int key = 0; key < 39; ++key) byLevel[Level(Out(), Onset(key) + Ms(500), Onset(key) + Ms(1150))] = kKeys[static_cast<size_t>(key)];
   EXPECT_LE(byLevel.rbegin()->first - byLevel.begin()->first, 3.0)
       << "quietest " << byLevel.begin()->second << " at " << byLevel.begin()->first << " dB, loudest "
       << byLevel.rbegin()->second << " at " << byLevel.rbegin()->first << " dB";
@@ -211,7 +209,7 @@ TEST_F(EveryKey, AreWithinThreeDecibelsOfEachOther) {
 TEST_F(EveryKey, LowAndMiddleKeysHaveAReedSpectrum) {
   ASSERT_TRUE(*out_);
   for (int key = KeyIndex("C3"); key <= KeyIndex("C5"); ++key) {
-    SCOPED_TRACE(kKeys[key]);
+    SCOPED_TRACE(kKeys[static_cast<size_t>(key)]);
     const double f0 = KeyFrequency(key);
     const std::vector<double> h = HarmonicLevelsDb(Out().data() + 2 * (Onset(key) + Ms(450)), 32768, kLeft, kRate, f0, 20);
     // A pulse of air: H2 to H5 as strong as the fundamental, or stronger.
