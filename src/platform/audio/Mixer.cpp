@@ -471,7 +471,7 @@ struct Mixer::Impl {
       out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r * g));
     }
     bellowsGain = b;
-    limiterEnvelope = env;
+    limiterEnvelope = env < 1e-30f ? 0.0f : env;  // long silence: no denormal arithmetic
   }
 
   void Render(float* out, int frames) {
