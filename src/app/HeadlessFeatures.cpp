@@ -7,10 +7,16 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddRunnerCommands(commands);
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
+  AddAdsCommands(commands);
+  AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
 }
 
-void InstallHeadlessFeatures() { InstallRecordingHeadless(); }
+void InstallHeadlessFeatures() {
+  InstallRecordingHeadless();
+  InstallAdsHeadless();
+  InstallMidiHeadless();
+}
 
 }  // namespace app
