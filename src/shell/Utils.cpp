@@ -40,8 +40,8 @@ void Utils::Error(LogText msg) {
   if (Logger::LOG_LEVEL_ERROR) logger().Error(msg);
 }
 
-bool Utils::IsAndroid() { return engine::Engine::Get().device().platform == engine::Platform::Android; }
-bool Utils::IsIPhone() { return engine::Engine::Get().device().platform == engine::Platform::IOS; }
+bool Utils::IsAndroid() { return engine::Device::current().platform == engine::Platform::Android; }
+bool Utils::IsIPhone() { return engine::Device::current().platform == engine::Platform::IOS; }
 bool Utils::IsEditor() { return !IsAndroid() && !IsIPhone(); }
 
 engine::GameObject* Utils::GetGameObjectByName(const std::string& name) {
