@@ -49,7 +49,7 @@ void BM_HeldSixtySeconds(benchmark::State& state) {
     left.clear();
     const auto t0 = std::chrono::steady_clock::now();
     for (size_t i = 0; i < keys.size(); ++i) {
-      if (auto point = scenes::KeyTouchPoint(keys[i])) eng.input().FingerDown(static_cast<int>(i + 1), *point);
+      if (auto point = scenes::KeyTouchPoint(keys[i])) engine::Input::current().FingerDown(static_cast<int>(i + 1), *point);
     }
     for (int f = 0; f < kFrames; ++f) {
       eng.RunFrame(1.0 / 60);
@@ -57,7 +57,7 @@ void BM_HeldSixtySeconds(benchmark::State& state) {
       for (int k = 0; k < kPerFrame; ++k) left.push_back(block[2 * static_cast<size_t>(k)]);
     }
     cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    for (size_t i = 0; i < keys.size(); ++i) eng.input().FingerUp(static_cast<int>(i + 1));
+    for (size_t i = 0; i < keys.size(); ++i) engine::Input::current().FingerUp(static_cast<int>(i + 1));
     for (int f = 0; f < 30; ++f) {
       eng.RunFrame(1.0 / 60);
       eng.mixer().Render(block.data(), kPerFrame);
