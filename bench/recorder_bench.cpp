@@ -3,7 +3,7 @@
 // PCM WAV; and the whole record-and-save through the engine's microphone with the peak
 // memory it needs. Files go to <build>/tmp/bench.
 //
-//   build/bench/recorder_bench --benchmark_counters_tabular=true
+//   build/bench/sonaris_bench --benchmark_filter="Recorder|Libsndfile|ConvertOnly|RecordAndSave|LongestTake" --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sndfile.h>

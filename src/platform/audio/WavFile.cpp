@@ -140,6 +140,18 @@ void DecodeSamples(const Format& f, const uint8_t* in, size_t count, float* out)
   }
 }
 
+// The first loop of a 'smpl' chunk becomes the clip's loop region. Its end is the
+// last sample of the loop. A loop that does not fit the sound is ignored: the file
+// still plays, it only loops as a whole.
+void ApplySampleLoop(const uint8_t* p, uint32_t size, AudioClip& clip) {
+  constexpr uint32_t kHeader = 36, kLoop = 24;
+  if (!p || size < kHeader + kLoop || Le32(p + 28) == 0) return;
+  const uint32_t start = Le32(p + kHeader + 8);
+  const uint32_t last = Le32(p + kHeader + 12);
+  if (last >= static_cast<uint32_t>(clip.frames())) return;
+  clip.SetLoopRegion(static_cast<int>(start), static_cast<int>(last) + 1);
+}
+
 }  // namespace
 
 WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes) {
@@ -153,6 +165,8 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
   uint32_t fmtSize = 0;
   const uint8_t* data = nullptr;
   uint32_t dataSize = 0;
+  const uint8_t* smpl = nullptr;
+  uint32_t smplSize = 0;
   std::string warning;
   size_t pos = 12;
   while (size - pos >= 8) {
@@ -182,6 +196,9 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
     } else if (isData && !data) {
       data = bytes + body;
       dataSize = chunkSize;
+    } else if (!smpl && std::memcmp(header, "smpl", 4) == 0) {
+      smpl = bytes + body;
+      smplSize = chunkSize;
     }
     // Odd-sized chunks are followed by a pad byte, which may be missing at the very end.
     const size_t next = body + chunkSize + (chunkSize & 1u);
@@ -201,6 +218,7 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
                                 static_cast<int>(f.sampleRate));
   if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
   DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  ApplySampleLoop(smpl, smplSize, *clip);
   return {std::move(clip), {}, std::move(warning)};
 }
 

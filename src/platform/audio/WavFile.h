@@ -2,6 +2,7 @@
 // The reader accepts any chunk order, skips chunks it does not know and handles the
 // pad byte after odd-sized chunks; it takes PCM of 8, 16, 24 and 32 bits and IEEE
 // float of 32 or 64 bits (also inside WAVE_FORMAT_EXTENSIBLE), any channel count.
+// The first sample loop of a 'smpl' chunk becomes the clip's loop region.
 // A damaged file gives an error text, never a crash or a read past the buffer; a file
 // cut short inside its samples gives the samples it holds and a warning.
 // Depends on the standard library and POSIX file calls only.
