@@ -43,6 +43,13 @@ void CouplerController::Start() {
 
 void CouplerController::OnCoupler() {
   AppData::IS_COUPLER_ENABLED = !AppData::IS_COUPLER_ENABLED;
+  // Off: the key pass hands no more releases over, so the upper voices of the keys held
+  // now stop as if those keys were released. A held upper key starts again on its own.
+  if (!AppData::IS_COUPLER_ENABLED) {
+    const std::set<std::string> held = std::move(heldKeys_);
+    heldKeys_.clear();
+    for (const std::string& key : held) stopPlayingCoupledKey(key);
+  }
   if (auto* image = gameObject()->GetComponent<engine::Image>())
     image->sprite = AppData::IS_COUPLER_ENABLED ? coupleBtnOn : coupleBtnOff;
 }
@@ -59,6 +66,7 @@ engine::AudioSource* CouplerController::CoupledVoice(const std::string& keyName,
 }
 
 void CouplerController::playCoupledKey(const std::string& keyName) {
+  heldKeys_.insert(keyName);
   std::string coupledName;
   engine::GameObject* coupledKey = nullptr;
   engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
@@ -70,6 +78,7 @@ void CouplerController::playCoupledKey(const std::string& keyName) {
 }
 
 void CouplerController::stopPlayingCoupledKey(const std::string& keyName) {
+  heldKeys_.erase(keyName);
   std::string coupledName;
   engine::GameObject* coupledKey = nullptr;
   engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);

@@ -1,8 +1,11 @@
 // The octave coupler: while it is on, every played key also sounds the key twelve
 // semitones up, through that key's own voice, and shows it pressed. The upper voice
-// stops a moment (STOP_DELAY) after the lower key is released.
+// stops a moment (STOP_DELAY) after the lower key is released, or after the coupler is
+// switched off while the lower key is held: the voices sustain for as long as they
+// sound, so an upper voice left alone would never end.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -43,6 +46,8 @@ class CouplerController : public engine::Component {
   engine::Routine StopDelayed(engine::AudioSource* audioSource);
   engine::AudioSource* CoupledVoice(const std::string& keyName, std::string* coupledName,
                                     engine::GameObject** coupledKey) const;
+  // The lower keys handed to playCoupledKey and not yet released.
+  std::set<std::string> heldKeys_;
 };
 
 }  // namespace OV
