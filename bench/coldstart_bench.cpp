@@ -13,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -74,6 +76,7 @@ void BM_ColdStart(benchmark::State& state) {
     state.SkipWithError("the app did not run the scenario");
     return;
   }
+  std::vector<double> ms;
   for (auto _ : state) {
     const double s = SecondsUntilLine(scenario, data, "STATE ");
     if (s < 0) {
@@ -81,7 +84,14 @@ void BM_ColdStart(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(s);
+    ms.push_back(s * 1000);
   }
+  // The mean suffers from a busy machine; the median and the best say what a start costs.
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["min_ms"] = ms.front();
+  state.counters["max_ms"] = ms.back();
+  state.counters["goal_ms"] = 60;
   state.SetLabel("process start to the end of main's first frame");
 }
 BENCHMARK(BM_ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);

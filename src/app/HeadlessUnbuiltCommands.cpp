@@ -34,6 +34,8 @@ ScenarioError CheckPush(const ScenarioArgs& c) {
     if (!j.is_object()) return why;
   } catch (const nlohmann::json::parse_error& e) {
     return why + " (bad JSON at character " + std::to_string(e.byte) + ")";
+  } catch (const nlohmann::json::exception&) {
+    return why;  // a number beyond a double's range
   }
   return std::nullopt;
 }

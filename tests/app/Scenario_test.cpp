@@ -348,7 +348,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenario line 2: 'push' expects a JSON object, got '{\"from\": }' (bad JSON at character 10)"},
         InvalidCase{"start\npush {\"a\":1} {\"b\":2}",
                     "scenario line 2: 'push' expects a JSON object, got '{\"a\":1} {\"b\":2}' (bad JSON at "
-                    "character 9)"}));
+                    "character 9)"},
+        // A number no double holds: the JSON reader refuses it with another kind of error.
+        InvalidCase{"start\npush {\"a\":1e99999}",
+                    "scenario line 2: 'push' expects a JSON object, got '{\"a\":1e99999}'"}));
 
 // ---- quoting, comments and the rest of a line -----------------------------------------
 
