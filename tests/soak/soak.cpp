@@ -146,7 +146,7 @@ struct Generator {
 
   void Write(int64_t frames, int64_t checkpointEvery) {
     // The runner holds the whole scenario in memory: past about a million steps (some
-    // 150 MB) the steps are spaced out instead of made more numerous.
+    // 400 MB of the run's memory) the steps are spaced out instead of made more numerous.
     pace = std::max(1.0, static_cast<double>(frames) / (15.0 * 1e6));
     out << "clock " << kClockStart << "\nstart\n";
     Frames(10);
