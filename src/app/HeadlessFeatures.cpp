@@ -5,6 +5,7 @@ namespace app {
 void InstallHeadlessFeatures() {
   InstallScreenshotCommand();
   InstallRecordingHeadless();
+  InstallShellHeadless();
 }
 
 }  // namespace app

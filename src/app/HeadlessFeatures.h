@@ -8,5 +8,6 @@ void InstallHeadlessFeatures();
 
 void InstallScreenshotCommand();   // HeadlessScreenshot.cpp
 void InstallRecordingHeadless();   // HeadlessRecording.cpp
+void InstallShellHeadless();       // HeadlessShell.cpp
 
 }  // namespace app

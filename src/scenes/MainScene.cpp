@@ -23,6 +23,8 @@ void BuildMainScene(engine::Scene& scene) {
   engine::GameObject* keyboard = BuildKeyboard(scene, canvas);
   BuildTopBar(scene, canvas, keyboard);
   BuildRecording(scene, canvas);
+  BuildSettings(scene, canvas);
+  BuildExitDialog(scene, canvas);
 }
 
 }  // namespace scenes

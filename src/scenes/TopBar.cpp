@@ -82,6 +82,7 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
                                          [topBar] { topBar->OnChangeMusicNotes(); });
   MakeButton(scene, bar, "ZoomOutButton", kZoomOutX, kBarButton, "zoomOut", [zoom] { zoom->OnZoomOut(); });
   MakeButton(scene, bar, "ZoomInButton", kZoomInX, kBarButton, "zoomIn", [zoom] { zoom->OnZoomIn(); });
+  MakeButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;

@@ -15,5 +15,6 @@ inline constexpr float kCouplerW = 136;        // the coupler's picture is wider
 inline constexpr float kMusicNoteX = 600;
 inline constexpr float kZoomOutX = 744;
 inline constexpr float kZoomInX = 840;
+inline constexpr float kSettingsX = 944;
 
 }  // namespace scenes::layout
