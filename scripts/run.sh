@@ -5,8 +5,9 @@ set -euo pipefail
 HERE="$(pwd)"
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j "$(nproc 2>/dev/null || echo 2)"
+# Only what it runs: the app and its voices (the tests and benchmarks are scripts/test.sh's).
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSONARIS_TESTS=OFF -DSONARIS_BENCH=OFF >/dev/null
+cmake --build build-release -j "$(nproc 2>/dev/null || echo 2)" --target sonaris voices
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build-release/sonaris "$@"
 fi

@@ -17,6 +17,17 @@ Decimal AppData::CURRENT_PITCH = Decimal(8, 1);
 int32_t AppData::CURRENT_MUSIC_NOTE = AppData::MUSIC_NOTE_WESTERN;
 bool AppData::IS_COUPLER_ENABLED = false;
 
+// The same values as the definitions above.
+void AppData::ResetSwitches() {
+  BUILD_RELEASE = true;
+  SHOW_BANNER_ADS = true;
+  SHOW_INTERSTITIAL_ADS = true;
+  SHOW_APP_OPEN_ADS = true;
+  CURRENT_PITCH = Decimal(8, 1);
+  CURRENT_MUSIC_NOTE = MUSIC_NOTE_WESTERN;
+  IS_COUPLER_ENABLED = false;
+}
+
 const std::vector<std::string> AppData::ALL_KEY_NAMES = {
     "C3", "C3#", "D3", "D3#", "E3", "F3", "F3#", "G3", "G3#", "A3", "A3#", "B3",
     "C4", "C4#", "D4", "D4#", "E4", "F4", "F4#", "G4", "G4#", "A4", "A4#", "B4",

@@ -30,7 +30,11 @@ void Zoom::Start() {
     n = LastLevel();
   }
   currentZoomLevel = n;
+  // The start-up nudge moves the bar for the layout only: what stays stored is the place
+  // the player left, or the keyboard would creep 0.01 to the left at every launch.
+  nudgeQuietly_ = true;
   SetScaleAndPosition();
+  nudgeQuietly_ = false;
 }
 
 void Zoom::OnZoomIn() {
@@ -62,7 +66,12 @@ void Zoom::SetScaleAndPosition() {
 
 void Zoom::RepositionScrollbar() {
   if (!scrollbar || !(scrollbar->value() > 0.5f)) return;
-  scrollbar->SetValue(scrollbar->value() + -0.01f);
+  const float nudged = scrollbar->value() + -0.01f;
+  if (nudgeQuietly_) {
+    scrollbar->SetValueWithoutNotify(nudged);
+  } else {
+    scrollbar->SetValue(nudged);
+  }
   logger.Log("Reposition Scroll level: " + ShortestText(scrollbar->value()));
 }
 

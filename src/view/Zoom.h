@@ -36,6 +36,7 @@ class Zoom : public engine::Component {
  private:
   void RepositionScrollbar();
   int LastLevel() const { return static_cast<int>(scaleLevels.size()) - 1; }
+  bool nudgeQuietly_ = false;  // true only while Start applies the stored level
 };
 
 }  // namespace OV

@@ -47,7 +47,15 @@ TEST(AppDataTest, Labels) {
   }
 }
 
-TEST(AppDataTest, FreshProcessSwitchesAndPreferenceNames) {
+TEST(AppDataTest, ResetSwitchesGivesTheFreshProcessValuesAndPreferenceNames) {
+  // Other tests of this binary change the switches; every one goes back.
+  AppData::BUILD_RELEASE = false;
+  AppData::SHOW_BANNER_ADS = AppData::SHOW_INTERSTITIAL_ADS = AppData::SHOW_APP_OPEN_ADS = false;
+  AppData::CURRENT_PITCH = OV::Decimal(15, 1);
+  AppData::CURRENT_MUSIC_NOTE = AppData::MUSIC_NOTE_NONE;
+  AppData::IS_COUPLER_ENABLED = true;
+  AppData::ResetSwitches();
+  EXPECT_TRUE(AppData::SHOW_BANNER_ADS && AppData::SHOW_INTERSTITIAL_ADS && AppData::SHOW_APP_OPEN_ADS);
   EXPECT_FALSE(AppData::IS_COUPLER_ENABLED);
   EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, AppData::MUSIC_NOTE_WESTERN);
   EXPECT_EQ(AppData::CURRENT_PITCH.ToString(), "0.8");

@@ -25,7 +25,7 @@ class KeyControllerTest : public ::testing::Test {
   void SetUp() override {
     engine::Engine::Reset();
     previousSink = engine::AppLog::SetSink([](std::string_view) {});
-    AppData::IS_COUPLER_ENABLED = false;
+    AppData::ResetSwitches();
     AppData::CURRENT_PITCH = OV::Decimal(105, 2);
     engine::Engine::Get().RegisterScene("keys", [this](engine::Scene& s) {
       engine::GameObject* keyboard = s.CreateObject("Keyboard");
@@ -44,7 +44,7 @@ class KeyControllerTest : public ::testing::Test {
   void TearDown() override {
     engine::Engine::Reset();
     engine::AppLog::SetSink(previousSink);
-    AppData::IS_COUPLER_ENABLED = false;
+    AppData::ResetSwitches();
   }
 
   static void MakeKey(engine::Scene& s, engine::GameObject* parent, const char* name, float x) {

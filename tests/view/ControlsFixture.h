@@ -29,13 +29,18 @@ class ControlsFixture : public ::testing::Test {
     log.clear();
     previousSink = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
     ASSERT_TRUE(prefs().OpenInMemory());
-    OV::AppData::CURRENT_PITCH = OV::Decimal(8, 1);
-    OV::AppData::CURRENT_MUSIC_NOTE = OV::AppData::MUSIC_NOTE_WESTERN;
-    OV::AppData::IS_COUPLER_ENABLED = false;
+    OV::AppData::ResetSwitches();
   }
   void TearDown() override {
     engine::Engine::Reset();
     engine::AppLog::SetSink(previousSink);
+    OV::AppData::ResetSwitches();
+  }
+  // For a table of cases inside one test: each case starts from a fresh engine, an
+  // empty store, fresh switches and an empty log.
+  void StartOver() {
+    TearDown();
+    SetUp();
   }
 
   engine::PrefStore& prefs() { return engine::Engine::Get().prefs(); }

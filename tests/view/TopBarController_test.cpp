@@ -39,8 +39,7 @@ TEST_F(TopBarControllerTest, StartUpShowsTheStoredModeOnIconAndKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? std::to_string(c.value) : "absent");
-    TearDown();
-    SetUp();
+    StartOver();
     if (c.stored) prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.value);
     Load();
     Frame();
@@ -88,8 +87,7 @@ TEST_F(TopBarControllerTest, TheButtonStepsFromTheStoredValue) {
       {1, 2, 2, "noMusicNote"}, {7, 0, 0, "westernNote"}, {-1, 0, 0, "westernNote"}, {-5, -4, 1, "indianNote"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    TearDown();
-    SetUp();
+    StartOver();
     Load();
     Frame();
     topBar->OnChangeMusicNotes();  // sargam on icon and keys
@@ -125,8 +123,7 @@ TEST_F(TopBarControllerTest, ScrollPositionIsRestoredAndEveryLaterChangeStored) 
   scrollbar->SetValue(0.25f);
   EXPECT_EQ(prefs().GetFloat(AppData::KEY_SCROLL_POS), 0.25f);
 
-  TearDown();
-  SetUp();
+  StartOver();
   prefs().SetFloat(AppData::KEY_SCROLL_POS, 0.91f);
   Load();
   Frame();

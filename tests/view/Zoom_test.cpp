@@ -26,8 +26,7 @@ TEST_F(ZoomTest, StartUpAppliesTheStoredLevelWithoutWritingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? std::to_string(c.value) : "absent");
-    TearDown();
-    SetUp();
+    StartOver();
     if (c.stored) prefs().SetInt(AppData::KEY_ZOOM_LEVEL, c.value);
     Load();
     content->localScale.y = 0.9f;
@@ -54,8 +53,7 @@ TEST_F(ZoomTest, AStepNudgesAScrollBarPastTheMiddleAndTheNudgeIsStored) {
                         {0.2f, 0.2f, nullptr}, {1.0f, 0.99f, "0.99"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
-    TearDown();
-    SetUp();
+    StartOver();
     prefs().SetFloat(AppData::KEY_SCROLL_POS, c.before);
     Load();
     Frame();
@@ -67,6 +65,22 @@ TEST_F(ZoomTest, AStepNudgesAScrollBarPastTheMiddleAndTheNudgeIsStored) {
     if (c.logged) expected.push_back(std::string("OV_LOG: <Zoom> Reposition Scroll level: ") + c.logged);
     EXPECT_EQ(log, expected);
   }
+}
+
+TEST_F(ZoomTest, TheStartUpNudgeMovesTheBarButTheStoreKeepsThePlaceThePlayerLeft) {
+  // Relaunching at a level past 0 with the bar past the middle used to store the nudged
+  // value, so the keyboard crept 0.01 to the left at every launch.
+  prefs().SetInt(AppData::KEY_ZOOM_LEVEL, 3);
+  prefs().SetFloat(AppData::KEY_SCROLL_POS, 0.7f);
+  Load();
+  Frame();
+  EXPECT_EQ(scrollbar->value(), 0.7f + -0.01f);
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_SCROLL_POS), 0.7f);
+  EXPECT_EQ(LinesWith("Reposition Scroll level: ").size(), 1u);
+  // A later press nudges and stores as before.
+  log.clear();
+  zoom->OnZoomIn();
+  EXPECT_EQ(prefs().GetFloat(AppData::KEY_SCROLL_POS), 0.7f + -0.01f + -0.01f);
 }
 
 TEST_F(ZoomTest, PressesAtTheEndsAreIgnoredAndOppositePressesCancel) {
