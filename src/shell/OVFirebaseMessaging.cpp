@@ -36,17 +36,17 @@ bool OVFirebaseMessaging::IsOpenableLink(const std::string& url) {
 }
 
 void OVFirebaseMessaging::OnMessageReceived(const void*, const sdk::MessageReceivedEventArgs& e) {
-  const sdk::FirebaseMessage& message = e.Message;
-  if (!message.From.empty()) logger.Log("from: " + message.From);
-  if (message.Notification) {
+  const sdk::FirebaseMessage& message = e.message;
+  if (!message.from.empty()) logger.Log("from: " + message.from);
+  if (message.notification) {
     logger.Log("###################### NOTIFICATION KEY-VALUES#####################:");
-    logger.Log("Title: " + message.Notification->Title);
-    logger.Log("Body: " + message.Notification->Body);
+    logger.Log("Title: " + message.notification->title);
+    logger.Log("Body: " + message.notification->body);
   }
-  if (message.Data.empty()) return;
+  if (message.data.empty()) return;
   logger.Log("######################DATA KEY-VALUES#####################:");
   std::optional<std::string> link;
-  for (const auto& [key, value] : message.Data) {
+  for (const auto& [key, value] : message.data) {
     logger.Log("  " + key + ": " + value);
     if (key == "url") link = value;
   }

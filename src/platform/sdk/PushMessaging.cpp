@@ -32,18 +32,18 @@ std::optional<FirebaseMessage> ParseMessage(const std::string& json, std::string
     return std::nullopt;
   }
   FirebaseMessage m;
-  if (auto from = j.find("from"); from != j.end() && !from->is_null()) m.From = TextOf(*from);
+  if (auto from = j.find("from"); from != j.end() && !from->is_null()) m.from = TextOf(*from);
   if (auto n = j.find("notification"); n != j.end() && n->is_object()) {
     FirebaseNotification note;
-    if (auto t = n->find("title"); t != n->end() && !t->is_null()) note.Title = TextOf(*t);
-    if (auto b = n->find("body"); b != n->end() && !b->is_null()) note.Body = TextOf(*b);
-    m.Notification = note;
+    if (auto t = n->find("title"); t != n->end() && !t->is_null()) note.title = TextOf(*t);
+    if (auto b = n->find("body"); b != n->end() && !b->is_null()) note.body = TextOf(*b);
+    m.notification = note;
   } else if (n != j.end() && !n->is_null()) {
     error = "the \"notification\" of a push message must be an object";
     return std::nullopt;
   }
   if (auto d = j.find("data"); d != j.end() && d->is_object()) {
-    for (auto it = d->begin(); it != d->end(); ++it) m.Data.emplace_back(it.key(), TextOf(it.value()));
+    for (auto it = d->begin(); it != d->end(); ++it) m.data.emplace_back(it.key(), TextOf(it.value()));
   } else if (d != j.end() && !d->is_null()) {
     error = "the \"data\" of a push message must be an object";
     return std::nullopt;

@@ -20,23 +20,23 @@
 namespace sdk {
 
 struct FirebaseNotification {
-  std::string Title;
-  std::string Body;
+  std::string title;
+  std::string body;
 };
 
 struct FirebaseMessage {
-  std::string From;
-  std::optional<FirebaseNotification> Notification;
+  std::string from;
+  std::optional<FirebaseNotification> notification;
   // In the order the message carried them.
-  std::vector<std::pair<std::string, std::string>> Data;
+  std::vector<std::pair<std::string, std::string>> data;
 };
 
 struct MessageReceivedEventArgs {
-  FirebaseMessage Message;
+  FirebaseMessage message;
 };
 
 struct TokenReceivedEventArgs {
-  std::string Token;
+  std::string token;
 };
 
 class Messaging {
