@@ -1,13 +1,13 @@
 // Stand-in for the analytics client: its predefined event and parameter names, and
 // logging an event with one text parameter. Every event is recorded in order (the
-// headless dump reads them); a sink set by the desktop driver also writes them out.
+// headless dump reads them); on the desktop each is also appended to a JSON-lines file,
+// {"event": NAME, "params": {...}}.
 //
 //   sdk::Analytics::Get().LogEvent(sdk::Analytics::kEventAppOpen, sdk::Analytics::kParameterGroupId, "home");
 //
-// Depends on nothing but the standard library.
+// Depends on nlohmann/json for the file's lines.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,11 +30,12 @@ class Analytics {
   void LogEvent(const std::string& name, const std::string& parameterName, const std::string& parameterValue);
 
   const std::vector<AnalyticsEvent>& events() const { return events_; }
-  // Gets every event as it is logged (the desktop's event log file).
-  std::function<void(const AnalyticsEvent&)> sink;
+  // Appends every event from now on as one JSON line to this file (empty: none).
+  void SetLogFile(std::string path) { logFile_ = std::move(path); }
 
  private:
   std::vector<AnalyticsEvent> events_;
+  std::string logFile_;
 };
 
 }  // namespace sdk
