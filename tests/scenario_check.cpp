@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -140,6 +141,155 @@ struct ExpectFile {
   std::string error;  // "LINE: message" when malformed
 };
 
+// One parser per directive: it fills `d` from the TEXT after the directive's word, or
+// says what is wrong with it.
+using ParseError = std::optional<std::string>;
+using DirectiveParser = ParseError (*)(const std::string& word, const std::string& text, Directive& d);
+
+ParseError ParseRun(const std::string&, const std::string& text, Directive& d) {
+  std::istringstream words(text);
+  std::vector<std::string> w;
+  for (std::string x; words >> x && x[0] != '#';) w.push_back(x);
+  if (w.empty()) return "'run' needs a scenario file name";
+  d.kind = Kind::Run;
+  d.text = w[0];
+  for (size_t i = 1; i < w.size(); i += 2) {
+    if (i + 1 >= w.size()) return "'run' option '" + w[i] + "' needs a value";
+    const std::string& v = w[i + 1];
+    if (v != "-" && !IsInsidePath(v))
+      return "'run' option '" + w[i] + "' takes a path inside the work directory or '-', got '" + v + "'";
+    std::string value = v == "-" ? "" : v;
+    if (w[i] == "--data-dir") d.dataDir = value;
+    else if (w[i] == "--audio-out") d.audioOut = value;
+    else return "'run' takes the options --data-dir and --audio-out, got '" + w[i] + "'";
+  }
+  return std::nullopt;
+}
+
+// exit N, timeout S: a number, then optionally a comment.
+ParseError ParseExitOrTimeout(const std::string& word, const std::string& text, Directive& d) {
+  std::string t = Trim(text);
+  size_t hash = t.find(" #");
+  if (hash != std::string::npos) t = Trim(t.substr(0, hash));
+  if (!ParseLong(t, d.number) || d.number < 0 || (word == "exit" && d.number > 255) ||
+      (word == "timeout" && d.number == 0))
+    return "'" + word + "' expects " + (word == "exit" ? "a status 0..255" : "a positive number of seconds") +
+           ", got '" + t + "'";
+  d.kind = word == "exit" ? Kind::Exit : Kind::Timeout;
+  return std::nullopt;
+}
+
+ParseError ParseStderr(const std::string& word, const std::string& text, Directive& d) {
+  if (text.empty()) return "'" + word + "' needs a TEXT";
+  d.kind = word == "stderr" ? Kind::Stderr : Kind::NoStderr;
+  d.text = text;
+  return std::nullopt;
+}
+
+// =, !, ^, !^ and next: a stdout line.
+ParseError ParseLineCheck(const std::string& word, const std::string& text, Directive& d) {
+  d.kind = word == "=" ? Kind::Match : word == "!" ? Kind::NoMatch : word == "^" ? Kind::Prefix
+           : word == "!^" ? Kind::NoPrefix : Kind::Next;
+  if ((d.kind == Kind::Prefix || d.kind == Kind::NoPrefix) && text.empty())
+    return "'" + word + "' needs a TEXT (an empty prefix matches every line)";
+  d.text = text;
+  return std::nullopt;
+}
+
+ParseError ParseState(const std::string&, const std::string& text, Directive& d) {
+  if (!Trim(text).empty() && Trim(text)[0] != '#') return "'state' takes no arguments";
+  d.kind = Kind::State;
+  return std::nullopt;
+}
+
+ParseError ParseStateCheck(const std::string&, const std::string& text, Directive& d) {
+  static const char* const kOps[] = {" == ", " != ", " ~ ", " has ", " lacks "};
+  size_t best = std::string::npos;
+  std::string op;
+  for (const char* o : kOps) {
+    size_t at = (" " + text).find(o);  // the pointer may be empty: "$ == {...}"
+    if (at != std::string::npos && at < best) {
+      best = at;
+      op = o;
+    }
+  }
+  if (best == std::string::npos) return "'$' expects POINTER == JSON, != JSON, ~ NUMBER TOLERANCE, has JSON or lacks JSON";
+  std::string padded = " " + text;
+  d.pointer = Trim(padded.substr(1, best == 0 ? 0 : best - 1));
+  std::string arg = Trim(padded.substr(best + op.size()));
+  d.op = Trim(op);
+  std::string why;
+  if (!SplitPointer(d.pointer, d.segments, why)) return why;
+  if (d.op == "~") {
+    std::istringstream nums(arg);
+    std::string a, b, extra;
+    nums >> a >> b >> extra;
+    if (!ParseDouble(a, d.target) || !ParseDouble(b, d.tolerance) || d.tolerance < 0 || !extra.empty())
+      return "'~' expects NUMBER TOLERANCE (TOLERANCE >= 0), got '" + arg + "'";
+  } else {
+    try {
+      d.value = json::parse(arg);
+    } catch (const json::parse_error& e) {
+      return "'" + d.op + "' expects JSON, got '" + arg + "' (bad JSON at character " + std::to_string(e.byte) + ")";
+    }
+  }
+  d.kind = Kind::Pointer;
+  return std::nullopt;
+}
+
+ParseError ParseCount(const std::string& word, const std::string& text, Directive& d) {
+  size_t last = text.find_last_of(" \t");
+  std::string n = last == std::string::npos ? text : text.substr(last + 1);
+  if (last == std::string::npos || !ParseLong(n, d.number) || d.number < 0)
+    return "'" + word + "' expects TEXT N with N a count, got '" + text + "'";
+  d.kind = word == "count" ? Kind::Count : Kind::CountPrefix;
+  d.text = text.substr(0, last);
+  if (d.kind == Kind::CountPrefix && d.text.empty()) return "'count^' needs a TEXT";
+  return std::nullopt;
+}
+
+ParseError ParseCopy(const std::string&, const std::string& text, Directive& d) {
+  std::istringstream words(text);
+  std::string src, dst, extra;
+  words >> src >> dst >> extra;
+  if (src.empty() || dst.empty() || !extra.empty()) return "'copy' expects SRC DEST";
+  if (!IsInsidePath(dst)) return "'copy' DEST must be a path inside the work directory, got '" + dst + "'";
+  d.kind = Kind::Copy;
+  d.text = src;
+  d.dest = dst;
+  return std::nullopt;
+}
+
+ParseError ParseFile(const std::string&, const std::string& text, Directive& d) {
+  size_t s2 = text.find(' ');
+  d.dest = text.substr(0, s2);
+  d.text = s2 == std::string::npos ? "" : text.substr(s2 + 1);
+  if (!IsInsidePath(d.dest)) return "'file' DEST must be a path inside the work directory, got '" + d.dest + "'";
+  d.kind = Kind::File;
+  return std::nullopt;
+}
+
+const std::map<std::string, DirectiveParser>& DirectiveParsers() {
+  static const std::map<std::string, DirectiveParser> parsers = {
+      {"run", ParseRun},         {"exit", ParseExitOrTimeout}, {"timeout", ParseExitOrTimeout},
+      {"stderr", ParseStderr},   {"!stderr", ParseStderr},     {"=", ParseLineCheck},
+      {"!", ParseLineCheck},     {"^", ParseLineCheck},        {"!^", ParseLineCheck},
+      {"next", ParseLineCheck},  {"state", ParseState},        {"$", ParseStateCheck},
+      {"count", ParseCount},     {"count^", ParseCount},       {"copy", ParseCopy},
+      {"file", ParseFile},
+  };
+  return parsers;
+}
+
+// Checks before any run, or a file without checks, are about <stem>.scenario.
+Directive ImpliedRun(const std::string& stem) {
+  Directive implicit;
+  implicit.kind = Kind::Run;
+  implicit.text = stem + ".scenario";
+  implicit.source = "run " + implicit.text + " (implied)";
+  return implicit;
+}
+
 ExpectFile ParseExpect(const std::string& content, const std::string& stem) {
   ExpectFile out;
   std::istringstream in(content);
@@ -154,10 +304,9 @@ ExpectFile ParseExpect(const std::string& content, const std::string& stem) {
   while (std::getline(in, raw)) {
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string line = raw;
     size_t lead = 0;
-    while (lead < line.size() && IsBlank(line[lead])) ++lead;
-    line = line.substr(lead);
+    while (lead < raw.size() && IsBlank(raw[lead])) ++lead;
+    std::string line = raw.substr(lead);
     if (line.empty() || line[0] == '#') continue;
 
     size_t sp = line.find_first_of(" \t");
@@ -168,130 +317,25 @@ ExpectFile ParseExpect(const std::string& content, const std::string& stem) {
     Directive d;
     d.line = lineNo;
     d.source = Trim(line);
+    auto parser = DirectiveParsers().find(word);
+    if (parser == DirectiveParsers().end()) return fail("unknown directive '" + word + "'");
+    if (ParseError e = parser->second(word, text, d)) return fail(*e);
 
-    if (word == "run") {
-      std::istringstream words(text);
-      std::vector<std::string> w;
-      for (std::string x; words >> x && x[0] != '#';) w.push_back(x);
-      if (w.empty()) return fail("'run' needs a scenario file name");
-      d.kind = Kind::Run;
-      d.text = w[0];
-      for (size_t i = 1; i < w.size(); i += 2) {
-        if (i + 1 >= w.size()) return fail("'run' option '" + w[i] + "' needs a value");
-        const std::string& v = w[i + 1];
-        if (v != "-" && !IsInsidePath(v))
-          return fail("'run' option '" + w[i] + "' takes a path inside the work directory or '-', got '" + v + "'");
-        std::string value = v == "-" ? "" : v;
-        if (w[i] == "--data-dir") d.dataDir = value;
-        else if (w[i] == "--audio-out") d.audioOut = value;
-        else return fail("'run' takes the options --data-dir and --audio-out, got '" + w[i] + "'");
-      }
+    if (d.kind == Kind::Run) {
       haveRun = true;
       haveState = false;
-    } else if (word == "exit" || word == "timeout") {
-      std::string t = Trim(text);
-      size_t hash = t.find(" #");
-      if (hash != std::string::npos) t = Trim(t.substr(0, hash));
-      if (!ParseLong(t, d.number) || d.number < 0 || (word == "exit" && d.number > 255) ||
-          (word == "timeout" && d.number == 0))
-        return fail("'" + word + "' expects " + (word == "exit" ? "a status 0..255" : "a positive number of seconds") +
-                    ", got '" + t + "'");
-      d.kind = word == "exit" ? Kind::Exit : Kind::Timeout;
-    } else if (word == "stderr" || word == "!stderr") {
-      if (text.empty()) return fail("'" + word + "' needs a TEXT");
-      d.kind = word == "stderr" ? Kind::Stderr : Kind::NoStderr;
-      d.text = text;
-    } else if (word == "=" || word == "!" || word == "^" || word == "!^" || word == "next") {
-      d.kind = word == "=" ? Kind::Match : word == "!" ? Kind::NoMatch : word == "^" ? Kind::Prefix
-               : word == "!^" ? Kind::NoPrefix : Kind::Next;
-      if ((d.kind == Kind::Prefix || d.kind == Kind::NoPrefix) && text.empty())
-        return fail("'" + word + "' needs a TEXT (an empty prefix matches every line)");
-      d.text = text;
-    } else if (word == "state") {
-      if (!Trim(text).empty() && Trim(text)[0] != '#') return fail("'state' takes no arguments");
-      d.kind = Kind::State;
+    } else if (d.kind == Kind::State) {
       haveState = true;
-    } else if (word == "$") {
-      static const char* const kOps[] = {" == ", " != ", " ~ ", " has ", " lacks "};
-      size_t best = std::string::npos;
-      std::string op;
-      for (const char* o : kOps) {
-        size_t at = (" " + text).find(o);  // the pointer may be empty: "$ == {...}"
-        if (at != std::string::npos && at < best) {
-          best = at;
-          op = o;
-        }
-      }
-      if (best == std::string::npos)
-        return fail("'$' expects POINTER == JSON, != JSON, ~ NUMBER TOLERANCE, has JSON or lacks JSON");
-      std::string padded = " " + text;
-      d.pointer = Trim(padded.substr(1, best == 0 ? 0 : best - 1));
-      std::string arg = Trim(padded.substr(best + op.size()));
-      d.op = Trim(op);
-      std::string why;
-      if (!SplitPointer(d.pointer, d.segments, why)) return fail(why);
-      if (d.op == "~") {
-        std::istringstream nums(arg);
-        std::string a, b, extra;
-        nums >> a >> b >> extra;
-        if (!ParseDouble(a, d.target) || !ParseDouble(b, d.tolerance) || d.tolerance < 0 || !extra.empty())
-          return fail("'~' expects NUMBER TOLERANCE (TOLERANCE >= 0), got '" + arg + "'");
-      } else {
-        try {
-          d.value = json::parse(arg);
-        } catch (const json::parse_error& e) {
-          return fail("'" + d.op + "' expects JSON, got '" + arg + "' (bad JSON at character " +
-                      std::to_string(e.byte) + ")");
-        }
-      }
-      d.kind = Kind::Pointer;
-    } else if (word == "count" || word == "count^") {
-      size_t last = text.find_last_of(" \t");
-      std::string n = last == std::string::npos ? text : text.substr(last + 1);
-      if (last == std::string::npos || !ParseLong(n, d.number) || d.number < 0)
-        return fail("'" + word + "' expects TEXT N with N a count, got '" + text + "'");
-      d.kind = word == "count" ? Kind::Count : Kind::CountPrefix;
-      d.text = text.substr(0, last);
-      if (d.kind == Kind::CountPrefix && d.text.empty()) return fail("'count^' needs a TEXT");
-    } else if (word == "copy") {
-      std::istringstream words(text);
-      std::string src, dst, extra;
-      words >> src >> dst >> extra;
-      if (src.empty() || dst.empty() || !extra.empty()) return fail("'copy' expects SRC DEST");
-      if (!IsInsidePath(dst)) return fail("'copy' DEST must be a path inside the work directory, got '" + dst + "'");
-      d.kind = Kind::Copy;
-      d.text = src;
-      d.dest = dst;
-    } else if (word == "file") {
-      size_t s2 = text.find(' ');
-      d.dest = text.substr(0, s2);
-      d.text = s2 == std::string::npos ? "" : text.substr(s2 + 1);
-      if (!IsInsidePath(d.dest)) return fail("'file' DEST must be a path inside the work directory, got '" + d.dest + "'");
-      d.kind = Kind::File;
-    } else {
-      return fail("unknown directive '" + word + "'");
     }
-
     bool setting = d.kind == Kind::Timeout || d.kind == Kind::Copy || d.kind == Kind::File;
-    if (!haveRun && !setting && d.kind != Kind::Run) {
-      // Checks before any run are about <stem>.scenario next to this file.
-      Directive implicit;
-      implicit.kind = Kind::Run;
-      implicit.text = stem + ".scenario";
-      implicit.source = "run " + implicit.text + " (implied)";
-      out.directives.push_back(implicit);
+    if (!haveRun && !setting) {
+      out.directives.push_back(ImpliedRun(stem));
       haveRun = true;
     }
     if (d.kind == Kind::Pointer && !haveState) return fail("'$' needs a 'state' before it (since the last 'run')");
     out.directives.push_back(std::move(d));
   }
-  if (!haveRun) {  // nothing to check: the stem scenario must at least run cleanly
-    Directive implicit;
-    implicit.kind = Kind::Run;
-    implicit.text = stem + ".scenario";
-    implicit.source = "run " + implicit.text + " (implied)";
-    out.directives.push_back(implicit);
-  }
+  if (!haveRun) out.directives.push_back(ImpliedRun(stem));  // the stem scenario must at least run cleanly
   return out;
 }
 

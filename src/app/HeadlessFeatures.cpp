@@ -2,8 +2,17 @@
 
 namespace app {
 
+ScenarioCommandTable HeadlessCommandTable() {
+  ScenarioCommandTable commands;
+  AddRunnerCommands(commands);
+  AddScreenshotCommand(commands);
+  AddRecordingCommands(commands);
+  AddShellCommands(commands);
+  AddUnbuiltCommands(commands);
+  return commands;
+}
+
 void InstallHeadlessFeatures() {
-  InstallScreenshotCommand();
   InstallRecordingHeadless();
   InstallShellHeadless();
 }

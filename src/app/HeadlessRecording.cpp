@@ -18,6 +18,12 @@
 namespace app {
 namespace {
 
+// What `mic-source` set: "loopback", "silence" or a file name as written.
+std::string& MicSourceSetting() {
+  static std::string source = "loopback";
+  return source;
+}
+
 // Hears, once per 1/60 s mixer block, what the scenario's source gives, resampled to
 // the capture rate and mixed down to mono.
 class HeadlessMicrophone : public engine::MicrophoneBackend {
@@ -61,14 +67,9 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
   enum class Source { Loopback, Silence, File };
 
   void ReadSource() {
-    source_ = Source::Loopback;
-    filePath_.clear();
-    for (const auto& cmd : HeadlessSetupCommands()) {
-      if (cmd.name != "mic-source" || cmd.args.empty()) continue;
-      const std::string& s = cmd.args[0];
-      source_ = s == "loopback" ? Source::Loopback : s == "silence" ? Source::Silence : Source::File;
-      filePath_ = source_ == Source::File ? ResolveScenarioPath(s) : std::string();
-    }
+    const std::string& s = MicSourceSetting();
+    source_ = s == "loopback" ? Source::Loopback : s == "silence" ? Source::Silence : Source::File;
+    filePath_ = source_ == Source::File ? ResolveScenarioPath(s) : std::string();
   }
 
   // The file once as mono samples at the capture rate, ready to loop.
@@ -182,7 +183,7 @@ void PressRowButton(const ScenarioCommand& cmd) {
 
 // Delivered in the next frame, to the object of that name, like the platform's message.
 void SendMuteMessage(const ScenarioCommand& cmd) {
-  const std::string text = cmd.args.empty() ? std::string() : cmd.args[0];
+  const std::string text = cmd.args[0];
   engine::Engine::Get().Post([text] {
     engine::Scene* scene = engine::Engine::Get().activeScene();
     engine::GameObject* target = scene ? scene->Find("MuteSwitchDetector") : nullptr;
@@ -197,13 +198,31 @@ void SendMuteMessage(const ScenarioCommand& cmd) {
 
 }  // namespace
 
+void AddRecordingCommands(ScenarioCommandTable& commands) {
+  commands.Add({"mic-source", ScenarioStage::Setup,
+                [](const ScenarioArgs& c) -> ScenarioError {
+                  constexpr auto u = "loopback|silence|FILE.wav";
+                  if (auto e = c.Count(1, 1, u)) return e;
+                  if (c.a[0] == "loopback" || c.a[0] == "silence") return std::nullopt;
+                  return c.FileName(0, ".wav", u);
+                },
+                [](const ScenarioCommand& cmd) { MicSourceSetting() = cmd.args[0]; }});
+  commands.Add({"row", ScenarioStage::Running,
+                [](const ScenarioArgs& c) -> ScenarioError {
+                  constexpr auto u = "FILE play|share|delete";
+                  if (auto e = c.Count(2, 2, u)) return e;
+                  return c.Enum(1, {"play", "share", "delete"}, u);
+                },
+                PressRowButton});
+  commands.Add({"mute", ScenarioStage::Running, [](const ScenarioArgs& c) { return c.Count(1, 1, "TEXT"); },
+                SendMuteMessage});
+}
+
 void InstallRecordingHeadless() {
   engine::Engine::Get().microphone().SetBackend(std::make_unique<HeadlessMicrophone>());
   AddHeadlessAudioTap([](const float* stereo, int frames) {
     if (HeadlessMicrophone* mic = CurrentBackend()) mic->Hear(stereo, frames);
   });
-  RegisterHeadlessCommand("row", PressRowButton);
-  RegisterHeadlessCommand("mute", SendMuteMessage);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // frames, offline mixing into --audio-out and a simulated device.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,14 +20,9 @@ struct HeadlessOptions {
 // Exit status: 0 ran to the end, 2 invalid scenario, 1 the app could not start.
 int RunHeadless(const HeadlessOptions& options);
 
-// Features that come with their own scenario commands handle them here (the runner
-// handles the core ones). A handler runs between frames, in file order.
-using HeadlessCommandHandler = std::function<void(const ScenarioCommand&)>;
-void RegisterHeadlessCommand(const std::string& name, HeadlessCommandHandler handler);
-
-// The setup commands of the running scenario, for features that read their own. They
-// are in place before InstallHeadlessFeatures runs.
-const std::vector<ScenarioCommand>& HeadlessSetupCommands();
+// Runs n frames of the running scenario: engine frame, clock, mixer block, audio taps.
+// For the actions of `frames` and `seconds`.
+void RunHeadlessFrames(int64_t n);
 
 // A file named in the scenario: relative names are taken from the scenario's folder.
 std::string ResolveScenarioPath(const std::string& name);

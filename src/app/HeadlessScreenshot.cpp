@@ -13,20 +13,29 @@
 #include "platform/input/Input.h"
 
 namespace app {
+namespace {
 
-void InstallScreenshotCommand() {
-  RegisterHeadlessCommand("screenshot", [](const ScenarioCommand& cmd) {
-    if (cmd.args.empty()) return;
-    engine::Engine& eng = engine::Engine::Get();
-    engine::Vec2 size = eng.input().screenSize;
-    std::string error;
-    // Relative names are taken from the scenario's folder, like every file it names.
-    const std::string path = ResolveScenarioPath(cmd.args[0]);
-    if (!desktop::SaveSceneScreenshot(eng.activeScene(), static_cast<int>(std::lround(size.x)),
-                                      static_cast<int>(std::lround(size.y)), path, error))
-      std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line, path.c_str(),
-                   error.c_str());
-  });
+void SaveScreenshot(const ScenarioCommand& cmd) {
+  engine::Engine& eng = engine::Engine::Get();
+  engine::Vec2 size = eng.input().screenSize;
+  std::string error;
+  // Relative names are taken from the scenario's folder, like every file it names.
+  const std::string path = ResolveScenarioPath(cmd.args[0]);
+  if (!desktop::SaveSceneScreenshot(eng.activeScene(), static_cast<int>(std::lround(size.x)),
+                                    static_cast<int>(std::lround(size.y)), path, error))
+    std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line, path.c_str(),
+                 error.c_str());
+}
+
+}  // namespace
+
+void AddScreenshotCommand(ScenarioCommandTable& commands) {
+  commands.Add({"screenshot", ScenarioStage::Running,
+                [](const ScenarioArgs& c) -> ScenarioError {
+                  if (auto e = c.Count(1, 1, "FILE.png")) return e;
+                  return c.FileName(0, ".png", "FILE.png");
+                },
+                SaveScreenshot});
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // The app shell in a headless run: the scenario plays the consent SDK (`consent`,
 // `consent-answer`, `consent-fail`) and the push-messaging service (`push`, `token`),
 // and the dump reports what the push client was asked to join, the analytics events,
-// and whether the app asked to quit.
+// how often the app sent itself to the background and whether it asked to quit.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +17,14 @@
 
 namespace app {
 namespace {
+constexpr const char* kConsentStatuses = "unknown|not-required|required|obtained";
+
+// What the scenario makes the consent SDK answer; by default consent was obtained before.
+sdk::ConsentScript& Script() {
+  static sdk::ConsentScript script;
+  return script;
+}
+
 sdk::ConsentStatus StatusFromScenario(const std::string& word) {
   if (word == "unknown") return sdk::ConsentStatus::Unknown;
   if (word == "not-required") return sdk::ConsentStatus::NotRequired;
@@ -24,36 +32,64 @@ sdk::ConsentStatus StatusFromScenario(const std::string& word) {
   return sdk::ConsentStatus::Obtained;
 }
 
-void ScriptConsent() {
-  sdk::ConsentScript script;
-  for (const auto& cmd : HeadlessSetupCommands()) {
-    const auto& a = cmd.args;
-    if (cmd.name == "consent") {
-      script.initial = StatusFromScenario(a[0]);
-      script.formAvailable = !(a.size() > 1 && a[1] == "noform");
-    } else if (cmd.name == "consent-answer") {
-      script.answer = StatusFromScenario(a[0]);
-    } else if (cmd.name == "consent-fail") {
-      (a[0] == "update" ? script.failUpdate : a[0] == "load" ? script.failLoad : script.failShow) = a[1];
-    }
-  }
-  sdk::ConsentInformation::Get().Script(script);
+ScenarioError ConsentStatus(const ScenarioArgs& c, size_t i, std::string_view usage) {
+  return c.Enum(i, {"unknown", "not-required", "required", "obtained"}, usage);
+}
+
+ScenarioError CheckConsent(const ScenarioArgs& c) {
+  std::string usage = std::string(kConsentStatuses) + " [noform]";
+  if (auto e = c.Count(1, 2, usage)) return e;
+  if (auto e = ConsentStatus(c, 0, usage)) return e;
+  if (c.a.size() == 2) return c.Enum(1, {"noform"}, usage);
+  return std::nullopt;
+}
+
+ScenarioError CheckPush(const ScenarioArgs& c) {
+  if (c.cmd.rest.empty()) return c.Cmd() + " expects a JSON object, got nothing";
+  std::string error;
+  if (sdk::ParseMessage(c.cmd.rest, error)) return std::nullopt;
+  return c.Cmd() + " expects a JSON object, got " + QuoteScenarioToken(c.cmd.rest) + " (" + error + ")";
 }
 }  // namespace
 
-void InstallShellHeadless() {
-  ScriptConsent();
+void AddShellCommands(ScenarioCommandTable& t) {
+  using S = ScenarioStage;
+  t.Add({"consent", S::Setup, CheckConsent, [](const ScenarioCommand& cmd) {
+           Script().initial = StatusFromScenario(cmd.args[0]);
+           Script().formAvailable = cmd.args.size() < 2;
+         }});
+  t.Add({"consent-answer", S::Setup,
+         [](const ScenarioArgs& c) -> ScenarioError {
+           if (auto e = c.Count(1, 1, kConsentStatuses)) return e;
+           return ConsentStatus(c, 0, kConsentStatuses);
+         },
+         [](const ScenarioCommand& cmd) { Script().answer = StatusFromScenario(cmd.args[0]); }});
+  t.Add({"consent-fail", S::Setup,
+         [](const ScenarioArgs& c) -> ScenarioError {
+           constexpr auto u = "update|load|show MESSAGE";
+           if (auto e = c.Count(2, 2, u)) return e;
+           return c.Enum(0, {"update", "load", "show"}, u);
+         },
+         [](const ScenarioCommand& cmd) {
+           const std::string& step = cmd.args[0];
+           (step == "update" ? Script().failUpdate : step == "load" ? Script().failLoad : Script().failShow) =
+               cmd.args[1];
+         }});
 
-  RegisterHeadlessCommand("push", [](const ScenarioCommand& cmd) {
-    std::string error;
-    std::optional<sdk::FirebaseMessage> message = sdk::ParseMessage(cmd.rest, error);
-    if (!message) FailScenario(cmd, "push: " + error);
-    // Delivered inside the next frame, on the main thread, as the client does.
-    engine::Engine::Get().Post([m = *message] { sdk::Messaging::Get().Deliver(m); });
-  });
-  RegisterHeadlessCommand("token", [](const ScenarioCommand& cmd) {
-    engine::Engine::Get().Post([token = cmd.args[0]] { sdk::Messaging::Get().DeliverToken(token); });
-  });
+  // Delivered inside the next frame, on the main thread, as the client does.
+  t.Add({"push", S::Running, CheckPush, [](const ScenarioCommand& cmd) {
+           std::string error;
+           std::optional<sdk::FirebaseMessage> message = sdk::ParseMessage(cmd.rest, error);
+           engine::Engine::Get().Post([m = *message] { sdk::Messaging::Get().Deliver(m); });
+         }});
+  t.Add({"token", S::Running, [](const ScenarioArgs& c) { return c.Count(1, 1, "TEXT"); },
+         [](const ScenarioCommand& cmd) {
+           engine::Engine::Get().Post([token = cmd.args[0]] { sdk::Messaging::Get().DeliverToken(token); });
+         }});
+}
+
+void InstallShellHeadless() {
+  sdk::ConsentInformation::Get().Script(Script());
 
   AddDumpExtension([](nlohmann::ordered_json& state) {
     nlohmann::ordered_json& world = state["world"];

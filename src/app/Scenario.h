@@ -24,25 +24,25 @@ struct Scenario {
   std::vector<ScenarioCommand> run;    // the running commands after start, in order
 };
 
+class ScenarioCommandTable;  // ScenarioCommands.h
+
 struct ScenarioParseResult {
   std::optional<Scenario> scenario;
   std::string error;  // "scenario line 7: unknown key 'C7'" when scenario is empty
 };
 
-// Checks every command: its name, where it stands relative to `start`, the number and
-// form of its arguments. keyNames are the valid keys of `touch ID down|move KEY`.
-// Numeric arguments that pass are safe for std::stoi/stoll/stof/stod as the runner reads
-// them: finger ids, rates, frame counts and window sizes fit an int, milliseconds and
-// frame counts an int64, points and scroll values a float.
-ScenarioParseResult ParseScenario(std::string_view text, const std::vector<std::string>& keyNames);
+// Checks every command against the table: its name, where it stands relative to
+// `start`, its arguments, and that this build can carry it out. keyNames are the valid
+// keys of `touch ID down|move KEY`. Numeric arguments that pass are safe for
+// std::stoi/stoll/stof/stod as the actions read them: finger ids, rates, frame counts and
+// window sizes fit an int, milliseconds and frame counts an int64, points and scroll
+// values a float.
+ScenarioParseResult ParseScenario(std::string_view text, const std::vector<std::string>& keyNames,
+                                  const ScenarioCommandTable& commands);
 
 // Reads and parses a file; a file that cannot be read gives an error naming it.
-ScenarioParseResult ParseScenarioFile(const std::string& path, const std::vector<std::string>& keyNames);
-
-// The two command tables: setup commands go before `start`, running ones after it
-// (`start` itself counts as neither).
-bool IsScenarioSetupCommand(std::string_view name);
-bool IsScenarioRunningCommand(std::string_view name);
+ScenarioParseResult ParseScenarioFile(const std::string& path, const std::vector<std::string>& keyNames,
+                                      const ScenarioCommandTable& commands);
 
 // Limits the parser enforces beyond the type of an argument.
 inline constexpr int kScenarioMaxWindowSide = 8192;  // `window W H`: a screenshot stays allocatable

@@ -2,14 +2,19 @@
 // their line and offending token), quoting and comments, and the JSON rest of `push`.
 #include "app/Scenario.h"
 
+#include "app/HeadlessFeatures.h"
+#include "app/ScenarioCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +22,13 @@ namespace {
 
 const std::vector<std::string> kKeys = {"C3", "C3#", "D3", "C4", "C4#", "D4", "B5", "C6", "D6"};
 
-app::ScenarioParseResult Parse(const std::string& text) { return app::ParseScenario(text, kKeys); }
+// The table a headless run checks its file against.
+const app::ScenarioCommandTable& Table() {
+  static const app::ScenarioCommandTable table = app::HeadlessCommandTable();
+  return table;
+}
+
+app::ScenarioParseResult Parse(const std::string& text) { return app::ParseScenario(text, kKeys, Table()); }
 
 // ---- valid lines ----------------------------------------------------------------------
 
@@ -58,22 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "version 2.3.1", "version", {"2.3.1"}},
         ValidCase{true, "version \"2.3 beta\"", "version", {"2.3 beta"}},
         ValidCase{true, "package com.example.organ", "package", {"com.example.organ"}},
-        ValidCase{true, "installed", "installed", {}},
-        ValidCase{true, "installed com.a com.b", "installed", {"com.a", "com.b"}},
         ValidCase{true, "clock 1767225600000", "clock", {"1767225600000"}},
         ValidCase{true, "clock 0", "clock", {"0"}},
         ValidCase{true, "clock 9223372036854775807", "clock", {"9223372036854775807"}},
-        ValidCase{true, "http-base http://127.0.0.1:8080", "http-base", {"http://127.0.0.1:8080"}},
-        ValidCase{true, "http-base https://localhost/", "http-base", {"https://localhost/"}},
-        ValidCase{true, "http-base http://[::1]:9000", "http-base", {"http://[::1]:9000"}},
-        ValidCase{true, "consent unknown", "consent", {"unknown"}},
-        ValidCase{true, "consent not-required", "consent", {"not-required"}},
-        ValidCase{true, "consent required noform", "consent", {"required", "noform"}},
-        ValidCase{true, "consent obtained", "consent", {"obtained"}},
-        ValidCase{true, "consent-answer required", "consent-answer", {"required"}},
-        ValidCase{true, "consent-fail update \"no network\"", "consent-fail", {"update", "no network"}},
-        ValidCase{true, "consent-fail load oops", "consent-fail", {"load", "oops"}},
-        ValidCase{true, "consent-fail show \"\"", "consent-fail", {"show", ""}},
         ValidCase{true, "mic-devices", "mic-devices", {}},
         ValidCase{true, "mic-devices \"USB Mic\" Headset", "mic-devices", {"USB Mic", "Headset"}},
         ValidCase{true, "mic-caps 0 0", "mic-caps", {"0", "0"}},
@@ -86,9 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "mic-source silence", "mic-source", {"silence"}},
         ValidCase{true, "mic-source voice.wav", "mic-source", {"voice.wav"}},
         ValidCase{true, "mic-source \"my take.WAV\"", "mic-source", {"my take.WAV"}},
-        ValidCase{true, "ad-load banner ok", "ad-load", {"banner", "ok"}},
-        ValidCase{true, "ad-load interstitial fail 5", "ad-load", {"interstitial", "fail", "5"}},
-        ValidCase{true, "ad-load appopen ok 0", "ad-load", {"appopen", "ok", "0"}},
         ValidCase{true, "window 1280 720", "window", {"1280", "720"}},
         ValidCase{true, "window 1 8192", "window", {"1", "8192"}},
 
@@ -112,16 +107,56 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "scroll -0.25", "scroll", {"-0.25"}},
         ValidCase{false, "scroll 1", "scroll", {"1"}},
         ValidCase{false, "drag KeyboardScrollbar", "drag", {"KeyboardScrollbar"}},
-        ValidCase{false, "push {}", "push", {"{}"}},
-        ValidCase{false, "token abc123", "token", {"abc123"}},
         ValidCase{false, "background", "background", {}},
         ValidCase{false, "foreground", "foreground", {}},
         ValidCase{false, "mute \"ring off\"", "mute", {"ring off"}},
-        ValidCase{false, "ad-close", "ad-close", {}},
         ValidCase{false, "clock-advance 86400000", "clock-advance", {"86400000"}},
         ValidCase{false, "dump", "dump", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
         ValidCase{false, "screenshot out/Shot.PNG", "screenshot", {"out/Shot.PNG"}}));
+
+// Commands of the language whose feature is not in this build: a well-formed line is
+// refused before anything runs, so that a scenario never passes by checking nothing.
+struct UnbuiltCase {
+  bool setup;
+  std::string line;
+  std::string name;
+};
+void PrintTo(const UnbuiltCase& c, std::ostream* os) { *os << c.line; }
+
+class UnbuiltLine : public ::testing::TestWithParam<UnbuiltCase> {};
+
+TEST_P(UnbuiltLine, IsRefusedAsNotAvailable) {
+  const UnbuiltCase& c = GetParam();
+  std::string text = c.setup ? "platform android\n" + c.line + "\nstart\n" : "start\n" + c.line + "\n";
+  auto r = Parse(text);
+  EXPECT_FALSE(r.scenario);
+  EXPECT_EQ(r.error, "scenario line 2: " + c.name + " is not available in this build");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
+                         ::testing::Values(
+        UnbuiltCase{true, "installed", "installed"},
+        UnbuiltCase{true, "installed com.a com.b", "installed"},
+        UnbuiltCase{true, "http-base http://127.0.0.1:8080", "http-base"},
+        UnbuiltCase{true, "http-base https://localhost/", "http-base"},
+        UnbuiltCase{true, "http-base http://[::1]:9000", "http-base"},
+        UnbuiltCase{true, "consent unknown", "consent"},
+        UnbuiltCase{true, "consent not-required", "consent"},
+        UnbuiltCase{true, "consent required noform", "consent"},
+        UnbuiltCase{true, "consent obtained", "consent"},
+        UnbuiltCase{true, "consent-answer required", "consent-answer"},
+        UnbuiltCase{true, "consent-fail update \"no network\"", "consent-fail"},
+        UnbuiltCase{true, "consent-fail load oops", "consent-fail"},
+        UnbuiltCase{true, "consent-fail show \"\"", "consent-fail"},
+        UnbuiltCase{true, "ad-load banner ok", "ad-load"},
+        UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
+        UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
+        UnbuiltCase{false, "push {}", "push"},
+        UnbuiltCase{false, "token abc123", "token"},
+        UnbuiltCase{false, "ad-close", "ad-close"},
+        UnbuiltCase{false, "midi 90 3C 64", "midi"},
+        UnbuiltCase{false, "midi f8", "midi"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -313,8 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- quoting, comments and the rest of a line -----------------------------------------
 
-app::ScenarioCommand OnlyRunning(const std::string& line) {
-  auto r = Parse("start\n" + line + "\n");
+app::ScenarioCommand OnlyRunning(const std::string& line,
+                                 const app::ScenarioCommandTable& commands = Table()) {
+  auto r = app::ParseScenario("start\n" + line + "\n", kKeys, commands);
   EXPECT_TRUE(r.scenario) << r.error;
   if (!r.scenario || r.scenario->run.size() != 1) {
     ADD_FAILURE() << "expected one running command from: " << line;
@@ -327,22 +363,22 @@ TEST(ScenarioQuoting, QuotesEscapesAndComments) {
   struct Case {
     std::string line;
     std::vector<std::string> args;
-    std::string name = "token";
+    std::string name = "mute";
   } cases[] = {
-      {"token \"a b\"", {"a b"}},
-      {"token \"say \\\"hi\\\"\"", {"say \"hi\""}},
-      {"token \"back\\\\slash\"", {"back\\slash"}},
-      {"token \"a\\\\\"", {"a\\"}},  // \\ then the closing quote
-      {"token \"tab\\there\"", {"tab\\there"}},  // other backslashes are kept
-      {"token back\\slash", {"back\\slash"}},    // outside quotes a backslash is text
-      {"token \"\"", {""}},
-      {"token ab\"c d\"e", {"abc de"}},  // a quoted part inside a word joins it
-      {"token \"#not a comment\"", {"#not a comment"}},
-      {"token a#b", {"a#b"}},  // '#' inside a word is text
-      {"token abc # a comment", {"abc"}},
-      {"token abc #", {"abc"}},
-      {"token\tabc\t", {"abc"}},
-      {"  \t token   abc   ", {"abc"}},
+      {"mute \"a b\"", {"a b"}},
+      {"mute \"say \\\"hi\\\"\"", {"say \"hi\""}},
+      {"mute \"back\\\\slash\"", {"back\\slash"}},
+      {"mute \"a\\\\\"", {"a\\"}},  // \\ then the closing quote
+      {"mute \"tab\\there\"", {"tab\\there"}},  // other backslashes are kept
+      {"mute back\\slash", {"back\\slash"}},    // outside quotes a backslash is text
+      {"mute \"\"", {""}},
+      {"mute ab\"c d\"e", {"abc de"}},  // a quoted part inside a word joins it
+      {"mute \"#not a comment\"", {"#not a comment"}},
+      {"mute a#b", {"a#b"}},  // '#' inside a word is text
+      {"mute abc # a comment", {"abc"}},
+      {"mute abc #", {"abc"}},
+      {"mute\tabc\t", {"abc"}},
+      {"  \t mute   abc   ", {"abc"}},
       {"row \"my \\\"best\\\" take.wav\" share", {"my \"best\" take.wav", "share"}, "row"},
   };
   for (const auto& c : cases) {
@@ -376,7 +412,12 @@ TEST(ScenarioRest, IsTheRawTrimmedTextAfterTheName) {
 TEST(ScenarioRest, PushKeepsTheJsonWithItsBlanksHashesAndEscapes) {
   const std::string json =
       R"({"from": "/topics/all", "notification": {"title": "New #1 \"hit\"", "body": "a  b"}, "data": {"k": "v\\"}})";
-  auto cmd = OnlyRunning("push " + json + "   # a comment after the JSON");
+  // A table of its own: the tokenizer keeps the rest for any command.
+  app::ScenarioCommandTable commands;
+  commands.Add({"push", app::ScenarioStage::Running,
+                [](const app::ScenarioArgs&) -> app::ScenarioError { return std::nullopt; },
+                [](const app::ScenarioCommand&) {}});
+  auto cmd = OnlyRunning("push " + json + "   # a comment after the JSON", commands);
   EXPECT_EQ(cmd.name, "push");
   EXPECT_EQ(cmd.rest, json);
   auto parsed = nlohmann::json::parse(cmd.rest);
@@ -439,28 +480,69 @@ TEST(ScenarioFile, WithoutStartOrEmptyIsValid) {
   EXPECT_TRUE(justStart.scenario->hasStart);
 }
 
-TEST(ScenarioFile, TheTwoTablesHoldExactlyTheCommandsOfTheFormat) {
+TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
   const std::vector<std::string> setup = {"platform", "build",          "version",      "package",
                                           "installed", "clock",         "http-base",    "consent",
                                           "consent-answer", "consent-fail", "mic-devices", "mic-caps",
                                           "mic-permission", "mic-source", "ad-load",     "window"};
   const std::vector<std::string> running = {"frames", "seconds", "touch",      "press",         "row",
                                             "scroll", "drag",    "push",       "token",         "background",
-                                            "foreground", "mute", "ad-close", "clock-advance", "dump",
-                                            "screenshot"};
+                                            "foreground", "mute", "ad-close", "midi",          "clock-advance",
+                                            "dump",   "screenshot"};
+  // The ones this build cannot carry out yet; each gains an action when its feature lands.
+  const std::vector<std::string> unbuilt = {"installed", "http-base", "consent", "consent-answer", "consent-fail",
+                                            "ad-load",   "push",      "token",   "ad-close",       "midi"};
+  std::vector<std::string> all;
   for (const auto& n : setup) {
-    EXPECT_TRUE(app::IsScenarioSetupCommand(n)) << n;
-    EXPECT_FALSE(app::IsScenarioRunningCommand(n)) << n;
+    const app::ScenarioCommandEntry* e = Table().Find(n);
+    ASSERT_TRUE(e) << n;
+    EXPECT_EQ(e->stage, app::ScenarioStage::Setup) << n;
+    all.push_back(n);
   }
   for (const auto& n : running) {
-    EXPECT_TRUE(app::IsScenarioRunningCommand(n)) << n;
-    EXPECT_FALSE(app::IsScenarioSetupCommand(n)) << n;
+    const app::ScenarioCommandEntry* e = Table().Find(n);
+    ASSERT_TRUE(e) << n;
+    EXPECT_EQ(e->stage, app::ScenarioStage::Running) << n;
+    all.push_back(n);
   }
-  for (const char* n : {"start", "expect-exit", "", "Dump", "sleep"}) {
-    EXPECT_FALSE(app::IsScenarioSetupCommand(n)) << n;
-    EXPECT_FALSE(app::IsScenarioRunningCommand(n)) << n;
+  for (const auto& n : all) {
+    bool isUnbuilt = std::find(unbuilt.begin(), unbuilt.end(), n) != unbuilt.end();
+    EXPECT_EQ(static_cast<bool>(Table().Find(n)->action), !isUnbuilt) << n;
   }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(Table().Names(), all);
+  for (const char* n : {"start", "expect-exit", "", "Dump", "sleep"}) EXPECT_FALSE(Table().Find(n)) << n;
   EXPECT_EQ(Parse("start\nexpect-exit 0\n").error, "scenario line 2: unknown command 'expect-exit'");
+}
+
+TEST(ScenarioFile, UnbuiltCommandsAreCheckedInPlaceFirst) {
+  // Where a line stands and what it holds are checked before whether this build has it,
+  // so a file is right in every other way by the time the feature lands.
+  EXPECT_EQ(Parse("start\nconsent obtained\n").error,
+            "scenario line 2: setup command 'consent' after start (line 1)");
+  EXPECT_EQ(Parse("push {}\n").error, "scenario line 1: running command 'push' before start");
+  EXPECT_EQ(Parse("start\nmidi 90 3G\n").error,
+            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '3G'");
+  EXPECT_EQ(Parse("start\nmidi\n").error,
+            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got nothing");
+  EXPECT_EQ(Parse("start\nmidi 100\n").error,
+            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '100'");
+  // The first refused line wins, whether it is refused for its form or for this build.
+  EXPECT_EQ(Parse("token x\nstart\n").error, "scenario line 1: running command 'token' before start");
+  EXPECT_EQ(Parse("consent obtained\nplatform windows\nstart\n").error,
+            "scenario line 1: consent is not available in this build");
+}
+
+TEST(ScenarioCommandTable, RefusesAnEntryItCannotUse) {
+  auto check = [](const app::ScenarioArgs&) -> app::ScenarioError { return std::nullopt; };
+  app::ScenarioCommandTable t;
+  t.Add({"beep", app::ScenarioStage::Running, check, {}});
+  EXPECT_THROW(t.Add({"beep", app::ScenarioStage::Setup, check, [](const app::ScenarioCommand&) {}}),
+               std::logic_error);
+  EXPECT_THROW(t.Add({"start", app::ScenarioStage::Running, check, {}}), std::logic_error);
+  EXPECT_THROW(t.Add({"", app::ScenarioStage::Running, check, {}}), std::logic_error);
+  EXPECT_THROW(t.Add({"quiet", app::ScenarioStage::Running, {}, {}}), std::logic_error);
+  EXPECT_EQ(t.Names(), std::vector<std::string>{"beep"});
 }
 
 TEST(ScenarioFile, AcceptedNumbersAreSafeForTheRunnersConversions) {
@@ -509,22 +591,22 @@ class ScenarioFileOnDisk : public ::testing::Test {
 TEST_F(ScenarioFileOnDisk, ReadsTheFile) {
   auto path = (dir / "demo.scenario").string();
   std::ofstream(path, std::ios::binary) << "platform android\nstart\nframes 3\ntouch 1 down C4\nframes 1\n";
-  auto r = app::ParseScenarioFile(path, kKeys);
+  auto r = app::ParseScenarioFile(path, kKeys, Table());
   ASSERT_TRUE(r.scenario) << r.error;
   EXPECT_EQ(r.scenario->setup.size(), 1u);
   EXPECT_EQ(r.scenario->run.size(), 3u);
 
   std::ofstream(path, std::ios::binary | std::ios::trunc) << "start\nframes 1\ntouch 1 down C7\n";
-  EXPECT_EQ(app::ParseScenarioFile(path, kKeys).error, "scenario line 3: unknown key 'C7'");
+  EXPECT_EQ(app::ParseScenarioFile(path, kKeys, Table()).error, "scenario line 3: unknown key 'C7'");
 }
 
 TEST_F(ScenarioFileOnDisk, AnUnreadableFileIsNamed) {
   auto missing = (dir / "missing.scenario").string();
-  auto r = app::ParseScenarioFile(missing, kKeys);
+  auto r = app::ParseScenarioFile(missing, kKeys, Table());
   EXPECT_FALSE(r.scenario);
   EXPECT_EQ(r.error, "cannot read scenario file '" + missing + "': No such file or directory");
 
-  auto asDir = app::ParseScenarioFile(dir.string(), kKeys);
+  auto asDir = app::ParseScenarioFile(dir.string(), kKeys, Table());
   EXPECT_FALSE(asDir.scenario);
   EXPECT_EQ(asDir.error.rfind("cannot read scenario file '" + dir.string() + "': ", 0), 0u) << asDir.error;
 }
@@ -533,7 +615,7 @@ TEST_F(ScenarioFileOnDisk, BinaryGarbageGivesAReadableError) {
   auto path = (dir / "garbage.scenario").string();
   std::string bytes = std::string("\x7f" "ELF\x02\x01", 6) + std::string(1, '\0') + "rest";
   std::ofstream(path, std::ios::binary) << bytes;
-  EXPECT_EQ(app::ParseScenarioFile(path, kKeys).error, "scenario line 1: unknown command '\\x7fELF\\x02\\x01\\x00rest'");
+  EXPECT_EQ(app::ParseScenarioFile(path, kKeys, Table()).error, "scenario line 1: unknown command '\\x7fELF\\x02\\x01\\x00rest'");
 }
 
 }  // namespace
