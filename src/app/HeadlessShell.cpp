@@ -46,9 +46,17 @@ ScenarioError CheckConsent(const ScenarioArgs& c) {
 
 ScenarioError CheckPush(const ScenarioArgs& c) {
   if (c.cmd.rest.empty()) return c.Cmd() + " expects a JSON object, got nothing";
+  std::string why = c.Cmd() + " expects a JSON object, got " + QuoteScenarioToken(c.cmd.rest);
+  try {
+    nlohmann::json j = nlohmann::json::parse(c.cmd.rest);
+    if (!j.is_object()) return why;
+  } catch (const nlohmann::json::parse_error& e) {
+    return why + " (bad JSON at character " + std::to_string(e.byte) + ")";
+  }
+  // An object, but one the client would not deliver ("data" that is no object, ...).
   std::string error;
-  if (sdk::ParseMessage(c.cmd.rest, error)) return std::nullopt;
-  return c.Cmd() + " expects a JSON object, got " + QuoteScenarioToken(c.cmd.rest) + " (" + error + ")";
+  if (!sdk::ParseMessage(c.cmd.rest, error)) return why + " (" + error + ")";
+  return std::nullopt;
 }
 }  // namespace
 

@@ -6,8 +6,6 @@
 #include <cctype>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "app/HeadlessFeatures.h"
 
 namespace app {

@@ -111,6 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "foreground", "foreground", {}},
         ValidCase{false, "mute \"ring off\"", "mute", {"ring off"}},
         ValidCase{false, "clock-advance 86400000", "clock-advance", {"86400000"}},
+        ValidCase{true, "consent unknown", "consent", {"unknown"}},
+        ValidCase{true, "consent not-required", "consent", {"not-required"}},
+        ValidCase{true, "consent required noform", "consent", {"required", "noform"}},
+        ValidCase{true, "consent obtained", "consent", {"obtained"}},
+        ValidCase{true, "consent-answer required", "consent-answer", {"required"}},
+        ValidCase{true, "consent-fail update \"no network\"", "consent-fail", {"update", "no network"}},
+        ValidCase{true, "consent-fail load oops", "consent-fail", {"load", "oops"}},
+        ValidCase{true, "consent-fail show \"\"", "consent-fail", {"show", ""}},
+        ValidCase{false, "push {}", "push", {"{}"}},
+        ValidCase{false, "token abc123", "token", {"abc123"}},
         ValidCase{false, "dump", "dump", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
         ValidCase{false, "screenshot out/Shot.PNG", "screenshot", {"out/Shot.PNG"}}));
@@ -141,19 +151,9 @@ INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
         UnbuiltCase{true, "http-base http://127.0.0.1:8080", "http-base"},
         UnbuiltCase{true, "http-base https://localhost/", "http-base"},
         UnbuiltCase{true, "http-base http://[::1]:9000", "http-base"},
-        UnbuiltCase{true, "consent unknown", "consent"},
-        UnbuiltCase{true, "consent not-required", "consent"},
-        UnbuiltCase{true, "consent required noform", "consent"},
-        UnbuiltCase{true, "consent obtained", "consent"},
-        UnbuiltCase{true, "consent-answer required", "consent-answer"},
-        UnbuiltCase{true, "consent-fail update \"no network\"", "consent-fail"},
-        UnbuiltCase{true, "consent-fail load oops", "consent-fail"},
-        UnbuiltCase{true, "consent-fail show \"\"", "consent-fail"},
         UnbuiltCase{true, "ad-load banner ok", "ad-load"},
         UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
         UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
-        UnbuiltCase{false, "push {}", "push"},
-        UnbuiltCase{false, "token abc123", "token"},
         UnbuiltCase{false, "ad-close", "ad-close"},
         UnbuiltCase{false, "midi 90 3C 64", "midi"},
         UnbuiltCase{false, "midi f8", "midi"}));
@@ -344,7 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenario line 2: 'push' expects a JSON object, got '{\"from\": }' (bad JSON at character 10)"},
         InvalidCase{"start\npush {\"a\":1} {\"b\":2}",
                     "scenario line 2: 'push' expects a JSON object, got '{\"a\":1} {\"b\":2}' (bad JSON at "
-                    "character 9)"}));
+                    "character 9)"},
+        // An object the push client would not deliver.
+        InvalidCase{"start\npush {\"data\": [1]}",
+                    "scenario line 2: 'push' expects a JSON object, got '{\"data\": [1]}' (the \"data\" of a push "
+                    "message must be an object)"}));
 
 // ---- quoting, comments and the rest of a line -----------------------------------------
 
@@ -490,8 +494,7 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"installed", "http-base", "consent", "consent-answer", "consent-fail",
-                                            "ad-load",   "push",      "token",   "ad-close",       "midi"};
+  const std::vector<std::string> unbuilt = {"installed", "http-base", "ad-load", "ad-close", "midi"};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);
@@ -518,9 +521,9 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
 TEST(ScenarioFile, UnbuiltCommandsAreCheckedInPlaceFirst) {
   // Where a line stands and what it holds are checked before whether this build has it,
   // so a file is right in every other way by the time the feature lands.
-  EXPECT_EQ(Parse("start\nconsent obtained\n").error,
-            "scenario line 2: setup command 'consent' after start (line 1)");
-  EXPECT_EQ(Parse("push {}\n").error, "scenario line 1: running command 'push' before start");
+  EXPECT_EQ(Parse("start\nad-load banner ok\n").error,
+            "scenario line 2: setup command 'ad-load' after start (line 1)");
+  EXPECT_EQ(Parse("ad-close\n").error, "scenario line 1: running command 'ad-close' before start");
   EXPECT_EQ(Parse("start\nmidi 90 3G\n").error,
             "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '3G'");
   EXPECT_EQ(Parse("start\nmidi\n").error,
@@ -528,9 +531,9 @@ TEST(ScenarioFile, UnbuiltCommandsAreCheckedInPlaceFirst) {
   EXPECT_EQ(Parse("start\nmidi 100\n").error,
             "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '100'");
   // The first refused line wins, whether it is refused for its form or for this build.
-  EXPECT_EQ(Parse("token x\nstart\n").error, "scenario line 1: running command 'token' before start");
-  EXPECT_EQ(Parse("consent obtained\nplatform windows\nstart\n").error,
-            "scenario line 1: consent is not available in this build");
+  EXPECT_EQ(Parse("ad-close\nstart\n").error, "scenario line 1: running command 'ad-close' before start");
+  EXPECT_EQ(Parse("installed com.a\nplatform windows\nstart\n").error,
+            "scenario line 1: installed is not available in this build");
 }
 
 TEST(ScenarioCommandTable, RefusesAnEntryItCannotUse) {
