@@ -8,4 +8,7 @@ namespace app {
 
 int RunDesktop(const std::string& dataDir);
 
+// One line on the console, "sonaris: LINE": what the desktop driver has to say.
+void Say(const std::string& line);
+
 }  // namespace app

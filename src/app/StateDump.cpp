@@ -29,20 +29,28 @@ json ObjectState(const engine::GameObject& obj) {
   json sprite = nullptr, text = nullptr, animation = nullptr, value = nullptr, voice = nullptr;
   bool button = false;
   for (auto& c : obj.components()) {
-    if (auto* image = dynamic_cast<engine::Image*>(c.get())) {
-      if (sprite.is_null()) sprite = image->sprite.name;
-    } else if (auto* world = dynamic_cast<engine::SpriteRenderer*>(c.get())) {
-      if (sprite.is_null()) sprite = world->sprite.name;
-    } else if (auto* label = dynamic_cast<engine::Text*>(c.get())) {
-      if (text.is_null()) text = label->text;
-    } else if (auto* mesh = dynamic_cast<engine::TextMesh*>(c.get())) {
-      if (text.is_null()) text = mesh->text;
-    } else if (auto* animator = dynamic_cast<engine::Animator*>(c.get())) {
-      if (!animator->lastState().empty()) animation = animator->lastState();
-    } else if (auto* bar = dynamic_cast<engine::Scrollbar*>(c.get())) {
-      value = FloatForJson(bar->value());
-    } else if (dynamic_cast<engine::Button*>(c.get())) {
-      button = true;
+    if (auto* widget = dynamic_cast<const engine::Widget*>(c.get())) {
+      using Kind = engine::WidgetLook::Kind;
+      engine::WidgetLook look = widget->Describe();
+      switch (look.kind) {
+        case Kind::Picture:
+        case Kind::WorldPicture:
+          if (sprite.is_null()) sprite = std::string(look.picture);
+          break;
+        case Kind::Label:
+        case Kind::WorldLabel:
+          if (text.is_null()) text = std::string(look.text);
+          break;
+        case Kind::Animation:
+          if (!look.state.empty()) animation = std::string(look.state);
+          break;
+        case Kind::Scrollbar:
+          value = FloatForJson(look.value);
+          break;
+        case Kind::Button:
+          button = true;
+          break;
+      }
     } else if (auto* source = dynamic_cast<engine::AudioSource*>(c.get())) {
       voice = json{{"playing", source->isPlaying()},
                    {"pitch", FloatForJson(source->pitch())},

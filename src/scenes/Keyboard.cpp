@@ -71,6 +71,7 @@ engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canv
   bar->size = {kScreenW, kScrollbarH};
   bar->AddComponent<engine::Image>()->sprite = {"scrollbarTrack"};
   auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
+  scrollbar->handle = {"scrollbarHandle"};
 
   scroll->viewport = keyboard;
   scroll->content = content;

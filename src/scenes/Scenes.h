@@ -9,7 +9,9 @@ class GameObject;
 
 namespace scenes {
 
+// The scenes and the pictures they name (RegisterPictures, which is idempotent).
 void RegisterScenes(engine::Engine& engine);
+void RegisterPictures();
 
 void BuildFirstScene(engine::Scene& scene);
 void BuildMainScene(engine::Scene& scene);

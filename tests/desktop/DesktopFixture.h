@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/Scenes.h"
 
 namespace desktop_test {
 
@@ -21,6 +22,7 @@ class DesktopScene : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
+    scenes::RegisterPictures();  // the keys and bars drawn are the app's own
     previous_ = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
     engine::Engine& eng = engine::Engine::Get();
     eng.input().screenSize = {1280, 720};
@@ -98,6 +100,7 @@ class DesktopScene : public ::testing::Test {
 
     engine::GameObject* bar = Picture(s, "Bar", canvas, {100, 320, 400, 40}, "scrollbarTrack");
     auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
+    scrollbar->handle = {"scrollbarHandle"};
     scroll->viewport = view;
     scroll->content = content;
     scroll->horizontalScrollbar = scrollbar;

@@ -2,6 +2,8 @@
 // dragged and wheeled, and letter keys resting on their keys.
 #include "platform/desktop/InputMapper.h"
 
+#include "app/KeyboardMap.h"
+
 #include <optional>
 
 #include "DesktopFixture.h"
@@ -9,14 +11,14 @@
 
 namespace desktop_test {
 using desktop::InputMapper;
-using desktop::KeyboardMap;
+using app::KeyboardMap;
 
 class InputMapperTest : public DesktopScene {
  protected:
   void SetUp() override {
     DesktopScene::SetUp();
     // Keys K0..K7 stand for the instrument's keys 0..7: a letter rests at the bottom of its key.
-    mapper.emplace(engine::Engine::Get(), KeyboardMap(3, 8, 3), [this](int index) -> std::optional<engine::Vec2> {
+    mapper.emplace(engine::Engine::Get(), [this](SDL_Scancode key) { return keys.Press(key); }, [this](int index) -> std::optional<engine::Vec2> {
       keyPointCalls++;
       engine::GameObject* key = Obj("K" + std::to_string(index));
       if (!key) return std::nullopt;
@@ -76,6 +78,7 @@ class InputMapperTest : public DesktopScene {
     return all;
   }
 
+  KeyboardMap keys{3, 8, 3};
   std::optional<InputMapper> mapper;
   desktop::SceneLayout layout;
   int keyPointCalls = 0;
@@ -242,7 +245,7 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
 TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
   // Eight keys starting on octave 3: the map cannot move, and keys beyond 7 play nothing.
   Send(Key(SDL_KEYDOWN, KeyboardMap::kOctaveUp));
-  EXPECT_EQ(mapper->keyboardMap().octave(), 3);
+  EXPECT_EQ(keys.octave(), 3);
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_K));  // semitone 12: beyond this small keyboard
   Frame();
   EXPECT_EQ(engine::Input::touchCount(), 0);

@@ -5,8 +5,19 @@
 #include <algorithm>
 
 #include "DesktopFixture.h"
+#include "app/StateDump.h"
 
 namespace desktop_test {
+// A widget the engine has never heard of: its Describe alone is what makes it show.
+class Badge : public engine::Widget {
+  SONARIS_COMPONENT(Badge)
+ public:
+  std::string caption = "NEW";
+  engine::WidgetLook Describe() const override {
+    return {.kind = engine::WidgetLook::Kind::Label, .text = caption, .fontSize = 18, .color = {1, 0, 0, 1}};
+  }
+};
+
 using desktop::ItemKind;
 using desktop::SceneLayout;
 
@@ -207,6 +218,26 @@ TEST(Intersect, OfRects) {
     EXPECT_FLOAT_EQ(r.w, c.out.w);
     EXPECT_FLOAT_EQ(r.h, c.out.h);
   }
+}
+
+TEST_F(SceneLayoutTest, ANewWidgetIsDrawnHitAndDumpedFromItsDescriptionAlone) {
+  engine::Scene& scene = *engine::Engine::Get().activeScene();
+  engine::GameObject* o = Add(scene, "Badge", nullptr, {900, 600, 80, 40});
+  o->AddComponent<Badge>();
+  SceneLayout layout = Layout();
+  const desktop::DrawItem* item = ItemOf(layout, "Badge", ItemKind::Text);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text, "NEW");
+  EXPECT_FLOAT_EQ(item->fontSize, 18);
+  EXPECT_EQ(layout.TargetAt({940, 620}).object, o) << "a UI text catches the pointer";
+  bool dumped = false;
+  const auto state = app::BuildState();
+  for (const auto& entry : state["objects"])
+    if (entry["name"] == "Badge") dumped = entry["text"] == "NEW";
+  EXPECT_TRUE(dumped);
+  // Disabled, it leaves the frame but the dump still reports what it holds.
+  o->GetComponent<Badge>()->enabled = false;
+  EXPECT_EQ(ItemOf(Layout(), "Badge", ItemKind::Text), nullptr);
 }
 
 }  // namespace desktop_test

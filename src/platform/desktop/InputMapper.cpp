@@ -11,8 +11,8 @@
 namespace desktop {
 using engine::Vec2;
 
-InputMapper::InputMapper(engine::Engine& engine, KeyboardMap map, KeyPoint keyPoint)
-    : engine_(engine), map_(map), keyPoint_(std::move(keyPoint)) {}
+InputMapper::InputMapper(engine::Engine& engine, KeyPlays keyPlays, KeyPoint keyPoint)
+    : engine_(engine), keyPlays_(std::move(keyPlays)), keyPoint_(std::move(keyPoint)) {}
 
 void InputMapper::SetWindowSize(Vec2 size) {
   if (size.x > 0 && size.y > 0) window_ = size;
@@ -145,16 +145,8 @@ void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   // Shortcuts of the desktop (Ctrl+Q, Alt+Tab, ...) are not notes.
   if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
   SDL_Scancode code = key.keysym.scancode;
-  if (code == KeyboardMap::kOctaveDown) {
-    map_.Shift(-1);
-    return;
-  }
-  if (code == KeyboardMap::kOctaveUp) {
-    map_.Shift(+1);
-    return;
-  }
-  if (heldKeys_.count(code)) return;
-  int index = map_.KeyIndex(code);
+  if (heldKeys_.count(code) || !keyPlays_) return;
+  int index = keyPlays_(code);
   if (index < 0 || !keyPoint_) return;
   std::optional<Vec2> point = keyPoint_(index);
   if (!point) return;

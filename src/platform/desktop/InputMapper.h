@@ -5,7 +5,7 @@
 // screen coordinates, and stays one until it lifts: a finger sliding off a key over a
 // button never presses the button. The mouse wheel scrolls the scroll view under the
 // mouse (else the first one). Letter keys are fingers resting on the touch point of the
-// key they play (KeyboardMap); the driver says where that point is.
+// key they play; the app says which key a letter plays and where its point is.
 //
 // Everything here runs on the main thread, between frames; control actions are posted
 // into the next frame, as a real press would arrive.
@@ -19,7 +19,6 @@
 #include <utility>
 
 #include "platform/core/Math.h"
-#include "platform/desktop/KeyboardMap.h"
 #include "platform/desktop/SceneLayout.h"
 #include "platform/desktop/SceneRenderer.h"
 
@@ -45,7 +44,11 @@ class InputMapper {
   // there is no such key in the scene.
   using KeyPoint = std::function<std::optional<engine::Vec2>(int index)>;
 
-  InputMapper(engine::Engine& engine, KeyboardMap map, KeyPoint keyPoint);
+  // The instrument's key a pressed computer key plays, or -1 for none. Asked once per
+  // press (never for repeats); the app's map may change on a press (an octave key).
+  using KeyPlays = std::function<int(SDL_Scancode key)>;
+
+  InputMapper(engine::Engine& engine, KeyPlays keyPlays, KeyPoint keyPoint);
 
   // The window's size in the units SDL reports pointers in.
   void SetWindowSize(engine::Vec2 size);
@@ -57,7 +60,6 @@ class InputMapper {
   void ReleaseAll();
 
   SceneRenderer::Highlight highlight() const;
-  const KeyboardMap& keyboardMap() const { return map_; }
   // Design-space point of a window point.
   engine::Vec2 ToDesign(engine::Vec2 window) const;
 
@@ -83,7 +85,7 @@ class InputMapper {
   int TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create);
 
   engine::Engine& engine_;
-  KeyboardMap map_;
+  KeyPlays keyPlays_;
   KeyPoint keyPoint_;
   engine::Vec2 window_{1280, 720};
   engine::Vec2 mouse_{-1, -1};

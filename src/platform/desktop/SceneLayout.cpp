@@ -24,13 +24,42 @@ bool Visible(const Rect& r, const Rect& clip) {
 // Bars too short to hold their handle still show a grip of this length (design units).
 constexpr float kMinHandle = 36;
 
+// An object's widgets by what they show: the first of each kind, as GetComponent finds it.
+struct OwnWidgets {
+  static constexpr size_t kKinds = static_cast<size_t>(engine::WidgetLook::Kind::Animation) + 1;
+  engine::Widget* widget[kKinds] = {};
+  engine::WidgetLook look[kKinds];
+
+  explicit OwnWidgets(engine::GameObject& object) {
+    for (auto& c : object.components()) {
+      auto* w = dynamic_cast<engine::Widget*>(c.get());
+      if (!w) continue;
+      engine::WidgetLook l = w->Describe();
+      size_t k = static_cast<size_t>(l.kind);
+      if (widget[k]) continue;
+      widget[k] = w;
+      look[k] = l;
+    }
+  }
+  // The enabled widget of that kind, else null.
+  const engine::WidgetLook* Get(engine::WidgetLook::Kind kind) const {
+    size_t k = static_cast<size_t>(kind);
+    return widget[k] && widget[k]->enabled ? &look[k] : nullptr;
+  }
+  bool Has(engine::WidgetLook::Kind kind) const { return widget[static_cast<size_t>(kind)] != nullptr; }
+  template <class T>
+  T* As(engine::WidgetLook::Kind kind) const {
+    return Get(kind) ? static_cast<T*>(widget[static_cast<size_t>(kind)]) : nullptr;
+  }
+};
+
 bool HasCaption(const engine::GameObject& object) {
+  using Kind = engine::WidgetLook::Kind;
   for (auto& child : object.children()) {
     if (!child->activeSelf()) continue;
-    auto* text = child->GetComponent<engine::Text>();
-    if (text && text->enabled && !text->text.empty()) return true;
-    auto* mesh = child->GetComponent<engine::TextMesh>();
-    if (mesh && mesh->enabled && !mesh->text.empty()) return true;
+    const OwnWidgets own(*child);
+    for (Kind kind : {Kind::Label, Kind::WorldLabel})
+      if (const auto* label = own.Get(kind); label && !label->text.empty()) return true;
     if (HasCaption(*child)) return true;
   }
   return false;
@@ -74,9 +103,11 @@ void SceneLayout::Build(engine::Scene* scene) {
   for (auto& object : scene->roots()) Visit(*object, root);
 }
 
+
 void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rect) {
-  auto* button = object.GetComponent<engine::Button>();
-  if (button && !button->enabled) button = nullptr;
+  using Kind = engine::WidgetLook::Kind;
+  const OwnWidgets own(object);
+  engine::Button* button = own.As<engine::Button>(Kind::Button);
   bool face = false;
   auto push = [&](DrawItem item, bool target) {
     item.object = &object;
@@ -85,16 +116,31 @@ void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rec
     items_.push_back(std::move(item));
     if (target) targets_.push_back(items_.size() - 1);
   };
-
-  if (auto* image = object.GetComponent<engine::Image>(); image && image->enabled) {
+  auto picture = [&](const engine::WidgetLook& look) {
     DrawItem item;
     item.kind = ItemKind::Picture;
     item.rect = rect;
-    item.alpha = self.alpha * image->color.a;
-    item.color = image->color;
-    item.picture = image->sprite.name;
+    item.alpha = self.alpha * look.color.a;
+    item.color = look.color;
+    item.picture = look.picture;
+    return item;
+  };
+  auto text = [&](const engine::WidgetLook& look) {
+    DrawItem item;
+    item.kind = ItemKind::Text;
+    item.rect = rect;
+    item.alpha = self.alpha * look.color.a;
+    item.color = look.color;
+    item.text = look.text;
+    item.fontSize = look.fontSize * std::fabs(self.scale.y);
+    item.align = look.align;
+    return item;
+  };
+
+  if (const auto* image = own.Get(Kind::Picture)) {
+    DrawItem item = picture(*image);
     item.button = button;
-    if (image->sprite.empty() && button) {
+    if (image->picture.empty() && button) {
       item.kind = ItemKind::Plate;
       item.picture = object.name;
       item.hasCaption = HasCaption(object);
@@ -102,15 +148,7 @@ void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rec
     face = true;
     push(std::move(item), true);
   }
-  if (auto* sprite = object.GetComponent<engine::SpriteRenderer>(); sprite && sprite->enabled && !sprite->sprite.empty()) {
-    DrawItem item;
-    item.kind = ItemKind::Picture;
-    item.rect = rect;
-    item.alpha = self.alpha * sprite->color.a;
-    item.color = sprite->color;
-    item.picture = sprite->sprite.name;
-    push(std::move(item), false);
-  }
+  if (const auto* sprite = own.Get(Kind::WorldPicture); sprite && !sprite->picture.empty()) push(picture(*sprite), false);
   if (button && !face) {
     // A button with no image still shows (and catches the pointer) as a plate.
     DrawItem item;
@@ -122,17 +160,17 @@ void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rec
     item.hasCaption = HasCaption(object);
     push(std::move(item), true);
   }
-  if (auto* bar = object.GetComponent<engine::Scrollbar>(); bar && bar->enabled) {
+  if (auto* bar = own.As<engine::Scrollbar>(Kind::Scrollbar)) {
     DrawItem item;
     item.kind = ItemKind::Handle;
     item.rect = HandleRect(*bar, rect);
     item.alpha = self.alpha;
-    item.picture = "scrollbarHandle";
+    item.picture = own.Get(Kind::Scrollbar)->picture;
     item.vertical = bar->direction == engine::ScrollbarDirection::BottomToTop;
     bars_.push_back({bar, rect, item.rect});
     push(std::move(item), true);
     // The track catches the pointer even when the scene gave it no picture.
-    if (!object.GetComponent<engine::Image>()) {
+    if (!own.Has(Kind::Picture)) {
       DrawItem track;
       track.kind = ItemKind::Picture;
       track.rect = rect;
@@ -145,25 +183,10 @@ void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rec
       }
     }
   }
-  if (auto* text = object.GetComponent<engine::Text>(); text && text->enabled && !text->text.empty()) {
-    DrawItem item;
-    item.kind = ItemKind::Text;
-    item.rect = rect;
-    item.alpha = self.alpha * text->color.a;
-    item.color = text->color;
-    item.text = text->text;
-    item.fontSize = text->fontSize * std::fabs(self.scale.y);
-    item.align = text->align;
-    push(std::move(item), true);
-  }
-  if (auto* mesh = object.GetComponent<engine::TextMesh>(); mesh && mesh->enabled && !mesh->text.empty()) {
-    DrawItem item;
-    item.kind = ItemKind::Text;
-    item.rect = rect;
-    item.alpha = self.alpha * mesh->color.a;
-    item.color = mesh->color;
-    item.text = mesh->text;
-    item.fontSize = mesh->fontSize * std::fabs(self.scale.y);
+  if (const auto* label = own.Get(Kind::Label); label && !label->text.empty()) push(text(*label), true);
+  if (const auto* mesh = own.Get(Kind::WorldLabel); mesh && !mesh->text.empty()) {
+    DrawItem item = text(*mesh);
+    item.align = engine::TextAlign::Center;
     push(std::move(item), false);
   }
 }

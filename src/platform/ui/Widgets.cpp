@@ -7,6 +7,23 @@
 #include "platform/ui/EventSystem.h"
 
 namespace engine {
+using Kind = WidgetLook::Kind;
+
+WidgetLook Image::Describe() const { return {.kind = Kind::Picture, .picture = sprite.name, .color = color}; }
+WidgetLook SpriteRenderer::Describe() const {
+  return {.kind = Kind::WorldPicture, .picture = sprite.name, .color = color};
+}
+WidgetLook Text::Describe() const {
+  return {.kind = Kind::Label, .text = text, .fontSize = fontSize, .align = align, .color = color};
+}
+WidgetLook TextMesh::Describe() const {
+  return {.kind = Kind::WorldLabel, .text = text, .fontSize = fontSize, .color = color};
+}
+WidgetLook Button::Describe() const { return {.kind = Kind::Button}; }
+WidgetLook Scrollbar::Describe() const {
+  return {.kind = Kind::Scrollbar, .picture = handle.name, .value = value_};
+}
+WidgetLook Animator::Describe() const { return {.kind = Kind::Animation, .state = lastState_}; }
 
 void Button::Press() {
   if (!interactable || !enabled) return;

@@ -1,10 +1,11 @@
 // The UI pieces: images, world sprites, text labels, 3D text, buttons, scroll bars,
 // scroll views and animators. They hold what is shown; the desktop renderer draws them
-// and the headless dump reports them.
+// and the headless dump reports them, both from each widget's one description.
 #pragma once
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -15,65 +16,101 @@ namespace engine {
 
 class GameObject;
 
+enum class TextAlign { Center, Left, Right };
+
+// What a widget shows, told by the widget itself: the desktop layout draws and finds
+// pointer targets from it and the headless dump reports it, so a new widget is one
+// class with one Describe. The views point into the widget and live as long as it.
+struct WidgetLook {
+  enum class Kind {
+    Picture,       // a UI picture over the object's rect (a Button's face)
+    WorldPicture,  // a picture in the world, drawn above the UI, never a pointer target
+    Label,         // a UI text
+    WorldLabel,    // a text in the world
+    Button,        // a pressable control (the widget is a Button)
+    Scrollbar,     // a draggable value 0 to 1 (the widget is a Scrollbar); picture: its handle's
+    Animation,     // plays named states
+  };
+  Kind kind = Kind::Picture;
+  std::string_view picture{};  // Picture, WorldPicture, Scrollbar: a picture's name, empty for none
+  std::string_view text{};     // Label, WorldLabel
+  float fontSize = 0;          // Label, WorldLabel: design pixels
+  TextAlign align = TextAlign::Center;
+  Color color{};               // Picture, WorldPicture, Label, WorldLabel
+  float value = 0;             // Scrollbar
+  std::string_view state{};    // Animation: the last state played, empty before any
+};
+
+// A component that shows something.
+class Widget : public Component {
+ public:
+  virtual WidgetLook Describe() const = 0;
+};
+
 // A UI image showing a named picture over the object's rect.
-class Image : public Component {
+class Image : public Widget {
   SONARIS_COMPONENT(Image)
  public:
   Sprite sprite;
   Color color;
+  WidgetLook Describe() const override;
 };
 
 // A sprite placed in the world (drawn above the UI images of the same canvas).
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Widget {
   SONARIS_COMPONENT(SpriteRenderer)
  public:
   Sprite sprite;
   Color color;
   int sortingOrder = 0;
+  WidgetLook Describe() const override;
 };
 
-enum class TextAlign { Center, Left, Right };
-
 // A UI text label.
-class Text : public Component {
+class Text : public Widget {
   SONARIS_COMPONENT(Text)
  public:
   std::string text;
   float fontSize = 20;
   Color color{0, 0, 0, 1};
   TextAlign align = TextAlign::Center;
+  WidgetLook Describe() const override;
 };
 
 // A 3D text mesh (the labels of the black keys).
-class TextMesh : public Component {
+class TextMesh : public Widget {
   SONARIS_COMPONENT(TextMesh)
  public:
   std::string text;
   float fontSize = 16;
   Color color{1, 1, 1, 1};
+  WidgetLook Describe() const override;
 };
 
 // A pressable control; its picture is the Image on the same object.
-class Button : public Component {
+class Button : public Widget {
   SONARIS_COMPONENT(Button)
  public:
   Event<> onClick;
   bool interactable = true;
   // What a user's press does: select the button's object, then its listeners.
   void Press();
+  WidgetLook Describe() const override;
 };
 
 enum class ScrollbarDirection { LeftToRight, BottomToTop };
 
 // A scroll bar, value 0 to 1. Every change of the value notifies the listeners.
-class Scrollbar : public Component {
+class Scrollbar : public Widget {
   SONARIS_COMPONENT(Scrollbar)
  public:
+  WidgetLook Describe() const override;
   float value() const { return value_; }
   void SetValue(float v);
   // Sets it without notifying (the scroll view keeping itself in step).
   void SetValueWithoutNotify(float v);
   float handleSize = 0.2f;   // part of the track the handle covers
+  Sprite handle;             // the picture of its handle; none: the neutral plate
   Event<float> onValueChanged;
   ScrollbarDirection direction = ScrollbarDirection::LeftToRight;
 
@@ -107,9 +144,10 @@ struct AnimState {
 
 // Plays named states. The last state played is what the dump reports; the desktop
 // renderer eases the object toward the state's offset and alpha.
-class Animator : public Component {
+class Animator : public Widget {
   SONARIS_COMPONENT(Animator)
  public:
+  WidgetLook Describe() const override;
   std::map<std::string, AnimState> states;
   void Play(const std::string& state);
   const std::string& lastState() const { return lastState_; }

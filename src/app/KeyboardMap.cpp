@@ -1,8 +1,10 @@
-#include "platform/desktop/KeyboardMap.h"
+#include "app/KeyboardMap.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
-namespace desktop {
+namespace app {
 
 const std::vector<KeyboardMap::Entry>& KeyboardMap::Entries() {
   static const std::vector<Entry> entries = {
@@ -20,6 +22,25 @@ const std::vector<KeyboardMap::Entry>& KeyboardMap::Entries() {
 KeyboardMap::KeyboardMap(int lowestOctave, int keyCount, int startOctave)
     : lowest_(lowestOctave), count_(std::max(0, keyCount)), octave_(lowestOctave) {
   octave_ = std::clamp(startOctave, lowest_, highestOctave());
+}
+
+KeyboardMap KeyboardMap::ForKeys(const std::vector<std::string>& keyNames, int startOctave) {
+  int lowest = 0;
+  if (!keyNames.empty()) {
+    const std::string& first = keyNames.front();
+    auto digit = std::find_if(first.begin(), first.end(), [](unsigned char c) { return std::isdigit(c); });
+    const char* begin = first.data() + (digit - first.begin());
+    std::from_chars(begin, first.data() + first.size(), lowest);
+  }
+  return KeyboardMap(lowest, static_cast<int>(keyNames.size()), startOctave);
+}
+
+int KeyboardMap::Press(SDL_Scancode key) {
+  if (key == kOctaveDown || key == kOctaveUp) {
+    Shift(key == kOctaveUp ? +1 : -1);
+    return -1;
+  }
+  return KeyIndex(key);
 }
 
 int KeyboardMap::highestOctave() const { return std::max(lowest_, lowest_ + (count_ - 1 - 12) / 12); }
@@ -44,4 +65,4 @@ bool KeyboardMap::Shift(int delta) {
   return true;
 }
 
-}  // namespace desktop
+}  // namespace app

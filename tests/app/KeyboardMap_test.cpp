@@ -1,12 +1,14 @@
 // The computer keyboard's map onto the harmonium's 39 keys (C3 to D6).
-#include "platform/desktop/KeyboardMap.h"
+#include "app/KeyboardMap.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "keyboard/AppData.h"
+
 namespace {
-using desktop::KeyboardMap;
+using app::KeyboardMap;
 
 constexpr int kLowest = 3;
 constexpr int kKeys = 39;
@@ -72,6 +74,23 @@ TEST(KeyboardMap, ShiftStaysWhereAWholeOctaveExists) {
   EXPECT_EQ(small.octave(), 3);
   EXPECT_EQ(small.KeyIndex(SDL_SCANCODE_D), 4);
   EXPECT_EQ(small.KeyIndex(SDL_SCANCODE_F), -1);
+}
+
+TEST(KeyboardMap, BuiltFromTheKeyNamesAndPressed) {
+  // The app's list runs C3 to D6: A on octave 4 is C4, its key 12; the octave keys move
+  // the map and play nothing themselves.
+  KeyboardMap map = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
+  EXPECT_EQ(map.lowestOctave(), 3);
+  EXPECT_EQ(map.Press(SDL_SCANCODE_A), 12);
+  EXPECT_EQ(map.Press(KeyboardMap::kOctaveUp), -1);
+  EXPECT_EQ(map.Press(SDL_SCANCODE_A), 24);
+  EXPECT_EQ(map.Press(SDL_SCANCODE_P), -1) << "above D6";
+  EXPECT_EQ(map.Press(KeyboardMap::kOctaveDown), -1);
+  EXPECT_EQ(map.Press(KeyboardMap::kOctaveDown), -1);
+  EXPECT_EQ(map.Press(SDL_SCANCODE_A), 0);
+  // A list starting elsewhere starts the map there; no keys, nothing plays.
+  EXPECT_EQ(KeyboardMap::ForKeys({"C2", "C2#", "D2"}, 4).Press(SDL_SCANCODE_S), 2);
+  EXPECT_EQ(KeyboardMap::ForKeys({}, 4).Press(SDL_SCANCODE_A), -1);
 }
 
 }  // namespace

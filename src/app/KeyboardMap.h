@@ -1,7 +1,8 @@
 // The computer keyboard as a music keyboard, by physical key position (scancodes, so
 // it is the same on QWERTY, AZERTY or QWERTZ): the home row plays the white keys of one
 // octave and a bit (A S D F G H J K L ; '), the row above the black keys between them
-// (W E  T Y U  O P), and Z / X shift the map an octave down / up.
+// (W E  T Y U  O P), and Z / X shift the map an octave down / up. The desktop driver
+// builds it from the app's key list and hands Press to the input mapper.
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace app {
 
 class KeyboardMap {
  public:
@@ -19,6 +20,13 @@ class KeyboardMap {
   // A keyboard of `keyCount` keys rising chromatically from the C of `lowestOctave`.
   // The map starts with its first key (A) on the C of `startOctave`.
   KeyboardMap(int lowestOctave, int keyCount, int startOctave);
+  // The same for a keyboard of the named keys ("C3", "C3#", ... rising by semitones):
+  // the lowest octave is the first name's.
+  static KeyboardMap ForKeys(const std::vector<std::string>& keyNames, int startOctave);
+
+  // A key pressed: an octave key shifts the map and plays nothing. The index of the
+  // instrument's key it plays, else -1.
+  int Press(SDL_Scancode key);
 
   // Semitones above the map's C for a playing key; -1 for any other key.
   static int Semitone(SDL_Scancode key);
@@ -44,4 +52,4 @@ class KeyboardMap {
   int lowest_, count_, octave_;
 };
 
-}  // namespace desktop
+}  // namespace app

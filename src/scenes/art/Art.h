@@ -1,0 +1,65 @@
+// The app's own art, painted by code at the size it is drawn: the palette of dark
+// lacquered wood, brass trim and ivory, and the pieces several pictures share. Every
+// picture is registered by name in RegisterPictures (Pictures.cpp); the desktop
+// renderer asks that registry. Depends on the desktop raster and fonts only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/desktop/Pictures.h"
+#include "platform/desktop/Raster.h"
+
+namespace desktop {
+class Fonts;
+}
+
+namespace art {
+
+using desktop::Fonts;
+using desktop::P2;
+using desktop::Raster;
+using desktop::RGBA;
+
+inline constexpr float kPi = 3.14159265f;
+
+inline const RGBA kCream = desktop::Hex(0xF4E7C9);
+inline const RGBA kBrass = desktop::Hex(0xC9A15A);
+inline const RGBA kBrassLit = desktop::Hex(0xF2C35E);
+inline const RGBA kPlateTop = desktop::Hex(0x5E3D25);
+inline const RGBA kPlateBottom = desktop::Hex(0x33200F);
+
+float Smoothstep(float a, float b, float x);
+// The wood's colour at a point in design units: long grain, slow rings, fine fibres.
+RGBA WoodAt(float X, float Y);
+// A rounded brass-edged plate filling the raster: the ground of the top bar's buttons.
+void PaintPlate(Raster& r, float u, RGBA border, float borderWidth);
+// A plate's icon (drawn by `icon` in the square of side s centred on cx, cy) and an
+// optional word: side by side when the plate is wide, stacked when it is tall enough,
+// the icon alone when small.
+void PlateWithIcon(Raster& r, Fonts& fonts, float u, const std::function<void(float cx, float cy, float s)>& icon,
+                   const std::string& word, RGBA wordColor);
+
+// The keyboard (Keys.cpp).
+void PaintWoodFrame(Raster& r, float unit);
+void PaintWhiteKey(Raster& r, float u, bool pressed);
+void PaintBlackKey(Raster& r, float u, bool pressed);
+void PaintScrollbarTrack(Raster& r, float u);
+void PaintScrollbarHandle(Raster& r, float u);
+
+// The controls (Controls.cpp).
+void PaintCoupler(Raster& r, Fonts& f, float u, bool on);
+void PaintRecordButton(Raster& r, Fonts& f, float u, bool on);
+// The note-label plate: "C D E", "Sa Re", or a struck-through quaver for none.
+enum class NoteMode { Western, Indian, None };
+void PaintNoteMode(Raster& r, Fonts& f, float u, NoteMode mode);
+void PaintAdvert(Raster& r, Fonts& f, float u);
+// The face of a button without a picture: an icon chosen from its names, else its name.
+void PaintButtonFace(Raster& r, Fonts& f, float u, const desktop::ButtonFace& face);
+
+// Panels, bars and rows, known by the end of their name (Backdrops.cpp).
+enum class Backdrop { None, Bar, Panel, Row };
+Backdrop BackdropFor(std::string name);
+void PaintBackdrop(Raster& r, float u, Backdrop backdrop);
+
+}  // namespace art

@@ -1,0 +1,37 @@
+// Every picture the app's scenes name, registered with the desktop renderer. A new
+// picture is one line here and its painter beside the others in this folder.
+#include "scenes/Scenes.h"
+#include "scenes/art/Art.h"
+
+namespace scenes {
+
+void RegisterPictures() {
+  using namespace art;
+  using desktop::RegisterPicture;
+  RegisterPicture("woodFrame", [](Raster& r, Fonts&, float u) { PaintWoodFrame(r, u); });
+  RegisterPicture("whiteKey", [](Raster& r, Fonts&, float u) { PaintWhiteKey(r, u, false); });
+  RegisterPicture("whiteKeyPressed", [](Raster& r, Fonts&, float u) { PaintWhiteKey(r, u, true); });
+  RegisterPicture("blackKey", [](Raster& r, Fonts&, float u) { PaintBlackKey(r, u, false); });
+  RegisterPicture("blackKeyPressed", [](Raster& r, Fonts&, float u) { PaintBlackKey(r, u, true); });
+  RegisterPicture("scrollbarTrack", [](Raster& r, Fonts&, float u) { PaintScrollbarTrack(r, u); });
+  RegisterPicture("scrollbarHandle", [](Raster& r, Fonts&, float u) { PaintScrollbarHandle(r, u); });
+  RegisterPicture("coupleBtnOn", [](Raster& r, Fonts& f, float u) { PaintCoupler(r, f, u, true); });
+  RegisterPicture("coupleBtnOff", [](Raster& r, Fonts& f, float u) { PaintCoupler(r, f, u, false); });
+  RegisterPicture("recordingOn", [](Raster& r, Fonts& f, float u) { PaintRecordButton(r, f, u, true); });
+  RegisterPicture("recordingOff", [](Raster& r, Fonts& f, float u) { PaintRecordButton(r, f, u, false); });
+  RegisterPicture("westernNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Western); });
+  RegisterPicture("indianNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Indian); });
+  RegisterPicture("noMusicNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::None); });
+  RegisterPicture("advert", [](Raster& r, Fonts& f, float u) { PaintAdvert(r, f, u); });
+
+  // Panels, dialogs, bars and list rows by the end of their name, so a new panel looks
+  // like the others without a line here.
+  const std::pair<const char*, Backdrop> backdrops[] = {
+      {"bars", Backdrop::Bar}, {"panels", Backdrop::Panel}, {"rows", Backdrop::Row}};
+  for (const auto& [family, backdrop] : backdrops)
+    desktop::RegisterPictureFamily(family, [backdrop](const std::string& name) { return BackdropFor(name) == backdrop; },
+                                   [backdrop](Raster& r, Fonts&, float u) { PaintBackdrop(r, u, backdrop); });
+  desktop::SetButtonPainter(PaintButtonFace);
+}
+
+}  // namespace scenes
