@@ -52,7 +52,7 @@ void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
   auto* text = question->AddComponent<engine::Text>();
   text->text = "Leave Sonaris?";
   text->fontSize = 40;
-  text->color = {0.96f, 0.91f, 0.79f, 1};
+  text->color = {0.23f, 0.14f, 0.08f, 1};
 
   AddAnswer(scene, dialog, "ExitCancelButton", "dialogButton", "Stay", 48)
       ->GetComponent<engine::Button>()

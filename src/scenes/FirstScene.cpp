@@ -63,7 +63,7 @@ void BuildFirstScene(engine::Scene& scene) {
   switcher->landscapeModeLayoutTransform =
       AddLayout(scene, screen, "LandscapeLayout", {kScreenW / 2 - 360, kScreenH / 2 - 150, 720, 300}, 120);
   switcher->portraitModeLayoutTransform =
-      AddLayout(scene, screen, "PortraitLayout", {kScreenW / 2 - 220, kScreenH / 2 - 300, 440, 600}, 96);
+      AddLayout(scene, screen, "PortraitLayout", {kScreenW / 2 - 480, kScreenH / 2 - 300, 960, 600}, 220);
 
   engine::GameObject* manager = scene.CreateObject("ContextScreenManager");
   manager->AddComponent<OV::ContextScreenManager>();

@@ -45,7 +45,7 @@ engine::GameObject* AddRow(engine::Scene& scene, engine::GameObject* bar, int in
   auto* text = label->AddComponent<engine::Text>();
   text->text = caption;
   text->fontSize = 24;
-  text->color = {0.96f, 0.91f, 0.79f, 1};
+  text->color = {0.23f, 0.14f, 0.08f, 1};
   text->align = engine::TextAlign::Left;
   return row;
 }

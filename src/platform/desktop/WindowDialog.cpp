@@ -16,8 +16,9 @@ constexpr float kChoiceW = 240;
 constexpr float kChoiceH = 64;
 constexpr float kPad = 28;
 
-const engine::Color kIvory{0.96f, 0.91f, 0.79f, 1};
-const engine::Color kInk{0.2f, 0.12f, 0.06f, 1};
+// Dark ink: the panel is light.
+const engine::Color kInk{0.23f, 0.14f, 0.08f, 1};
+const engine::Color kInkSoft{0.36f, 0.25f, 0.15f, 1};
 
 engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const std::string& name, const std::string& text,
                       engine::Rect at, float size, engine::Color color) {
@@ -49,10 +50,10 @@ engine::GameObject* ShowWindowDialog(const DialogSpec& spec) {
   panel->size = {kPanelW, panelH};
   panel->AddComponent<engine::Image>()->sprite = {"dialogPanel"};
 
-  AddText(*scene, panel, "DialogTitle", spec.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kIvory);
+  AddText(*scene, panel, "DialogTitle", spec.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kInk);
   float y = kPad + kTitleH;
   for (size_t i = 0; i < spec.lines.size(); ++i, y += kLineH)
-    AddText(*scene, panel, "DialogLine", spec.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, 21, kIvory);
+    AddText(*scene, panel, "DialogLine", spec.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, 21, kInkSoft);
 
   y += kPad;
   auto closed = std::make_shared<bool>(false);  // two choices pressed in one frame: the first counts
