@@ -1,5 +1,8 @@
 #include "platform/sdk/ConsentSdk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,17 +69,19 @@ void ConsentInformation::ReadFile() {
 
 void ConsentInformation::WriteFile() const {
   if (stateFile_.empty()) return;
-  // Written aside and renamed, so a crash never leaves half a file.
+  // Written aside and renamed, so a crash never leaves half a file; the aside file is
+  // made new, never a link or a file that was already there.
   std::string part = stateFile_ + ".part";
   std::error_code ec;
   std::filesystem::remove(part, ec);
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << nlohmann::json{{"status", ConsentStatusName(status_)}, {"consented", consented_}}.dump() << "\n";
-    if (!out.flush()) {
-      engine::EngineError("ConsentSdk", "cannot write " + stateFile_ + "; the answer lasts this session only");
-      return;
-    }
+  std::string text = nlohmann::json{{"status", ConsentStatusName(status_)}, {"consented", consented_}}.dump() + "\n";
+  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    if (fd >= 0) std::filesystem::remove(part, ec);
+    engine::EngineError("ConsentSdk", "cannot write " + stateFile_ + "; the answer lasts this session only");
+    return;
   }
   std::filesystem::rename(part, stateFile_, ec);
   if (ec) engine::EngineError("ConsentSdk", "cannot write " + stateFile_ + ": " + ec.message());
@@ -84,7 +89,7 @@ void ConsentInformation::WriteFile() const {
 
 void ConsentInformation::Update(const ConsentRequestParameters& request, ErrorCallback callback) {
   lastRequest_ = request;
-  if (!updated_) ReadFile();
+  if (!updated_ && !script_) ReadFile();
   Later([request, callback = std::move(callback)] {
     ConsentInformation& self = Get();
     if (self.script_ && self.script_->failUpdate) {

@@ -84,6 +84,21 @@ TEST_F(ConsentSdkTest, FirstLaunchAsksAndTheAnswerIsKeptAcrossLaunches) {
   EXPECT_EQ(shownAgain, 0);
 }
 
+TEST_F(ConsentSdkTest, APlantedLinkBesideTheFileIsNeverWrittenThrough) {
+  std::ofstream(dir / "other.txt") << "keep";
+  fs::create_symlink(dir / "other.txt", file + ".part");
+  ASSERT_EQ(Launch(), sdk::ConsentStatus::Required);
+  sdk::ConsentForm form;
+  form.Show(nullptr);
+  Frames(1);
+  ASSERT_TRUE(pendingAnswer);
+  pendingAnswer(true);
+  std::ifstream in(dir / "other.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep");
+  EXPECT_EQ(Launch(), sdk::ConsentStatus::Obtained);  // and the answer was kept
+}
+
 TEST_F(ConsentSdkTest, AnUnreadableFileAsksAgainAndSaysSo) {
   std::ofstream(file) << "{not json";
   EXPECT_EQ(Launch(), sdk::ConsentStatus::Required);
