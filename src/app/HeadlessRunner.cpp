@@ -10,6 +10,7 @@
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/net/Web.h"
 
 namespace app {
 namespace {
@@ -45,6 +46,8 @@ class Runner {
     engine::Engine& eng = engine::Engine::Get();
     engine::Device& device = eng.device();
     device.headless = true;
+    // A run never depends on how fast the machine or the server is.
+    eng.web().lockstep = true;
     try {
       ApplySetup(scenario.setup);
     } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop
