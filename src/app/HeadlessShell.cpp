@@ -44,6 +44,21 @@ ScenarioError CheckConsent(const ScenarioArgs& c) {
   return std::nullopt;
 }
 
+// The client holds what arrives before the app listens (the first scene) and hands it
+// over in the first frame after the app registered its handlers.
+void DeliverMessage(sdk::FirebaseMessage message) {
+  engine::Engine::Get().Post([m = std::move(message)] {
+    if (sdk::Messaging::Get().MessageReceived.listenerCount() == 0) return DeliverMessage(m);
+    sdk::Messaging::Get().Deliver(m);
+  });
+}
+void DeliverToken(std::string token) {
+  engine::Engine::Get().Post([t = std::move(token)] {
+    if (sdk::Messaging::Get().TokenReceived.listenerCount() == 0) return DeliverToken(t);
+    sdk::Messaging::Get().DeliverToken(t);
+  });
+}
+
 ScenarioError CheckPush(const ScenarioArgs& c) {
   if (c.cmd.rest.empty()) return c.Cmd() + " expects a JSON object, got nothing";
   std::string why = c.Cmd() + " expects a JSON object, got " + QuoteScenarioToken(c.cmd.rest);
@@ -84,16 +99,14 @@ void AddShellCommands(ScenarioCommandTable& t) {
                cmd.args[1];
          }});
 
-  // Delivered inside the next frame, on the main thread, as the client does.
+  // Delivered inside the next frame (or the first one the app listens in), on the main
+  // thread, as the client does.
   t.Add({"push", S::Running, CheckPush, [](const ScenarioCommand& cmd) {
            std::string error;
-           std::optional<sdk::FirebaseMessage> message = sdk::ParseMessage(cmd.rest, error);
-           engine::Engine::Get().Post([m = *message] { sdk::Messaging::Get().Deliver(m); });
+           DeliverMessage(*sdk::ParseMessage(cmd.rest, error));
          }});
   t.Add({"token", S::Running, [](const ScenarioArgs& c) { return c.Count(1, 1, "TEXT"); },
-         [](const ScenarioCommand& cmd) {
-           engine::Engine::Get().Post([token = cmd.args[0]] { sdk::Messaging::Get().DeliverToken(token); });
-         }});
+         [](const ScenarioCommand& cmd) { DeliverToken(cmd.args[0]); }});
 }
 
 void InstallShellHeadless() {
