@@ -8,6 +8,7 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
   AddShellCommands(commands);
+  AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
 }
@@ -15,6 +16,7 @@ ScenarioCommandTable HeadlessCommandTable() {
 void InstallHeadlessFeatures() {
   InstallRecordingHeadless();
   InstallShellHeadless();
+  InstallMidiHeadless();
 }
 
 }  // namespace app

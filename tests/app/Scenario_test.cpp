@@ -154,9 +154,7 @@ INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
         UnbuiltCase{true, "ad-load banner ok", "ad-load"},
         UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
         UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
-        UnbuiltCase{false, "ad-close", "ad-close"},
-        UnbuiltCase{false, "midi 90 3C 64", "midi"},
-        UnbuiltCase{false, "midi f8", "midi"}));
+        UnbuiltCase{false, "ad-close", "ad-close"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -494,7 +492,7 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"installed", "http-base", "ad-load", "ad-close", "midi"};
+  const std::vector<std::string> unbuilt = {"installed", "http-base", "ad-load", "ad-close"};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);

@@ -67,6 +67,8 @@ void PaintButtonFace(Raster& r, Fonts& f, float u, const desktop::ButtonFace& fa
 void PaintStartupPlate(Raster& r, float u);
 void PaintDialogShade(Raster& r);
 void PaintDialogButton(Raster& r, float u, bool strong);
+// The app's icon on a square raster (AppIcon.cpp): the desktop's menu, the window.
+void PaintAppIcon(Raster& r);
 
 // Panels, bars and rows, known by the end of their name (Backdrops.cpp).
 enum class Backdrop { None, Bar, Panel, Row };

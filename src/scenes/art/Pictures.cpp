@@ -31,6 +31,7 @@ void RegisterPictures() {
   for (const char* icon : {"mailIcon", "rateIcon", "otherAppIcon", "privacyIcon", "eulaIcon", "advertIcon",
                            "shareIcon", "channelIcon", "exitIcon"})
     RegisterPicture(icon, [name = std::string(icon)](Raster& r, Fonts& f, float) { PaintIcon(r, f, name, kInk); });
+  RegisterPicture("appIcon", [](Raster& r, Fonts&, float) { PaintAppIcon(r); });
 
   // Panels, dialogs, bars and list rows by the end of their name, so a new panel looks
   // like the others without a line here.
