@@ -111,7 +111,7 @@ void Utils::ExitApp() {
   engine::Device& device = Device();
   if (IsAndroid()) {
     device.MoveTaskToBack();
-  } else if (!IsIPhone() && device.platform == engine::Platform::Desktop) {
+  } else if (device.platform == engine::Platform::Desktop) {
     // A desktop user who confirms "exit" expects the window to close.
     logger().Log("Exit confirmed: the app quits");
     device.RequestQuit();

@@ -5,13 +5,13 @@
 namespace desktop {
 
 void ShowConsentDialog(std::function<void(bool consented)> answered) {
-  DialogSpec spec;
-  spec.title = "Your privacy";
-  spec.lines = {"We and our partners would like to use data about this device",
+  DialogContent content;
+  content.title = "Your privacy";
+  content.lines = {"We and our partners would like to use data about this device",
                 "to measure adverts and to improve the app."};
-  spec.choices = {{"ConsentDeclineButton", "Do not consent", [answered] { answered(false); }},
+  content.choices = {{"ConsentDeclineButton", "Do not consent", [answered] { answered(false); }},
                   {"ConsentAcceptButton", "Consent", [answered] { answered(true); }, true}};
-  ShowWindowDialog(spec);
+  ShowWindowDialog(content);
 }
 
 }  // namespace desktop

@@ -18,22 +18,22 @@ void ShowShareDialog(const engine::SharePayload& share, const std::string& dataD
   }
   bool onClipboard = !copied.empty() && SDL_SetClipboardText(copied.c_str()) == 0;
 
-  DialogSpec spec;
-  spec.title = share.title.empty() ? "Share" : share.title;
-  if (!share.subject.empty()) spec.lines.push_back(share.subject);
-  if (!share.text.empty()) spec.lines.push_back(share.text);
-  if (!share.link.empty()) spec.lines.push_back(share.link);
+  DialogContent content;
+  content.title = share.title.empty() ? "Share" : share.title;
+  if (!share.subject.empty()) content.lines.push_back(share.subject);
+  if (!share.text.empty()) content.lines.push_back(share.text);
+  if (!share.link.empty()) content.lines.push_back(share.link);
   if (!share.file.empty()) {
     std::string path = share.file.rfind("file://", 0) == 0 ? share.file.substr(7) : share.file;
-    spec.lines.push_back("File: " + std::filesystem::path(path).filename().string());
+    content.lines.push_back("File: " + std::filesystem::path(path).filename().string());
   }
-  if (onClipboard) spec.lines.push_back("The text and the link are on the clipboard.");
+  if (onClipboard) content.lines.push_back("The text and the link are on the clipboard.");
   if (!share.file.empty())
-    spec.choices.push_back({"DialogShowFile", "Show the file", [file = share.file, dataDir] {
+    content.choices.push_back({"DialogShowFile", "Show the file", [file = share.file, dataDir] {
                               ShowInDataDirectory(file, dataDir);
                             }});
-  spec.choices.push_back({"DialogClose", "Close", nullptr, true});
-  ShowWindowDialog(spec);
+  content.choices.push_back({"DialogClose", "Close", nullptr, true});
+  ShowWindowDialog(content);
 }
 
 }  // namespace desktop

@@ -33,7 +33,7 @@ engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const st
 }
 }  // namespace
 
-engine::GameObject* ShowWindowDialog(const DialogSpec& spec) {
+engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   if (!scene) return nullptr;
   const engine::Rect screen = SceneLayout::kScreen;
@@ -44,23 +44,23 @@ engine::GameObject* ShowWindowDialog(const DialogSpec& spec) {
   root->AddComponent<engine::Image>()->sprite = {"dialogShade"};
   root->AddComponent<engine::Button>();
 
-  const float panelH = kPad + kTitleH + spec.lines.size() * kLineH + kPad + kChoiceH + kPad;
+  const float panelH = kPad + kTitleH + content.lines.size() * kLineH + kPad + kChoiceH + kPad;
   engine::GameObject* panel = scene->CreateObject("DialogPanel", root);
   panel->localPosition = {(screen.w - kPanelW) / 2, std::max(0.0f, (screen.h - panelH) / 2), 0};
   panel->size = {kPanelW, panelH};
   panel->AddComponent<engine::Image>()->sprite = {"dialogPanel"};
 
-  AddText(*scene, panel, "DialogTitle", spec.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kInk);
+  AddText(*scene, panel, "DialogTitle", content.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kInk);
   float y = kPad + kTitleH;
-  for (size_t i = 0; i < spec.lines.size(); ++i, y += kLineH)
-    AddText(*scene, panel, "DialogLine", spec.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, 21, kInkSoft);
+  for (size_t i = 0; i < content.lines.size(); ++i, y += kLineH)
+    AddText(*scene, panel, "DialogLine", content.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, 21, kInkSoft);
 
   y += kPad;
   auto closed = std::make_shared<bool>(false);  // two choices pressed in one frame: the first counts
-  const float count = static_cast<float>(spec.choices.size());
+  const float count = static_cast<float>(content.choices.size());
   const float gap = count > 0 ? (kPanelW - count * kChoiceW) / (count + 1) : 0;
-  for (size_t i = 0; i < spec.choices.size(); ++i) {
-    const DialogChoice& choice = spec.choices[i];
+  for (size_t i = 0; i < content.choices.size(); ++i) {
+    const DialogChoice& choice = content.choices[i];
     engine::GameObject* button = scene->CreateObject(choice.name, panel);
     button->localPosition = {gap + i * (kChoiceW + gap), y, 0};
     button->size = {kChoiceW, kChoiceH};

@@ -26,7 +26,7 @@ struct DialogChoice {
   bool strong = false;  // the choice the dialog leads to
 };
 
-struct DialogSpec {
+struct DialogContent {
   std::string title;
   std::vector<std::string> lines;
   std::vector<DialogChoice> choices;
@@ -34,6 +34,6 @@ struct DialogSpec {
 
 // Adds the dialog on top of the loaded scene; null when no scene is loaded. The root is
 // named "WindowDialog".
-engine::GameObject* ShowWindowDialog(const DialogSpec& spec);
+engine::GameObject* ShowWindowDialog(const DialogContent& content);
 
 }  // namespace desktop
