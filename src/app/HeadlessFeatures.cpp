@@ -8,6 +8,7 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
   AddShellCommands(commands);
+  AddAdsCommands(commands);
   AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
@@ -16,6 +17,7 @@ ScenarioCommandTable HeadlessCommandTable() {
 void InstallHeadlessFeatures() {
   InstallRecordingHeadless();
   InstallShellHeadless();
+  InstallAdsHeadless();
   InstallMidiHeadless();
 }
 

@@ -50,8 +50,10 @@ class Runner {
     engine::Engine& eng = engine::Engine::Get();
     engine::Device& device = eng.device();
     device.headless = true;
-    // A run never depends on how fast the machine or the server is.
+    // A run never depends on how fast the machine or the server is, nor on a host
+    // outside it.
     eng.web().lockstep = true;
+    eng.web().onlyOverride = true;
     try {
       ApplySetup(scenario.setup);
     } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop

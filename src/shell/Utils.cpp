@@ -1,6 +1,7 @@
 #include "shell/Utils.h"
 
 #include "BuildSettings.h"
+#include "ads/BannerAds.h"
 #include "ads/InterstitialAds.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -19,6 +20,7 @@ struct SharedServices {
   Logger logger{"Utils"};
   Timer timer;
   Social social;
+  BannerAds bannerAds;
   InterstitialAds interstitialAds;
   FirebaseAnalytics firebaseAnalytics;
   OVFirebaseMessaging ovFireBaseMessaging;
@@ -36,6 +38,7 @@ UserPrefs& Utils::userPref() { return Services().userPref; }
 Logger& Utils::logger() { return Services().logger; }
 Timer& Utils::timer() { return Services().timer; }
 Social& Utils::social() { return Services().social; }
+BannerAds& Utils::bannerAds() { return Services().bannerAds; }
 InterstitialAds& Utils::interstitialAds() { return Services().interstitialAds; }
 FirebaseAnalytics& Utils::firebaseAnalytics() { return Services().firebaseAnalytics; }
 OVFirebaseMessaging& Utils::ovFireBaseMessaging() { return Services().ovFireBaseMessaging; }

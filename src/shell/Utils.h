@@ -17,6 +17,7 @@ namespace OV {
 
 class Timer;
 class Social;
+class BannerAds;
 class InterstitialAds;
 class FirebaseAnalytics;
 class OVFirebaseMessaging;
@@ -28,6 +29,7 @@ class Utils {
   static Logger& logger();
   static Timer& timer();
   static Social& social();
+  static BannerAds& bannerAds();
   static InterstitialAds& interstitialAds();
   static FirebaseAnalytics& firebaseAnalytics();
   static OVFirebaseMessaging& ovFireBaseMessaging();

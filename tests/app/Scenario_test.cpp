@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "mic-source \"my take.WAV\"", "mic-source", {"my take.WAV"}},
         ValidCase{true, "window 1280 720", "window", {"1280", "720"}},
         ValidCase{true, "window 1 8192", "window", {"1", "8192"}},
+        ValidCase{true, "installed", "installed", {}},
+        ValidCase{true, "installed com.a com.b", "installed", {"com.a", "com.b"}},
+        ValidCase{true, "http-base http://127.0.0.1:8080", "http-base", {"http://127.0.0.1:8080"}},
+        ValidCase{true, "http-base https://localhost/", "http-base", {"https://localhost/"}},
+        ValidCase{true, "http-base http://[::1]:9000", "http-base", {"http://[::1]:9000"}},
+        ValidCase{true, "ad-load banner ok", "ad-load", {"banner", "ok"}},
+        ValidCase{true, "ad-load interstitial fail 5", "ad-load", {"interstitial", "fail", "5"}},
+        ValidCase{true, "ad-load appopen ok 0", "ad-load", {"appopen", "ok", "0"}},
 
         ValidCase{false, "frames 0", "frames", {"0"}},
         ValidCase{false, "frames 120", "frames", {"120"}},
@@ -122,11 +130,38 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "push {}", "push", {"{}"}},
         ValidCase{false, "token abc123", "token", {"abc123"}},
         ValidCase{false, "dump", "dump", {}},
+        ValidCase{false, "ad-close", "ad-close", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
         ValidCase{false, "screenshot out/Shot.PNG", "screenshot", {"out/Shot.PNG"}}));
 
 // Commands of the language whose feature is not in this build: a well-formed line is
 // refused before anything runs, so that a scenario never passes by checking nothing.
+// Every command of today's language is built, so two stand for them here: a setup
+// command `chime [loud]` and a running one `ring N`, entries without an action.
+const app::ScenarioCommandTable& TableWithUnbuilt() {
+  static const app::ScenarioCommandTable table = [] {
+    app::ScenarioCommandTable t = app::HeadlessCommandTable();
+    t.Add({"chime", app::ScenarioStage::Setup,
+           [](const app::ScenarioArgs& c) -> app::ScenarioError {
+             if (auto e = c.Count(0, 1, "[loud]")) return e;
+             if (c.a.size() == 1) return c.Enum(0, {"loud"}, "[loud]");
+             return std::nullopt;
+           },
+           {}});
+    t.Add({"ring", app::ScenarioStage::Running,
+           [](const app::ScenarioArgs& c) -> app::ScenarioError {
+             if (auto e = c.Count(1, 1, "N")) return e;
+             return c.Int(0, 1, 9, "N, a whole number from 1 to 9");
+           },
+           {}});
+    return t;
+  }();
+  return table;
+}
+app::ScenarioParseResult ParseWithUnbuilt(const std::string& text) {
+  return app::ParseScenario(text, kKeys, TableWithUnbuilt());
+}
+
 struct UnbuiltCase {
   bool setup;
   std::string line;
@@ -139,22 +174,16 @@ class UnbuiltLine : public ::testing::TestWithParam<UnbuiltCase> {};
 TEST_P(UnbuiltLine, IsRefusedAsNotAvailable) {
   const UnbuiltCase& c = GetParam();
   std::string text = c.setup ? "platform android\n" + c.line + "\nstart\n" : "start\n" + c.line + "\n";
-  auto r = Parse(text);
+  auto r = ParseWithUnbuilt(text);
   EXPECT_FALSE(r.scenario);
   EXPECT_EQ(r.error, "scenario line 2: " + c.name + " is not available in this build");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
                          ::testing::Values(
-        UnbuiltCase{true, "installed", "installed"},
-        UnbuiltCase{true, "installed com.a com.b", "installed"},
-        UnbuiltCase{true, "http-base http://127.0.0.1:8080", "http-base"},
-        UnbuiltCase{true, "http-base https://localhost/", "http-base"},
-        UnbuiltCase{true, "http-base http://[::1]:9000", "http-base"},
-        UnbuiltCase{true, "ad-load banner ok", "ad-load"},
-        UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
-        UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
-        UnbuiltCase{false, "ad-close", "ad-close"}));
+        UnbuiltCase{true, "chime", "chime"},
+        UnbuiltCase{true, "chime loud", "chime"},
+        UnbuiltCase{false, "ring 3", "ring"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -492,7 +521,8 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"installed", "http-base", "ad-load", "ad-close"};
+  // Every command of the language has its feature in this build.
+  const std::vector<std::string> unbuilt = {};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);
@@ -519,19 +549,16 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
 TEST(ScenarioFile, UnbuiltCommandsAreCheckedInPlaceFirst) {
   // Where a line stands and what it holds are checked before whether this build has it,
   // so a file is right in every other way by the time the feature lands.
-  EXPECT_EQ(Parse("start\nad-load banner ok\n").error,
-            "scenario line 2: setup command 'ad-load' after start (line 1)");
-  EXPECT_EQ(Parse("ad-close\n").error, "scenario line 1: running command 'ad-close' before start");
-  EXPECT_EQ(Parse("start\nmidi 90 3G\n").error,
-            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '3G'");
-  EXPECT_EQ(Parse("start\nmidi\n").error,
-            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got nothing");
-  EXPECT_EQ(Parse("start\nmidi 100\n").error,
-            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '100'");
+  EXPECT_EQ(ParseWithUnbuilt("start\nchime\n").error, "scenario line 2: setup command 'chime' after start (line 1)");
+  EXPECT_EQ(ParseWithUnbuilt("ring 3\n").error, "scenario line 1: running command 'ring' before start");
+  EXPECT_EQ(ParseWithUnbuilt("chime soft\nstart\n").error,
+            "scenario line 1: 'chime' expects [loud], got 'soft'");
+  EXPECT_EQ(ParseWithUnbuilt("start\nring 10\n").error,
+            "scenario line 2: 'ring' expects N, a whole number from 1 to 9, got '10'");
   // The first refused line wins, whether it is refused for its form or for this build.
-  EXPECT_EQ(Parse("ad-close\nstart\n").error, "scenario line 1: running command 'ad-close' before start");
-  EXPECT_EQ(Parse("installed com.a\nplatform windows\nstart\n").error,
-            "scenario line 1: installed is not available in this build");
+  EXPECT_EQ(ParseWithUnbuilt("ring 1\nstart\n").error, "scenario line 1: running command 'ring' before start");
+  EXPECT_EQ(ParseWithUnbuilt("chime\nplatform windows\nstart\n").error,
+            "scenario line 1: chime is not available in this build");
 }
 
 TEST(ScenarioCommandTable, RefusesAnEntryItCannotUse) {

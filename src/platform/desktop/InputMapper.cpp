@@ -1,5 +1,7 @@
 #include "platform/desktop/InputMapper.h"
 
+#include "platform/desktop/AdOverlay.h"
+
 #include <cmath>
 #include <set>
 
@@ -50,6 +52,8 @@ int InputMapper::TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create
 void InputMapper::PointerDown(int pointerKey, Vec2 window, const SceneLayout& layout, int fingerId) {
   if (pointers_.count(pointerKey)) PointerUp(pointerKey, window, layout);
   Vec2 design = ToDesign(window);
+  // An advert over the scene takes the pointer before any control or key can.
+  if (AdOverlayTakesPointer(design)) return;
   PointerTarget target = layout.TargetAt(design);
   Pointer p;
   if (target.button) {

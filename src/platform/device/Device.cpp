@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace engine {
@@ -8,6 +9,10 @@ int64_t Device::NowUnixMs() const {
   if (clock_) return *clock_;
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+bool Device::HasLaunchIntent(const std::string& package) const {
+  return std::find(installedPackages.begin(), installedPackages.end(), package) != installedPackages.end();
 }
 
 void Device::OpenURL(const std::string& url) {

@@ -30,6 +30,9 @@ class Device {
   std::string version;
   std::string packageId;
   std::vector<std::string> installedPackages;
+  // Android's package manager: whether `package` has a launch intent (an installed app
+  // that can be started). Headless, the scenario's installed packages have one.
+  bool HasLaunchIntent(const std::string& package) const;
   std::string persistentDataPath;
 
   // Wall clock in Unix milliseconds: simulated once set (headless), real otherwise.

@@ -1,13 +1,8 @@
 // The web layer against a server on 127.0.0.1: what a routine sees when it waits for a
 // request, in which frame it resumes, the limits, and picture decoding.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -16,12 +11,14 @@
 #include "platform/net/Web.h"
 #include "platform/net/WebRequest.h"
 #include "support/HttpServer.h"
+#include "support/TestPng.h"
 
 namespace {
 
 using engine::WebRequest;
 using Result = engine::WebRequest::Result;
 using test_support::HttpAnswer;
+using test_support::PngBytes;
 
 // Sends one request from its start step and notes the frame in which the routine resumed.
 class Fetcher : public engine::Component {
@@ -40,19 +37,6 @@ class Fetcher : public engine::Component {
     resumedFrame = engine::Engine::Get().clock().frameCount;
   }
 };
-
-std::string PngBytes(int width, int height) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
-  auto path = std::filesystem::temp_directory_path() / ("web_test_" + std::to_string(getpid()) + ".png");
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path);
-  return bytes.str();
-}
 
 class WebTest : public ::testing::Test {
  protected:
