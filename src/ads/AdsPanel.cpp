@@ -28,7 +28,7 @@ bool IsOpenableAdvertLink(const std::string& link) {
 }  // namespace
 
 AdsPanel::AdsPanel() {
-  engine::Web& web = engine::Engine::Get().web();
+  engine::Web& web = engine::Web::current();
   URL_ADS_CONFIG = web.Address(settings::kAdsConfigHost, "/r/velmora/ads_config.json");
   URL_ADS_CONFIG_IOS = web.Address(settings::kAdsConfigHost, "/r/velmora/ios/ads_config.json");
 }
@@ -120,7 +120,7 @@ bool AdsPanel::IsAppInstalled(const std::string& bundleID) {
   bool launchIntent = false;
   try {
     logger.Log("Asking package manager");
-    launchIntent = engine::Engine::Get().device().HasLaunchIntent(bundleID);
+    launchIntent = engine::Device::current().HasLaunchIntent(bundleID);
   } catch (const std::exception& e) {
     logger.Log(std::string("Error occured") + e.what());
     launchIntent = false;
@@ -131,7 +131,7 @@ bool AdsPanel::IsAppInstalled(const std::string& bundleID) {
 
 engine::Routine AdsPanel::DownloadImage(std::string imgUrl) {
   logger.Log("Downloading Ad Image: " + imgUrl);
-  std::string address = engine::Engine::Get().web().Redirected(settings::kAdsConfigHost, imgUrl);
+  std::string address = engine::Web::current().Redirected(settings::kAdsConfigHost, imgUrl);
   std::shared_ptr<engine::WebRequest> request = engine::WebRequest::GetTexture(address);
   request->Send();
   engine::WaitUntil done{[request] { return request->isDone(); }};
@@ -180,7 +180,7 @@ void AdsPanel::DownloadAdsApplication() {
     logger.Error("Not opening the advert link: only http, https and market links are opened: " + link);
     return;
   }
-  engine::Engine::Get().device().OpenURL(link);
+  engine::Device::current().OpenURL(link);
 }
 
 }  // namespace OV

@@ -6,7 +6,7 @@
 
 namespace OV {
 namespace {
-int64_t Now() { return engine::Engine::Get().device().NowUnixMs(); }
+int64_t Now() { return engine::Device::current().NowUnixMs(); }
 }  // namespace
 
 void AppOpenAdController::Awake() {

@@ -14,7 +14,7 @@
 namespace app {
 
 DesktopShell::DesktopShell(const std::string& dataDir) {
-  engine::Device& device = engine::Engine::Get().device();
+  engine::Device& device = engine::Device::current();
   device.openUrlHandler = [](const std::string& url) { desktop::OpenAddress(url); };
   device.shareHandler = [dataDir](const engine::SharePayload& share) { desktop::ShowShareDialog(share, dataDir); };
   device.quitHandler = [] {
@@ -30,7 +30,7 @@ DesktopShell::DesktopShell(const std::string& dataDir) {
 }
 
 DesktopShell::~DesktopShell() {
-  engine::Device& device = engine::Engine::Get().device();
+  engine::Device& device = engine::Device::current();
   device.openUrlHandler = nullptr;
   device.shareHandler = nullptr;
   device.quitHandler = nullptr;

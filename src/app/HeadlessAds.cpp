@@ -78,13 +78,13 @@ void AddAdsCommands(ScenarioCommandTable& commands) {
   using S = ScenarioStage;
   commands.Add({"installed", S::Setup, [](const ScenarioArgs& c) { return c.Count(0, -1, "PACKAGE..."); },
                 [](const ScenarioCommand& cmd) {
-                  auto& installed = engine::Engine::Get().device().installedPackages;
+                  auto& installed = engine::Device::current().installedPackages;
                   installed.insert(installed.end(), cmd.args.begin(), cmd.args.end());
                 }});
   commands.Add({"http-base", S::Setup, CheckHttpBase, [](const ScenarioCommand& cmd) {
                   std::string base = cmd.args[0];
                   while (!base.empty() && base.back() == '/') base.pop_back();
-                  engine::Engine::Get().web().baseOverride = base;
+                  engine::Web::current().baseOverride = base;
                 }});
   commands.Add({"ad-load", S::Setup, CheckAdLoad, [](const ScenarioCommand& cmd) {
                   sdk::AdNetwork::Answer answer;

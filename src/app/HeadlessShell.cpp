@@ -122,8 +122,8 @@ void InstallShellHeadless() {
       events.push_back({{"event", e.name}, {"params", params}});
     }
     world["analytics"] = events;
-    world["movedToBack"] = engine::Engine::Get().device().movedToBack;
-    world["quitRequested"] = engine::Engine::Get().device().quitRequested;
+    world["movedToBack"] = engine::Device::current().movedToBack;
+    world["quitRequested"] = engine::Device::current().quitRequested;
   });
 }
 

@@ -17,7 +17,7 @@ bool Approximately(float a, float b) {
 }  // namespace
 
 void AutoSwitchLayout::Update() {
-  engine::Vec2 screen = engine::Engine::Get().input().screenSize;
+  engine::Vec2 screen = engine::Input::current().screenSize;
   float aspect = screen.x / screen.y;
   if (Approximately(aspect, m_PreviousAspectRatio)) return;
   if (!portraitModeLayoutTransform || !landscapeModeLayoutTransform) return;

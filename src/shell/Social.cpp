@@ -17,7 +17,7 @@ engine::Routine Social::Share() {
   payload.text = "I found this app and I think you should look at it. It's pretty good";
   payload.link = Utils::IsIPhone() ? std::string(settings::kAppStorePage)
                                    : std::string(settings::kPlayStorePage) + settings::kPackageId;
-  engine::Engine::Get().device().Share(payload);
+  engine::Device::current().Share(payload);
 }
 
 }  // namespace OV

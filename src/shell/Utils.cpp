@@ -31,7 +31,7 @@ SharedServices& Services() {
   return services;
 }
 
-engine::Device& Device() { return engine::Engine::Get().device(); }
+engine::Device& Device() { return engine::Device::current(); }
 }  // namespace
 
 UserPrefs& Utils::userPref() { return Services().userPref; }
@@ -56,8 +56,8 @@ void Utils::Error(LogText msg) {
   if (Logger::LOG_LEVEL_ERROR) logger().Error(msg);
 }
 
-bool Utils::IsAndroid() { return Device().platform == engine::Platform::Android; }
-bool Utils::IsIPhone() { return Device().platform == engine::Platform::IOS; }
+bool Utils::IsAndroid() { return engine::Device::current().platform == engine::Platform::Android; }
+bool Utils::IsIPhone() { return engine::Device::current().platform == engine::Platform::IOS; }
 bool Utils::IsEditor() { return !IsAndroid() && !IsIPhone(); }
 
 engine::GameObject* Utils::GetGameObjectByName(const std::string& name) {

@@ -125,7 +125,7 @@ TEST_F(StartupTest, TheNamePlateFollowsTheScreensShapeOncePerChange) {
     });
     return found && found->activeSelf();
   };
-  eng.input().screenSize = {1280, 720};
+  engine::Input::current().screenSize = {1280, 720};
   Frames(1);
   EXPECT_TRUE(active("LandscapeLayout"));
   EXPECT_FALSE(active("PortraitLayout"));
@@ -137,11 +137,11 @@ TEST_F(StartupTest, TheNamePlateFollowsTheScreensShapeOncePerChange) {
   Frames(2);
   EXPECT_TRUE(active("PortraitLayout"));
 
-  eng.input().screenSize = {720, 1280};
+  engine::Input::current().screenSize = {720, 1280};
   Frames(1);
   EXPECT_TRUE(active("PortraitLayout"));
   EXPECT_FALSE(active("LandscapeLayout"));
-  eng.input().screenSize = {900, 900};  // square counts as portrait
+  engine::Input::current().screenSize = {900, 900};  // square counts as portrait
   Frames(1);
   EXPECT_TRUE(active("PortraitLayout"));
   EXPECT_FALSE(active("LandscapeLayout"));

@@ -16,7 +16,7 @@ class OVNetworkTest : public shell_test::ShellFixture {
   // Fetches `url` from a fresh component; the component's lines.
   std::vector<std::string> Fetch(const std::string& url) {
     engine::Engine& eng = engine::Engine::Get();
-    eng.web().lockstep = true;
+    engine::Web::current().lockstep = true;
     eng.RegisterScene("net", [this](engine::Scene& s) { net = s.CreateObject("Net")->AddComponent<OV::OVNetwork>(); });
     eng.LoadScene("net");
     log.clear();

@@ -36,7 +36,7 @@ class ShellFixture : public ::testing::Test {
     ASSERT_TRUE(engine::Engine::Get().prefs().OpenInMemory());
   }
 
-  engine::Device& device() { return engine::Engine::Get().device(); }
+  engine::Device& device() { return engine::Device::current(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60.0);
   }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Engine.h"
+
 namespace engine {
+
+Device& Device::current() { return Engine::Get().Service<Device>(); }
 
 int64_t Device::NowUnixMs() const {
   if (clock_) return *clock_;

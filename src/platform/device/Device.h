@@ -23,6 +23,9 @@ struct SharePayload {
 
 class Device {
  public:
+  // The engine's device, which the drivers set up.
+  static Device& current();
+
   Platform platform = Platform::Desktop;
   bool buildRelease = true;
   bool developmentBuild = false;

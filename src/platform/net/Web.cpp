@@ -6,9 +6,16 @@
 #include <mutex>
 
 #include "platform/core/AppLog.h"
+#include "platform/core/Engine.h"
 #include "platform/net/WebRequest.h"
 
 namespace engine {
+
+Web& Web::current() { return Engine::Get().Service<Web>(); }
+
+// Finished requests are seen by this frame's routines.
+void Web::FrameStarting() { BeginFrame(Engine::Get().clock().frameCount); }
+
 
 struct Web::Transfer {
   CURL* easy = nullptr;

@@ -15,12 +15,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Engine.h"
+
 namespace engine {
 
 class WebRequest;
 
-class Web {
+class Web : public EngineListener {
  public:
+  // The engine's web service.
+  static Web& current();
   Web();
   ~Web();
   Web(const Web&) = delete;
@@ -44,6 +48,7 @@ class Web {
   // Called by the engine as a frame begins: moves every transfer on and finishes the
   // requests that are done. With lockstep, first waits for the earlier frames' requests.
   void BeginFrame(long long frame);
+  void FrameStarting() override;
   // Drives transfers until no request is in flight (shutting down, tests).
   void Finish();
 

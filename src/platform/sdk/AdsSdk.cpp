@@ -99,14 +99,14 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done
 }
 
 size_t AppStateEventNotifier::AddAppStateChanged(std::function<void(AppState)> listener) {
-  return engine::Engine::Get().device().onApplicationPause.AddListener(
+  return engine::Device::current().onApplicationPause.AddListener(
       [listener = std::move(listener)](bool background) {
         if (listener) listener(background ? AppState::Background : AppState::Foreground);
       });
 }
 
 void AppStateEventNotifier::RemoveAppStateChanged(size_t id) {
-  engine::Engine::Get().device().onApplicationPause.RemoveListener(id);
+  engine::Device::current().onApplicationPause.RemoveListener(id);
 }
 
 // ---- banner ------------------------------------------------------------------------

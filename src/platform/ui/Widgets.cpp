@@ -92,6 +92,6 @@ float Animator::CurrentAlpha() const {
 
 void LayoutRebuilder::MarkLayoutForRebuild(GameObject* rect) { (void)rect; }
 
-EventSystem& EventSystem::current() { return Engine::Get().events(); }
+EventSystem& EventSystem::current() { return Engine::Get().Service<EventSystem>(); }
 
 }  // namespace engine

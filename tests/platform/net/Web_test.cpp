@@ -48,7 +48,7 @@ class WebTest : public ::testing::Test {
   Fetcher* Run(std::shared_ptr<WebRequest> request, bool lockstep = true, int maxFrames = 600) {
     engine::Engine::Reset();  // frames count from 1 again
     engine::Engine& eng = engine::Engine::Get();
-    eng.web().lockstep = lockstep;
+    engine::Web::current().lockstep = lockstep;
     eng.RegisterScene("net", [&](engine::Scene& s) { fetcher = s.CreateObject("Fetcher")->AddComponent<Fetcher>(); });
     fetcher = nullptr;
     eng.LoadScene("net");

@@ -115,7 +115,7 @@ TEST_F(AdsSdkTest, TheNotifierFollowsTheDeviceUntilRemoved) {
   std::vector<std::string> heard;
   size_t id = sdk::AppStateEventNotifier::AddAppStateChanged(
       [&](sdk::AppState s) { heard.push_back(sdk::AppStateName(s)); });
-  engine::Device& device = engine::Engine::Get().device();
+  engine::Device& device = engine::Device::current();
   device.SetBackground(true);
   device.SetBackground(false);
   sdk::AppStateEventNotifier::RemoveAppStateChanged(id);
