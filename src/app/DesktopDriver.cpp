@@ -27,6 +27,7 @@
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlMicrophone.h"
+#include "platform/desktop/WindowWatch.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
@@ -138,7 +139,6 @@ SDL_Window* OpenWindow() {
   }
   SDL_Window* window = SDL_CreateWindow("Sonaris", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) SDL_SetWindowMinimumSize(window, 320, 180);
   return window;
 }
 
@@ -177,6 +177,10 @@ class Desktop {
       StopApp();
       return false;
     }
+    // Set once the renderer is there: making one may recreate the window underneath.
+    // Below this size every label of the keys and bars is still readable.
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    watch_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     OpenSound();
     device_.openUrlHandler = [](const std::string& url) { OpenUrl(url); };
@@ -195,14 +199,18 @@ class Desktop {
     return true;
   }
 
-  // Hands the waiting SDL events on; false once the user (or the self-check) quit.
+  // Hands the waiting SDL events on; false once the user (or the self-check) quit, or
+  // the window was closed or destroyed from outside.
   bool PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) return false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      watch_->Handle(e);
+      if (watch_->gone()) return false;
       Handle(e);
     }
-    return true;
+    return !watch_->gone();
   }
 
   // One frame: the engine, the sound without a card, the picture, the share sheets, then
@@ -238,6 +246,7 @@ class Desktop {
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    watch_->Settle();
     if (smoke_) return smoke_->passed() ? 0 : 1;
     return 0;
   }
@@ -325,6 +334,7 @@ class Desktop {
   std::unique_ptr<desktop::SceneRenderer> painter_;
   KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
   std::optional<desktop::InputMapper> input_;
+  std::optional<desktop::WindowWatch> watch_;
   std::deque<engine::SharePayload> shares_;
   bool minimised_ = false;
   double frameSeconds_ = 1.0 / 60;
