@@ -8,6 +8,7 @@
 #include "platform/ui/Widgets.h"
 #include "recording/AudioPlayer.h"
 #include "recording/AudioRecorder.h"
+#include "recording/MicrophoneNotice.h"
 #include "recording/MuteSwitchDetector.h"
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
@@ -164,6 +165,21 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   muteText->detector = detector;
 
   detector->onMuteSwitchChanged->AddListener([muteController](bool muted) { muteController->OnMuteSwitchChanged(muted); });
+
+  // The microphone notice rests above the top edge like the mute notice and slides down
+  // to just below it; a press on it sends it away early.
+  engine::GameObject* micObject = MakeButton(scene, canvas, "MicrophoneNotice", "microphonePanel",
+                                             {(kScreenW - kMuteW) / 2, kMuteHiddenY}, {kMuteW, kMuteH});
+  auto* micAnimator = micObject->AddComponent<engine::Animator>();
+  micAnimator->states["MicrophoneNoticeShow"] = {{0, kKeyboardY + 16 - kMuteHiddenY}, 1, 0.25f};
+  micAnimator->states["MicrophoneNoticeHide"] = {{0, 0}, 1, 0.25f};
+  auto* micNotice = micObject->AddComponent<OV::MicrophoneNotice>();
+  micNotice->message =
+      MakeLabel(scene, micObject, "MicrophoneMessage", "", {24, 16}, {kMuteW - 48, 40}, 20)->GetComponent<engine::Text>();
+  micNotice->hint =
+      MakeLabel(scene, micObject, "MicrophoneHint", "", {24, 56}, {kMuteW - 48, 28}, 16)->GetComponent<engine::Text>();
+  micObject->GetComponent<engine::Button>()->onClick.AddListener([micNotice] { micNotice->Hide(); });
+  recorder->notice = micNotice;
   detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
 }
 
