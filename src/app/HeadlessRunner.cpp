@@ -25,6 +25,10 @@ std::vector<AudioTap>& Taps() {
   static std::vector<AudioTap> taps;
   return taps;
 }
+std::vector<std::function<void()>>& FrameStarts() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
 
 // A scenario step that cannot be carried out (the `press` of a button that is not
 // there): reported like a parse error, with the line.
@@ -93,6 +97,7 @@ class Runner {
   // One frame of the run: engine frame, simulated clock, mixer block, audio taps.
   void Frame() {
     engine::Engine& eng = engine::Engine::Get();
+    for (auto& step : FrameStarts()) step();
     eng.RunFrame(kFrame);
     clockRemainder_ += kFrame * 1000.0;
     auto whole = static_cast<int64_t>(clockRemainder_);
@@ -138,6 +143,8 @@ void FailScenario(const ScenarioCommand& cmd, const std::string& what) {
 }
 
 void AddHeadlessAudioTap(AudioTap tap) { Taps().push_back(std::move(tap)); }
+
+void AddHeadlessFrameStart(std::function<void()> step) { FrameStarts().push_back(std::move(step)); }
 
 int RunHeadless(const HeadlessOptions& options) {
   const ScenarioCommandTable commands = HeadlessCommandTable();

@@ -160,9 +160,9 @@ TEST_F(WebTest, AnAnswerThatNeverComesEndsByItsTimeout) {
 
 TEST_F(WebTest, WithoutLockstepAFrameNeverWaitsForTheServer) {
   server.Route("/held", {200, "at last", "text/plain", true});
-  engine::Engine& eng = engine::Engine::Get();
   auto request = WebRequest::Get(server.base() + "/held");
   Fetcher* f = Run(request, /*lockstep=*/false, /*maxFrames=*/20);
+  engine::Engine& eng = engine::Engine::Get();  // Run made a fresh engine
   // Twenty frames went by while the server held its answer.
   EXPECT_FALSE(request->isDone());
   EXPECT_EQ(f->resumedFrame, -1);
