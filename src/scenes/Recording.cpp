@@ -1,6 +1,7 @@
 // The record button and the recordings button at the right end of the top bar, the
-// recordings panel that slides in from the right edge, the player of takes, and the mute
-// notice that slides down from above the screen.
+// recordings panel that slides in from the right edge below the bar (so the record
+// button stays in reach while the list is open), the player of takes, and the mute and
+// microphone notices that slide down from above the screen.
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
 #include "recording/RecordingPanel.h"
+#include "scenes/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 
@@ -26,6 +28,8 @@ constexpr float kRecordingsButtonX = 1144;
 constexpr float kButtonY = (kTopBarH - kButtonSide) / 2;
 
 constexpr float kPanelW = 480;
+constexpr float kPanelY = kTopBarH;
+constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kListX = 16;
 constexpr float kListY = 96;
 constexpr float kRowW = kPanelW - 2 * kListX;
@@ -36,6 +40,21 @@ constexpr float kRowButton = 52;
 constexpr float kMuteW = 560;
 constexpr float kMuteH = 96;
 constexpr float kMuteHiddenY = -kMuteH - 24;
+
+// Shows `notice` while `list` holds no row. It sits on an object that stays active, so
+// it goes on watching while the notice is hidden.
+class ShowWhenEmpty : public engine::Component {
+  SONARIS_COMPONENT(ShowWhenEmpty)
+ public:
+  engine::GameObject* list = nullptr;
+  engine::GameObject* notice = nullptr;
+  void LateUpdate() override {
+    if (!list || !notice) return;
+    bool empty = true;
+    for (const auto& child : list->children()) empty = empty && !child->activeSelf();
+    if (notice->activeSelf() != empty) notice->SetActive(empty);
+  }
+};
 
 // Stacks the container's active children top to bottom (the list's vertical layout).
 class RowStack : public engine::Component {
@@ -120,8 +139,8 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   // The recordings panel rests just beyond the right edge and slides in by its width.
   engine::GameObject* panelObject = scene.CreateObject("RecordingsPanel", canvas);
-  panelObject->localPosition = {kScreenW, 0, 0};
-  panelObject->size = {kPanelW, kScreenH};
+  panelObject->localPosition = {kScreenW, kPanelY, 0};
+  panelObject->size = {kPanelW, kPanelH};
   panelObject->AddComponent<engine::Image>()->sprite = {"recordingsPanel"};
   auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
   panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
@@ -135,9 +154,28 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   engine::GameObject* list = scene.CreateObject("RecordingList", panelObject);
   list->localPosition = {kListX, kListY, 0};
-  list->size = {kRowW, kScreenH - kListY - 16};
+  list->size = {kRowW, kPanelH - kListY - 16};
   list->AddComponent<RowStack>()->spacing = kRowGap;
   panel->row = MakeRowTemplate(scene, list, player, panel);
+
+  // An empty list says why it is empty and how to fill it.
+  engine::GameObject* empty = MakeLabel(scene, panelObject, "RecordingsEmpty", "No recordings yet",
+                                        {kListX, kListY + 24}, {kRowW, 40}, 24);
+  empty->GetComponent<engine::Text>()->align = engine::TextAlign::Center;
+  MakeLabel(scene, empty, "RecordingsEmptyHint", "Press the record button to start a take,", {0, 56}, {kRowW, 28}, 18)
+      ->GetComponent<engine::Text>()
+      ->align = engine::TextAlign::Center;
+  MakeLabel(scene, empty, "RecordingsEmptyHint2", "press it again to stop: the take appears here", {0, 88},
+            {kRowW, 28}, 18)
+      ->GetComponent<engine::Text>()
+      ->align = engine::TextAlign::Center;
+  auto* watcher = panelObject->AddComponent<ShowWhenEmpty>();
+  watcher->list = list;
+  watcher->notice = empty;
+
+  auto* back = panelObject->AddComponent<CloseOnBack>();
+  back->isOpen = [panelAnimator] { return panelAnimator->lastState() == "RecordingPanelShow"; };
+  back->close = [panel] { panel->HideRecordingsPanel(); };
 
   openList->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
 

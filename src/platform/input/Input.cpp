@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 
@@ -43,6 +44,7 @@ bool Input::IsFingerDown(int fingerId) const {
 }
 
 void Input::BeginFrame() {
+  back_ = std::exchange(backPending_, false);
   touches_.clear();
   std::vector<Finger> kept;
   for (auto& f : fingers_) {
@@ -71,7 +73,10 @@ void Input::BeginFrame() {
 void Input::Clear() {
   fingers_.clear();
   touches_.clear();
+  backPending_ = back_ = false;
 }
+
+bool Input::TakeBack() { return std::exchange(Engine::Get().input().back_, false); }
 
 int Input::touchCount() { return Engine::Get().input().count(); }
 Touch Input::GetTouch(int index) { return Engine::Get().input().touch(index); }

@@ -28,6 +28,9 @@ class Input {
   bool IsFingerDown(int fingerId) const;
   void BeginFrame();
   void Clear();
+  // The platform's back key (Esc on the desktop, the phone's back button), seen in the
+  // next frame.
+  void PressBack() { backPending_ = true; }
 
   // Screen size in pixels (the window, or the scenario's `window`).
   Vec2 screenSize{1280, 720};
@@ -37,6 +40,9 @@ class Input {
   static Touch GetTouch(int index);
   int count() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(index); }
+  // True once per back press, in the frame after it: the first component to take it
+  // handles it (closes what it shows), so one press closes one thing.
+  static bool TakeBack();
 
  private:
   struct Finger {
@@ -49,6 +55,8 @@ class Input {
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
+  bool backPending_ = false;
+  bool back_ = false;
 };
 
 }  // namespace engine
