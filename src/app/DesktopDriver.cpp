@@ -19,7 +19,7 @@
 
 #include "app/AppStartup.h"
 #include "app/DesktopSmoke.h"
-#include "app/KeyboardMap.h"
+#include "app/ComputerKeys.h"
 #include "keyboard/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -229,6 +229,7 @@ class Desktop {
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
     eng_.input().screenSize = WindowSize(window_);
+    keys_.BeforeFrame();
     input_->BeforeFrame();
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
@@ -357,7 +358,7 @@ class Desktop {
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
   std::unique_ptr<desktop::SceneRenderer> painter_;
-  KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
+  ComputerKeys keys_{4};
   std::optional<desktop::InputMapper> input_;
   std::optional<desktop::WindowWatch> watch_;
   std::unique_ptr<engine::MidiKeyboard> midi_;
