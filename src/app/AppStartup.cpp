@@ -42,7 +42,7 @@ bool Writable(const fs::path& dir) {
 
 bool PrepareApp(const std::string& dataDir) {
   engine::Engine& eng = engine::Engine::Get();
-  engine::Device& device = eng.device();
+  engine::Device& device = engine::Device::current();
   std::string dir = dataDir.empty() ? DefaultDataDir() : dataDir;
   if (dir.empty() || !Writable(dir)) {
     std::fprintf(stderr, "sonaris: the data directory '%s' cannot be written\n", dir.c_str());

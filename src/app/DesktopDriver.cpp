@@ -165,7 +165,7 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 class Desktop {
  public:
   explicit Desktop(std::optional<SmokeTest> smoke)
-      : eng_(engine::Engine::Get()), device_(eng_.device()), smoke_(std::move(smoke)) {}
+      : eng_(engine::Engine::Get()), device_(engine::Device::current()), smoke_(std::move(smoke)) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -192,11 +192,11 @@ class Desktop {
     device_.openUrlHandler = [](const std::string& url) { OpenUrl(url); };
     device_.shareHandler = [this](const engine::SharePayload& payload) { shares_.push_back(payload); };
 
-    eng_.input().screenSize = WindowSize(window_);
+    engine::Input::current().screenSize = WindowSize(window_);
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
-    input_->SetWindowSize(eng_.input().screenSize);
-    midi_ = scenes::MakeMidiKeyboard(eng_.input(), Say);
+    input_->SetWindowSize(engine::Input::current().screenSize);
+    midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
     LaunchApp();
@@ -228,7 +228,7 @@ class Desktop {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
-    eng_.input().screenSize = WindowSize(window_);
+    engine::Input::current().screenSize = WindowSize(window_);
     keys_.BeforeFrame();
     input_->BeforeFrame();
     // MIDI that came in since the last frame, before this frame's key pass.
@@ -254,7 +254,7 @@ class Desktop {
     midiPorts_.reset();  // the ports' threads stop before their queues go
     midi_->ReleaseAll();
     StopApp();
-    eng_.microphone().SetBackend(nullptr);
+    engine::Microphone::current().SetBackend(nullptr);
     speakers_.Close();
     device_.openUrlHandler = nullptr;
     device_.shareHandler = nullptr;
@@ -291,7 +291,7 @@ class Desktop {
       Say("sound: the " + speakers_.deviceDriver() + " device runs " + std::to_string(speakers_.obtained().samples) +
           "-frame periods");
     }
-    if (!desktop::InstallSdlMicrophone(eng_.microphone(), why)) Say("the microphone is off: " + why);
+    if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
   }
 
   void Handle(const SDL_Event& e) {
@@ -311,8 +311,8 @@ class Desktop {
           input_->ReleaseAll();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          eng_.input().screenSize = WindowSize(window_);
-          input_->SetWindowSize(eng_.input().screenSize);
+          engine::Input::current().screenSize = WindowSize(window_);
+          input_->SetWindowSize(engine::Input::current().screenSize);
           break;
         default:
           break;

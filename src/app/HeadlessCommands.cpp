@@ -68,7 +68,7 @@ engine::Vec2 TouchPoint(const ScenarioCommand& cmd) {
 }
 
 void Touch(const ScenarioCommand& cmd) {
-  engine::Input& input = engine::Engine::Get().input();
+  engine::Input& input = engine::Input::current();
   int id = std::stoi(cmd.args[0]);
   if (cmd.args[1] == "down") {
     input.FingerDown(id, TouchPoint(cmd));
@@ -135,8 +135,8 @@ void Drag(const ScenarioCommand& cmd) {
   });
 }
 
-engine::Device& TheDevice() { return engine::Engine::Get().device(); }
-engine::Microphone& TheMicrophone() { return engine::Engine::Get().microphone(); }
+engine::Device& TheDevice() { return engine::Device::current(); }
+engine::Microphone& TheMicrophone() { return engine::Microphone::current(); }
 
 void AddSetupCommands(ScenarioCommandTable& t) {
   using S = ScenarioStage;
@@ -188,7 +188,7 @@ void AddSetupCommands(ScenarioCommandTable& t) {
            return c.Int(1, 1, kScenarioMaxWindowSide, "a whole height H" + range);
          },
          [](const ScenarioCommand& cmd) {
-           engine::Engine::Get().input().screenSize = {std::stof(cmd.args[0]), std::stof(cmd.args[1])};
+           engine::Input::current().screenSize = {std::stof(cmd.args[0]), std::stof(cmd.args[1])};
          }});
 }
 
@@ -223,7 +223,7 @@ void AddRunningCommands(ScenarioCommandTable& t) {
          },
          Scroll});
   t.Add({"drag", S::Running, OneText("NAME"), Drag});
-  t.Add({"back", S::Running, Nothing, [](const ScenarioCommand&) { engine::Engine::Get().input().PressBack(); }});
+  t.Add({"back", S::Running, Nothing, [](const ScenarioCommand&) { engine::Input::current().PressBack(); }});
   t.Add({"background", S::Running, Nothing, [](const ScenarioCommand&) { TheDevice().SetBackground(true); }});
   t.Add({"foreground", S::Running, Nothing, [](const ScenarioCommand&) { TheDevice().SetBackground(false); }});
   t.Add({"clock-advance", S::Running,

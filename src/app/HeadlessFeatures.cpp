@@ -7,6 +7,7 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddRunnerCommands(commands);
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
+  AddAdsCommands(commands);
   AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
@@ -14,6 +15,7 @@ ScenarioCommandTable HeadlessCommandTable() {
 
 void InstallHeadlessFeatures() {
   InstallRecordingHeadless();
+  InstallAdsHeadless();
   InstallMidiHeadless();
 }
 

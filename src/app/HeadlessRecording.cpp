@@ -147,7 +147,7 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
 };
 
 HeadlessMicrophone* CurrentBackend() {
-  return dynamic_cast<HeadlessMicrophone*>(engine::Engine::Get().microphone().backend());
+  return dynamic_cast<HeadlessMicrophone*>(engine::Microphone::current().backend());
 }
 
 // The button of the active row showing `file` (child 1 play, 2 share, 3 delete), or null.
@@ -219,7 +219,7 @@ void AddRecordingCommands(ScenarioCommandTable& commands) {
 }
 
 void InstallRecordingHeadless() {
-  engine::Engine::Get().microphone().SetBackend(std::make_unique<HeadlessMicrophone>());
+  engine::Microphone::current().SetBackend(std::make_unique<HeadlessMicrophone>());
   AddHeadlessAudioTap([](const float* stereo, int frames) {
     if (HeadlessMicrophone* mic = CurrentBackend()) mic->Hear(stereo, frames);
   });

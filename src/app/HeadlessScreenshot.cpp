@@ -17,7 +17,7 @@ namespace {
 
 void SaveScreenshot(const ScenarioCommand& cmd) {
   engine::Engine& eng = engine::Engine::Get();
-  engine::Vec2 size = eng.input().screenSize;
+  engine::Vec2 size = engine::Input::current().screenSize;
   std::string error;
   // Relative names are taken from the scenario's folder, like every file it names.
   const std::string path = ResolveScenarioPath(cmd.args[0]);

@@ -43,7 +43,7 @@ bool EndsWithWavIgnoringCase(const std::string& name) {
 
 void AudioRecorder::Start() {
   buttonImage = gameObject()->GetComponent<engine::Image>();
-  const int removed = RemoveUnfinishedSaves(engine::Engine::Get().device().persistentDataPath);
+  const int removed = RemoveUnfinishedSaves(engine::Device::current().persistentDataPath);
   if (removed > 0)
     logger.Log("Removed " + std::to_string(removed) + " unfinished recording file" + (removed == 1 ? "" : "s") +
                " left by an interrupted save");
@@ -54,7 +54,7 @@ int AudioRecorder::ChooseFrequency(int minFreq, int maxFreq) {
 }
 
 void AudioRecorder::OnRecordingButtonPressed() {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   if (isRecordingOn) {
     StopAndSave();
     return;
@@ -93,7 +93,7 @@ void AudioRecorder::StopAndSave() {
   if (buttonImage) buttonImage->sprite = recordingOff;
   const std::string filename = GetRecordingFileName();
   EndRecording(audioSource);
-  const std::string directory = engine::Engine::Get().device().persistentDataPath;
+  const std::string directory = engine::Device::current().persistentDataPath;
   Save(directory, filename, audioSource ? audioSource->clip().get() : nullptr);
 }
 
@@ -102,7 +102,7 @@ void AudioRecorder::OnDestroy() {
 }
 
 engine::Routine AudioRecorder::AskMicrophonePermission() {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   mic.RequestPermission();
   // Named: GCC 12 mishandles the captures of a temporary awaiter.
   engine::WaitUntil answered{[&mic] { return !mic.permissionPending(); }};
@@ -113,11 +113,11 @@ engine::Routine AudioRecorder::AskMicrophonePermission() {
 }
 
 std::string AudioRecorder::GetRecordingFileName() const {
-  return "recording-" + std::to_string(engine::Engine::Get().device().NowUnixMs()) + ".wav";
+  return "recording-" + std::to_string(engine::Device::current().NowUnixMs()) + ".wav";
 }
 
 void AudioRecorder::EndRecording(engine::AudioSource* source) {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   if (!source || !source->clip()) {
     mic.End(kDefaultDevice);
     return;

@@ -25,10 +25,10 @@ namespace {
 constexpr float kButtonSide = 80;
 constexpr float kRecordButtonX = 1048;
 constexpr float kRecordingsButtonX = 1144;
-constexpr float kButtonY = (kTopBarH - kButtonSide) / 2;
+constexpr float kButtonY = kTopBarY + (kTopBarH - kButtonSide) / 2;
 
 constexpr float kPanelW = 480;
-constexpr float kPanelY = kTopBarH;
+constexpr float kPanelY = kTopBarY + kTopBarH;
 constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kListX = 16;
 constexpr float kListY = 96;

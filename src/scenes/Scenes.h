@@ -20,6 +20,8 @@ void BuildMainScene(engine::Scene& scene);
 engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canvas);
 // The top bar: pitch, coupler, note labels, zoom. `keyboard` carries the KeyController.
 engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard);
+// The house-advert panel and the advertising components; returns the panel's object.
+engine::GameObject* BuildAds(engine::Scene& scene, engine::GameObject* canvas);
 // The record button, the recordings panel and the mute notice.
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas);
 

@@ -1,5 +1,8 @@
 #include "shell/Utils.h"
 
+#include "ads/BannerAds.h"
+#include "ads/InterstitialAds.h"
+
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 
@@ -9,6 +12,8 @@ namespace {
 struct SharedServices {
   UserPrefs userPref;
   Logger logger{"Utils"};
+  BannerAds bannerAds;
+  InterstitialAds interstitialAds;
 };
 
 SharedServices& Services() {
@@ -19,6 +24,8 @@ SharedServices& Services() {
 
 UserPrefs& Utils::userPref() { return Services().userPref; }
 Logger& Utils::logger() { return Services().logger; }
+BannerAds& Utils::bannerAds() { return Services().bannerAds; }
+InterstitialAds& Utils::interstitialAds() { return Services().interstitialAds; }
 
 void Utils::Log(LogText tag, LogText msg) {
   if (Logger::LOG_LEVEL_DEBUG) logger().Log(tag, msg);
@@ -33,8 +40,8 @@ void Utils::Error(LogText msg) {
   if (Logger::LOG_LEVEL_ERROR) logger().Error(msg);
 }
 
-bool Utils::IsAndroid() { return engine::Engine::Get().device().platform == engine::Platform::Android; }
-bool Utils::IsIPhone() { return engine::Engine::Get().device().platform == engine::Platform::IOS; }
+bool Utils::IsAndroid() { return engine::Device::current().platform == engine::Platform::Android; }
+bool Utils::IsIPhone() { return engine::Device::current().platform == engine::Platform::IOS; }
 bool Utils::IsEditor() { return !IsAndroid() && !IsIPhone(); }
 
 engine::GameObject* Utils::GetGameObjectByName(const std::string& name) {

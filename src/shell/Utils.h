@@ -14,11 +14,16 @@ class GameObject;
 
 namespace OV {
 
+class BannerAds;
+class InterstitialAds;
+
 class Utils {
  public:
   // Shared service objects.
   static UserPrefs& userPref();
   static Logger& logger();
+  static BannerAds& bannerAds();
+  static InterstitialAds& interstitialAds();
 
   static void Log(LogText tag, LogText msg);
   static void Log(LogText msg);

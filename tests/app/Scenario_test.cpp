@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "mic-source \"my take.WAV\"", "mic-source", {"my take.WAV"}},
         ValidCase{true, "window 1280 720", "window", {"1280", "720"}},
         ValidCase{true, "window 1 8192", "window", {"1", "8192"}},
+        ValidCase{true, "installed", "installed", {}},
+        ValidCase{true, "installed com.a com.b", "installed", {"com.a", "com.b"}},
+        ValidCase{true, "http-base http://127.0.0.1:8080", "http-base", {"http://127.0.0.1:8080"}},
+        ValidCase{true, "http-base https://localhost/", "http-base", {"https://localhost/"}},
+        ValidCase{true, "http-base http://[::1]:9000", "http-base", {"http://[::1]:9000"}},
+        ValidCase{true, "ad-load banner ok", "ad-load", {"banner", "ok"}},
+        ValidCase{true, "ad-load interstitial fail 5", "ad-load", {"interstitial", "fail", "5"}},
+        ValidCase{true, "ad-load appopen ok 0", "ad-load", {"appopen", "ok", "0"}},
 
         ValidCase{false, "frames 0", "frames", {"0"}},
         ValidCase{false, "frames 120", "frames", {"120"}},
@@ -112,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "mute \"ring off\"", "mute", {"ring off"}},
         ValidCase{false, "clock-advance 86400000", "clock-advance", {"86400000"}},
         ValidCase{false, "dump", "dump", {}},
+        ValidCase{false, "ad-close", "ad-close", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
         ValidCase{false, "screenshot out/Shot.PNG", "screenshot", {"out/Shot.PNG"}}));
 
@@ -136,11 +145,6 @@ TEST_P(UnbuiltLine, IsRefusedAsNotAvailable) {
 
 INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
                          ::testing::Values(
-        UnbuiltCase{true, "installed", "installed"},
-        UnbuiltCase{true, "installed com.a com.b", "installed"},
-        UnbuiltCase{true, "http-base http://127.0.0.1:8080", "http-base"},
-        UnbuiltCase{true, "http-base https://localhost/", "http-base"},
-        UnbuiltCase{true, "http-base http://[::1]:9000", "http-base"},
         UnbuiltCase{true, "consent unknown", "consent"},
         UnbuiltCase{true, "consent not-required", "consent"},
         UnbuiltCase{true, "consent required noform", "consent"},
@@ -149,12 +153,8 @@ INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
         UnbuiltCase{true, "consent-fail update \"no network\"", "consent-fail"},
         UnbuiltCase{true, "consent-fail load oops", "consent-fail"},
         UnbuiltCase{true, "consent-fail show \"\"", "consent-fail"},
-        UnbuiltCase{true, "ad-load banner ok", "ad-load"},
-        UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
-        UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
         UnbuiltCase{false, "push {}", "push"},
-        UnbuiltCase{false, "token abc123", "token"},
-        UnbuiltCase{false, "ad-close", "ad-close"}));
+        UnbuiltCase{false, "token abc123", "token"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -488,8 +488,7 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot", "back"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"installed", "http-base", "consent", "consent-answer", "consent-fail",
-                                            "ad-load",   "push",      "token",   "ad-close"};
+  const std::vector<std::string> unbuilt = {"consent", "consent-answer", "consent-fail", "push", "token"};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);

@@ -16,7 +16,7 @@ class RecorderFlowTest : public RecordingFixture {
  protected:
   std::string Sprite() { return Get<engine::Image>("RecordButton")->sprite.name; }
   std::string TakeName() {
-    return "recording-" + std::to_string(engine::Engine::Get().device().NowUnixMs()) + ".wav";
+    return "recording-" + std::to_string(engine::Device::current().NowUnixMs()) + ".wav";
   }
 };
 

@@ -132,8 +132,8 @@ TEST_F(RecorderListTest, NameWithABackslashIsPlayedSharedAndDeleted) {
   Frame();
   EXPECT_EQ(Count("OV_LOG: <Utils> Playing audio Clip: " + name + " (AudioClip)"), 1u);
   PressRow(name, 2);
-  ASSERT_EQ(engine::Engine::Get().device().shares.size(), 1u);
-  EXPECT_EQ(engine::Engine::Get().device().shares[0].file, dir.string() + "/" + name);
+  ASSERT_EQ(engine::Device::current().shares.size(), 1u);
+  EXPECT_EQ(engine::Device::current().shares[0].file, dir.string() + "/" + name);
   PressRow(name, 3);
   EXPECT_EQ(Count("OV_LOG: <Utils> " + name + " file exists, deleting..."), 1u);
   EXPECT_TRUE(Rows().empty());
@@ -184,7 +184,7 @@ TEST_F(RecorderListTest, LinksAndOtherNonRegularFilesAreNeverTakes) {
     player->ShareSoundFile();
     Frame();
     EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_ERROR: <Utils> Cannot share x.wav: no such recording file"});
-    EXPECT_TRUE(engine::Engine::Get().device().shares.empty());
+    EXPECT_TRUE(engine::Device::current().shares.empty());
     from = log.size();
     panel()->DeleteFile();
     EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_LOG: <Utils> File not found: x.wav"});
@@ -236,8 +236,7 @@ TEST_F(RecorderListTest, OpenPanelSaysWhenItIsEmptyAndLeavesTheRecordButtonInRea
   desktop::SceneLayout layout;
   layout.Build(engine::Engine::Get().activeScene());
   engine::GameObject* record = Find("RecordButton");
-  const engine::Vec2 middle{record->localPosition.x + record->size.x / 2, record->localPosition.y + record->size.y / 2};
-  EXPECT_EQ(layout.TargetAt(middle).button, record->GetComponent<engine::Button>());
+  EXPECT_EQ(layout.TargetAt(record->WorldRect().Center()).button, record->GetComponent<engine::Button>());
 
   // A take made while the list is open shows up at the next opening; the text goes.
   Press("RecordButton");
@@ -252,7 +251,7 @@ TEST_F(RecorderListTest, OpenPanelSaysWhenItIsEmptyAndLeavesTheRecordButtonInRea
 TEST_F(RecorderListTest, BackKeyClosesTheOpenPanelOnly) {
   Load();
   auto back = [this] {
-    engine::Engine::Get().input().PressBack();
+    engine::Input::current().PressBack();
     Frame();
   };
   back();  // closed: nothing to close, nothing played

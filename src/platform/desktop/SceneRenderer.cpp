@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"
+#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Pictures.h"
 
 namespace desktop {
@@ -84,6 +85,7 @@ SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, f
     w = (w + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
     h = (h + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
   }
+  if (item.texture) return PixelsTexture(*item.texture);
   const bool known = IsKnownPicture(item.picture);
   const bool plate = item.kind == ItemKind::Plate || (item.button && !known);
   std::string key = (plate ? "plate:" + item.picture + "|" + item.object->name + (item.hasCaption ? "|c" : "")
@@ -101,6 +103,35 @@ SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, f
     surface = PaintPicture(item.picture, w, h, unit, fonts_);
   }
   return Remember(key, surface);
+}
+
+SDL_Texture* SceneRenderer::PixelsTexture(const engine::Texture& pixels) {
+  // One texture per picture, scaled when drawn: a downloaded picture is not repainted.
+  std::string key = "pixels:" + std::to_string(reinterpret_cast<uintptr_t>(&pixels)) + "|" +
+                    std::to_string(pixels.width) + "x" + std::to_string(pixels.height);
+  if (SDL_Texture* t = Lookup(key)) return t;
+  if (cache_.count(key)) return nullptr;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
+                                                         pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* copy = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (view) SDL_FreeSurface(view);
+  return Remember(key, copy);
+}
+
+void SceneRenderer::DrawAdverts(float s, engine::Vec2 o) {
+  for (const AdOverlayItem& advert : AdOverlay()) {
+    DrawItem item;
+    item.kind = ItemKind::Picture;
+    item.picture = advert.picture;
+    item.rect = advert.rect;
+    SDL_Rect dst = PixelRect(item.rect, s, o);
+    if (dst.w <= 0 || dst.h <= 0) continue;
+    SDL_Texture* t = PictureTexture(item, dst.w, dst.h, s);
+    if (!t) continue;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  }
 }
 
 SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w,
@@ -213,6 +244,7 @@ void SceneRenderer::Draw(engine::Scene* scene, const Highlight& highlight) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  DrawAdverts(s, o);
   if (frame_ % 60 == 0) Evict();
 }
 

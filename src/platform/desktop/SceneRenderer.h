@@ -50,6 +50,9 @@ class SceneRenderer {
     long long lastUsed = 0;
   };
   SDL_Texture* PictureTexture(const DrawItem& item, int w, int h, float unit);
+  SDL_Texture* PixelsTexture(const engine::Texture& pixels);
+  // The ad network's adverts above everything (AdOverlay).
+  void DrawAdverts(float scale, engine::Vec2 offset);
   SDL_Texture* TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w, int* h);
   SDL_Texture* Remember(const std::string& key, SDL_Surface* surface);
   SDL_Texture* Lookup(const std::string& key);

@@ -22,6 +22,9 @@ struct SharePayload {
 
 class Device {
  public:
+  // The engine's device, which the drivers set up.
+  static Device& current();
+
   Platform platform = Platform::Desktop;
   bool buildRelease = true;
   bool developmentBuild = false;
@@ -29,6 +32,9 @@ class Device {
   std::string version;
   std::string packageId;
   std::vector<std::string> installedPackages;
+  // Android's package manager: whether `package` has a launch intent (an installed app
+  // that can be started). Headless, the scenario's installed packages have one.
+  bool HasLaunchIntent(const std::string& package) const;
   std::string persistentDataPath;
 
   // Wall clock in Unix milliseconds: simulated once set (headless), real otherwise.

@@ -76,9 +76,9 @@ void Input::Clear() {
   backPending_ = back_ = false;
 }
 
-bool Input::TakeBack() { return std::exchange(Engine::Get().input().back_, false); }
-
-int Input::touchCount() { return Engine::Get().input().count(); }
-Touch Input::GetTouch(int index) { return Engine::Get().input().touch(index); }
+Input& Input::current() { return Engine::Get().Service<Input>(); }
+int Input::touchCount() { return current().count(); }
+Touch Input::GetTouch(int index) { return current().touch(index); }
+bool Input::TakeBack() { return std::exchange(current().back_, false); }
 
 }  // namespace engine

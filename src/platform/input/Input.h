@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
 namespace engine {
@@ -18,8 +19,11 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-class Input {
+class Input : public EngineListener {
  public:
+  // The engine's touch input, which the drivers feed.
+  static Input& current();
+
   // Driver side.
   void FingerDown(int fingerId, Vec2 screen);
   void FingerMove(int fingerId, Vec2 screen);
@@ -27,6 +31,7 @@ class Input {
   void FingerCancel(int fingerId);
   bool IsFingerDown(int fingerId) const;
   void BeginFrame();
+  void FrameStarting() override { BeginFrame(); }
   void Clear();
   // The platform's back key (Esc on the desktop, the phone's back button), seen in the
   // next frame.

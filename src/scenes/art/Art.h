@@ -57,6 +57,12 @@ void PaintAdvert(Raster& r, Fonts& f, float u);
 // The face of a button without a picture: an icon chosen from its names, else its name.
 void PaintButtonFace(Raster& r, Fonts& f, float u, const desktop::ButtonFace& face);
 
+// The test ad network's adverts (Adverts.cpp): the banner, a full-screen advert of a
+// kind ("Interstitial", "App open") and the close button over it.
+void PaintTestBanner(Raster& r, Fonts& f, float u);
+void PaintTestFullScreenAd(Raster& r, Fonts& f, float u, const std::string& kind);
+void PaintTestAdClose(Raster& r, Fonts& f, float u);
+
 // The app's icon on a square raster (AppIcon.cpp): the desktop's menu, the window.
 void PaintAppIcon(Raster& r);
 
