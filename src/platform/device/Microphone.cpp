@@ -54,8 +54,9 @@ std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loo
                                              std::string* why) {
   const std::string name = Resolve(device);
   auto EngineError = [why](std::string_view where, const std::string& what) {
+    constexpr std::string_view kPrefix = "Start: ";
     if (why)
-      *why = what.substr(what.find(": ") + 2);
+      *why = std::string_view(what).starts_with(kPrefix) ? what.substr(kPrefix.size()) : what;
     else
       engine::EngineError(where, what);
   };
