@@ -77,7 +77,7 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
     if (preparedRate_ == frequency && !file_.empty()) return true;
     engine::WavLoadResult loaded = engine::LoadWav(filePath_, filePath_);
     if (!loaded.clip) {
-      error = "cannot read " + filePath_ + ": " + loaded.error;
+      error = "cannot read " + QuoteScenarioToken(filePath_) + ": " + loaded.error;
       return false;
     }
     const engine::AudioClip& clip = *loaded.clip;
@@ -169,7 +169,7 @@ void PressRowButton(const ScenarioCommand& cmd) {
   const std::string& file = cmd.args[0];
   const std::string& action = cmd.args[1];
   const size_t index = action == "play" ? 1 : action == "share" ? 2 : 3;
-  if (!RowButton(file, index)) FailScenario(cmd, "no recordings-list row showing '" + file + "'");
+  if (!RowButton(file, index)) FailScenario(cmd, "no recordings-list row showing " + QuoteScenarioToken(file));
   // Found again when the press happens: an earlier press of the same frame may have
   // rebuilt the list (a deletion, the panel's opening) and destroyed this row.
   engine::Engine::Get().Post([file, index] {
@@ -177,7 +177,7 @@ void PressRowButton(const ScenarioCommand& cmd) {
       button->Press();
       return;
     }
-    engine::EngineError("row", "no recordings-list row showing '" + file + "' any more");
+    engine::EngineError("row", "no recordings-list row showing " + QuoteScenarioToken(file) + " any more");
   });
 }
 

@@ -23,8 +23,8 @@ void SaveScreenshot(const ScenarioCommand& cmd) {
   const std::string path = ResolveScenarioPath(cmd.args[0]);
   if (!desktop::SaveSceneScreenshot(eng.activeScene(), static_cast<int>(std::lround(size.x)),
                                     static_cast<int>(std::lround(size.y)), path, error))
-    std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line, path.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line,
+                 QuoteScenarioToken(path).c_str(), error.c_str());
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ bool EndsWithWavIgnoringCase(const std::string& name) {
 
 // --- AudioRecorder ---------------------------------------------------------------
 
+void AudioRecorder::Awake() {
+  // Every instance that wakes listens (a copy made by Instantiate included), and every
+  // one that wakes is told OnDestroy, where it stops.
+  pauseListener_ =
+      engine::Device::current().onApplicationPause.AddListener([this](bool paused) { OnApplicationPause(paused); });
+}
+
 void AudioRecorder::Start() {
   buttonImage = gameObject()->GetComponent<engine::Image>();
   const int removed = RemoveUnfinishedSaves(engine::Device::current().persistentDataPath);
@@ -98,7 +105,12 @@ void AudioRecorder::StopAndSave() {
 }
 
 void AudioRecorder::OnDestroy() {
+  engine::Device::current().onApplicationPause.RemoveListener(pauseListener_);
   if (isRecordingOn) StopAndSave();
+}
+
+void AudioRecorder::OnApplicationPause(bool paused) {
+  if (paused && isRecordingOn) StopAndSave();
 }
 
 engine::Routine AudioRecorder::AskMicrophonePermission() {

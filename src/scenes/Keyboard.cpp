@@ -62,8 +62,7 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
     mark->fontSize = 18;
     mark->color = kLetterOnWhite;
   }
-  auto* voice = key->AddComponent<engine::AudioSource>();
-  voice->setClip(LoadVoice(name));
+  SetUpKeyVoice(*key->AddComponent<engine::AudioSource>(), name);
   return key;
 }
 }  // namespace

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "package com.example.organ", "package", {"com.example.organ"}},
         ValidCase{true, "clock 1767225600000", "clock", {"1767225600000"}},
         ValidCase{true, "clock 0", "clock", {"0"}},
-        ValidCase{true, "clock 9223372036854775807", "clock", {"9223372036854775807"}},
+        ValidCase{true, "clock 253402300799999", "clock", {"253402300799999"}},
         ValidCase{true, "mic-devices", "mic-devices", {}},
         ValidCase{true, "mic-devices \"USB Mic\" Headset", "mic-devices", {"USB Mic", "Headset"}},
         ValidCase{true, "mic-caps 0 0", "mic-caps", {"0", "0"}},
@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "foreground", "foreground", {}},
         ValidCase{false, "mute \"ring off\"", "mute", {"ring off"}},
         ValidCase{false, "clock-advance 86400000", "clock-advance", {"86400000"}},
+        ValidCase{false, "clock-advance 253402300799999", "clock-advance", {"253402300799999"}},
         ValidCase{false, "dump", "dump", {}},
         ValidCase{false, "ad-close", "ad-close", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
@@ -205,17 +206,20 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"version 1 2", "scenario line 1: 'version' expects TEXT, got extra argument '2'"},
         InvalidCase{"package", "scenario line 1: 'package' expects ID, got nothing"},
         InvalidCase{"clock now",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got 'now'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got 'now'"},
         InvalidCase{"clock -1",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '-1'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '-1'"},
         InvalidCase{"clock 9223372036854775808",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '9223372036854775808'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '9223372036854775808'"},
         InvalidCase{"clock 1.5e12",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '1.5e12'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '1.5e12'"},
+        // Past the end of the year 9999: a later jump or frame could overflow the clock.
+        InvalidCase{"clock 253402300800000",
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), "
+                    "got '253402300800000'"},
+        InvalidCase{"clock 9223372036854775807",
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), "
+                    "got '9223372036854775807'"},
         InvalidCase{"http-base 127.0.0.1:8080",
                     "scenario line 1: 'http-base' expects a URL http://HOST[:PORT] or https://HOST[:PORT], got "
                     "'127.0.0.1:8080'"},
@@ -326,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"start\nad-close x", "scenario line 2: 'ad-close' expects no arguments, got extra argument 'x'"},
         InvalidCase{"start\ndump all", "scenario line 2: 'dump' expects no arguments, got extra argument 'all'"},
         InvalidCase{"start\nclock-advance -5",
-                    "scenario line 2: 'clock-advance' expects MS, a non-negative integer, got '-5'"},
+                    "scenario line 2: 'clock-advance' expects MS (an integer from 0 to 253402300799999), got '-5'"},
+        InvalidCase{"start\nclock-advance 9223372036854775807",
+                    "scenario line 2: 'clock-advance' expects MS (an integer from 0 to 253402300799999), got '9223372036854775807'"},
         InvalidCase{"start\nclock-advance", "scenario line 2: 'clock-advance' expects MS, got nothing"},
         InvalidCase{"start\nscreenshot shot.jpg", "scenario line 2: 'screenshot' expects FILE.png, got 'shot.jpg'"},
         InvalidCase{"start\nscreenshot", "scenario line 2: 'screenshot' expects FILE.png, got nothing"}));
@@ -547,7 +553,7 @@ TEST(ScenarioFile, AcceptedNumbersAreSafeForTheRunnersConversions) {
   // cannot represent; whatever the parser accepts must convert.
   auto r = Parse(
       "mic-caps 2147483647 0\n"
-      "clock 9223372036854775807\n"
+      "clock 253402300799999\n"
       "start\n"
       "touch -2147483648 down 3.4e38 -3.4e38\n"
       "touch 2147483647 move 1e-37 0\n"

@@ -97,6 +97,16 @@ TEST_F(SceneRendererTest, TheDesignSpaceIsLetterboxedNeverStretched) {
   EXPECT_NE(At(400, 360).sum(), 0x14 + 0x0B + 0x06);
 }
 
+// SDL's sound threads read hints while they run; a hint set after the devices opened
+// (the renderer set one each time it was made, also after a device reset) was a data
+// race. Drawing leaves every hint as it found it and still scales smoothly.
+TEST_F(SceneRendererTest, DrawingSetsNoHint) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Draw();
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "nearest");
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+}
+
 TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
   // A sprite carrying its own pixels shows them, scaled to its rect.
   auto pixels = std::make_shared<engine::Texture>();

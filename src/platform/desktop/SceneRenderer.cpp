@@ -42,9 +42,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-}
+// No hint is set here: SDL's sound threads read hints while they run, and a renderer is
+// made again after a device reset with the sound open. Each texture gets its scaling
+// itself (Remember).
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, entry] : cache_)

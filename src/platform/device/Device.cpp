@@ -15,6 +15,15 @@ int64_t Device::NowUnixMs() const {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+void Device::SetClock(int64_t unixMs) { clock_ = std::clamp<int64_t>(unixMs, 0, kLatestUnixMs); }
+
+void Device::AdvanceClock(int64_t ms) {
+  if (!clock_) return;
+  // Both are inside ±kLatestUnixMs here, far from the ends of int64: the sum is exact.
+  ms = std::clamp<int64_t>(ms, -kLatestUnixMs, kLatestUnixMs);
+  clock_ = std::clamp<int64_t>(*clock_ + ms, 0, kLatestUnixMs);
+}
+
 bool Device::HasLaunchIntent(const std::string& package) const {
   return std::find(installedPackages.begin(), installedPackages.end(), package) != installedPackages.end();
 }

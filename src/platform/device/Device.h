@@ -38,11 +38,13 @@ class Device {
   std::string persistentDataPath;
 
   // Wall clock in Unix milliseconds: simulated once set (headless), real otherwise.
+  // The simulated clock stays within 0..kLatestUnixMs, so adding to it never overflows
+  // and every moment it shows has a calendar date and a short file name.
+  static constexpr int64_t kLatestUnixMs = 253402300799999;  // 9999-12-31 23:59:59.999 UTC
   int64_t NowUnixMs() const;
-  void SetClock(int64_t unixMs) { clock_ = unixMs; }
-  void AdvanceClock(int64_t ms) {
-    if (clock_) *clock_ += ms;
-  }
+  void SetClock(int64_t unixMs);
+  // Moves a simulated clock by ms (negative: back); it stops at either end.
+  void AdvanceClock(int64_t ms);
   bool clockSimulated() const { return clock_.has_value(); }
 
   // Opens an address with whatever the scheme calls for; always recorded.

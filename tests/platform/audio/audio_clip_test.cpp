@@ -67,4 +67,21 @@ TEST(AudioClip, SetDataWritesAtTheFrameOffset) {
   EXPECT_EQ(std::vector<float>(clip->data(), clip->data() + 8), expected);
 }
 
+TEST(AudioClip, LoopRegionIsTheWholeClipUnlessAValidOneIsSet) {
+  struct Case {
+    int start, end;
+    bool ok;
+  };
+  const Case cases[] = {{0, 10, true},  {2, 7, true},  {9, 10, true}, {5, 5, false},
+                        {6, 5, false},  {-1, 4, false}, {0, 11, false}};
+  for (const Case& c : cases) {
+    auto clip = AudioClip::Create("x", 10, 1, 48000);
+    EXPECT_EQ(clip->loopStart(), 0);
+    EXPECT_EQ(clip->loopEnd(), 10) << "no region set: the whole clip";
+    EXPECT_EQ(clip->SetLoopRegion(c.start, c.end), c.ok) << c.start << ".." << c.end;
+    EXPECT_EQ(clip->loopStart(), c.ok ? c.start : 0);
+    EXPECT_EQ(clip->loopEnd(), c.ok ? c.end : 10);
+  }
+}
+
 }  // namespace

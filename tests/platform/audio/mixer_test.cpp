@@ -1,7 +1,8 @@
-// The mixer: resampling by pitch and clip rate, channel layout, the end of a clip,
-// the main thread's view of "playing", declick fades, the limiter, clip lifetime,
-// voice ids, commands beyond the ring's capacity, and that the result does not depend
-// on how the driver slices its Render calls.
+// The mixer: resampling by pitch and clip rate, channel layout, the end of a clip and
+// loop regions, the main thread's view of "playing", declick fades, attacks and
+// releases, the bellows, the limiter, clip lifetime, voice ids, commands beyond the
+// ring's capacity, and that the result does not depend on how the driver slices its
+// Render calls.
 #include "platform/audio/Mixer.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ using engine::AudioClip;
 using engine::Mixer;
 
 constexpr int kRate = Mixer::kSampleRate;
-constexpr int kLatency = Mixer::kLimiterDelayFrames;
+constexpr int kLatency = 0;  // the mixer delays nothing: a sound leaves it in the frame it is made
 
 // A clip of `channels` channels, channel c holding a sine of frequency * (c + 1).
 std::shared_ptr<AudioClip> Sine(double frequency, int rate, double seconds, float amplitude, int channels = 1) {
@@ -168,6 +169,46 @@ TEST(Mixer, LoopingVoiceKeepsPlayingAndWrapsSmoothly) {
   EXPECT_NEAR(PeakOf(out, 2 * 30000), 0.4f, 0.001f);
 }
 
+// A clip with a lead-in (0.1), a loop region [200, 600) holding a ramp, and an end
+// (0.9) that a looping voice never reaches.
+std::shared_ptr<AudioClip> LeadLoopEnd() {
+  auto clip = AudioClip::Create("region", 1000, 1, kRate);
+  for (int i = 0; i < 1000; ++i) clip->data()[i] = i < 200 ? 0.1f : i < 600 ? 0.2f + 0.001f * (i - 200) : 0.9f;
+  clip->SetLoopRegion(200, 600);
+  return clip;
+}
+
+TEST(Mixer, LoopRegionRepeatsAfterTheLeadIn) {
+  Mixer mixer;
+  const int v = StartVoice(mixer, LeadLoopEnd(), 1.0f, /*loop=*/true);
+  std::vector<float> out = Render(mixer, 3000);
+  for (int k = 0; k < 3000; ++k) {
+    const int at = k < 200 ? k : 200 + (k - 200) % 400;
+    ASSERT_FLOAT_EQ(out[2 * k], Mixer::kMasterGain * (at < 200 ? 0.1f : 0.2f + 0.001f * (at - 200))) << "frame " << k;
+  }
+  // Looping off: the voice plays on through the end of the clip and stops.
+  mixer.SetLoop(v, false);
+  std::vector<float> rest = Render(mixer, 1000);
+  EXPECT_NEAR(PeakOf(rest), 0.9f * Mixer::kMasterGain, 1e-6f);
+  EXPECT_FALSE(mixer.IsPlaying(v));
+}
+
+TEST(Mixer, LoopRegionSeamIsSmoothAtAnyPitch) {
+  for (float pitch : {0.75f, 1.0f, 1.3f}) {
+    SCOPED_TRACE(pitch);
+    // 480 Hz makes whole cycles in the 10000-frame region, not in the lead-in or end.
+    auto clip = AudioClip::Create("sine", 13333, 1, kRate);
+    for (int i = 0; i < 13333; ++i)
+      clip->data()[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 480 * i / kRate));
+    clip->SetLoopRegion(1111, 11111);
+    Mixer mixer;
+    StartVoice(mixer, clip, pitch, /*loop=*/true);
+    std::vector<float> out = Render(mixer, 40000);
+    const float steady = LargestStep(out, 2 * 2000, 2 * 6000);
+    EXPECT_LE(LargestStep(out, 2 * 6000, out.size()), steady * 1.01f) << "no click where the region wraps";
+  }
+}
+
 // ---- the main thread's view ----
 
 TEST(Mixer, IsPlayingIsTheMainThreadsView) {
@@ -256,6 +297,151 @@ TEST(Mixer, VolumeChangesGlide) {
   EXPECT_FLOAT_EQ(out.back(), 0.25f * Mixer::kMasterGain);
 }
 
+// ---- attack and release ----
+
+// Frames until a voice of constant level reaches its full level, or -1.
+int FramesToFull(const std::vector<float>& out, float full) {
+  for (size_t k = 0; 2 * k < out.size(); ++k)
+    if (out[2 * k] >= full - 1e-6f) return static_cast<int>(k);
+  return -1;
+}
+
+TEST(Mixer, AttackRisesSmoothlyAndVariesALittleFromStartToStart) {
+  const float full = 0.5f * Mixer::kMasterGain;
+  const int attack = kRate / 10;
+  auto run = [&] {
+    Mixer mixer;
+    const int v = StartVoice(mixer, Constant(kRate, {0.5f}), 1.0f, /*loop=*/true);
+    mixer.SetAttack(v, 0.1f);
+    std::vector<int> lengths;
+    for (int press = 0; press < 8; ++press) {
+      mixer.Stop(v);
+      Render(mixer, 2 * Mixer::kDeclickFrames);
+      mixer.Play(v);
+      std::vector<float> out = Render(mixer, kRate / 4);
+      EXPECT_LT(out[0], 0.01f * full) << "from near silence";
+      for (size_t i = 2; i < out.size(); i += 2) {
+        if (out[i] < out[i - 2] - 1e-6f || out[i] - out[i - 2] > 4 * full / attack) {
+          ADD_FAILURE() << "an attack rises smoothly; not at frame " << i / 2;
+          break;
+        }
+      }
+      // Fast at first: most of the way up in the first half.
+      EXPECT_GT(out[2 * (attack / 2)], 0.75f * full);
+      lengths.push_back(FramesToFull(out, full));
+    }
+    return lengths;
+  };
+  const std::vector<int> lengths = run();
+  const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+  EXPECT_GE(*shortest, static_cast<int>(attack * (1 - Mixer::kAttackVariation)) - 1);
+  EXPECT_LE(*longest, static_cast<int>(attack * (1 + Mixer::kAttackVariation)) + 1);
+  EXPECT_GT(*longest - *shortest, attack / 50) << "every start alike";
+  EXPECT_EQ(run(), lengths) << "the same presses vary the same way on every run";
+}
+
+TEST(Mixer, StopRingsDownOverTheReleaseWhilePlayingTurnsFalseAtOnce) {
+  struct Case {
+    float seconds;
+    int frames;  // of sound after the Stop
+  };
+  for (const Case c : {Case{0, Mixer::kDeclickFrames}, Case{0.001f, Mixer::kDeclickFrames}, Case{0.03f, 1440}}) {
+    SCOPED_TRACE(c.seconds);
+    Mixer mixer;
+    const int v = StartVoice(mixer, Constant(kRate, {0.5f}), 1.0f, /*loop=*/true);
+    mixer.SetRelease(v, c.seconds);
+    Render(mixer, 1000);
+    mixer.Stop(v);
+    EXPECT_FALSE(mixer.IsPlaying(v));
+    std::vector<float> out = Render(mixer, 3000);
+    for (int k = 1; k < c.frames; ++k) ASSERT_LE(out[2 * k], out[2 * k - 2]) << "falls, frame " << k;
+    EXPECT_GT(out[2 * (c.frames - 2)], 0.0f);
+    EXPECT_GT(out[2 * (c.frames / 2)], 0.25f * 0.5f * Mixer::kMasterGain) << "halfway, still well above silence";
+    EXPECT_EQ(PeakOf(out, 2 * static_cast<size_t>(c.frames)), 0.0f);
+  }
+}
+
+TEST(Mixer, AQuickSecondReleaseDoesNotCutTheFirstShort) {
+  Mixer mixer;
+  const int v = mixer.CreateVoice();
+  mixer.SetClip(v, Constant(kRate, {0.5f}));
+  mixer.SetLoop(v, true);
+  mixer.SetAttack(v, 0.02f);  // so that a start is no step either
+  mixer.SetRelease(v, 0.03f);
+  mixer.Play(v);
+  std::vector<float> out = Render(mixer, 2000);
+  for (int step = 0; step < 4; ++step) {  // off, on, off, on 10 ms apart
+    if (step % 2 == 0)
+      mixer.Stop(v);
+    else
+      mixer.Play(v);
+    std::vector<float> block = Render(mixer, 480);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  EXPECT_LE(LargestStep(out, 0, out.size()), 0.01f) << "a release cut off clicks";
+}
+
+// ---- the bellows ----
+
+TEST(Mixer, VoicesOnTheBellowsShareTheAir) {
+  struct Case {
+    int voices;
+    bool bellows;
+  };
+  for (const Case c : {Case{1, true}, Case{2, true}, Case{10, true}, Case{39, true}, Case{10, false}}) {
+    SCOPED_TRACE(testing::Message() << c.voices << (c.bellows ? " on the bellows" : " on their own"));
+    Mixer mixer;
+    auto clip = Constant(kRate, {0.01f});
+    for (int i = 0; i < c.voices; ++i) {
+      const int v = StartVoice(mixer, clip, 1.0f, /*loop=*/true);
+      mixer.SetBellows(v, c.bellows);
+    }
+    std::vector<float> out = Render(mixer, kRate / 2);
+    const float each = c.bellows ? std::pow(static_cast<float>(c.voices), -Mixer::kBellowsExponent) : 1.0f;
+    EXPECT_NEAR(out.back(), Mixer::kMasterGain * 0.01f * c.voices * each, 1e-4f * out.back());
+  }
+}
+
+TEST(Mixer, BellowsGainGlidesWhenReedsOpenAndCountsNoReleasingOnes) {
+  Mixer mixer;
+  auto clip = Constant(kRate, {0.01f});
+  std::vector<int> voices;
+  for (int i = 0; i < 10; ++i) {
+    voices.push_back(mixer.CreateVoice());
+    mixer.SetClip(voices.back(), clip);
+    mixer.SetLoop(voices.back(), true);
+    mixer.SetBellows(voices.back(), true);
+  }
+  mixer.Play(voices[0]);
+  Render(mixer, kRate / 4);
+  for (int i = 1; i < 10; ++i) mixer.Play(voices[i]);
+  std::vector<float> out = Render(mixer, kRate / 2);
+  // From 10 x 0.01 at full air to 10 x 0.01 x 10^-k: smoothly, 95% of the way within
+  // 50 to 100 ms.
+  const float from = Mixer::kMasterGain * 0.1f, to = from * std::pow(10.0f, -Mixer::kBellowsExponent);
+  int settled = -1;
+  for (size_t k = 1; 2 * k < out.size(); ++k) {
+    ASSERT_LE(out[2 * k], out[2 * k - 2] + 1e-7f) << "only falls, frame " << k;
+    if (settled < 0 && out[2 * k] <= to + 0.05f * (from - to)) settled = static_cast<int>(k);
+  }
+  EXPECT_GE(settled, kRate * 50 / 1000);
+  EXPECT_LE(settled, kRate * 100 / 1000);
+  // A slide: one reed closes as the next opens. The air stays as it was.
+  Mixer slide;
+  const int a = StartVoice(slide, clip, 1.0f, true), b = slide.CreateVoice();
+  slide.SetClip(b, clip);
+  slide.SetLoop(b, true);
+  for (int v : {a, b}) {
+    slide.SetBellows(v, true);
+    slide.SetRelease(v, 0.03f);
+  }
+  Render(slide, kRate / 4);
+  slide.Stop(a);
+  slide.Play(b);
+  std::vector<float> during = Render(slide, kRate / 10);
+  EXPECT_NEAR(PeakOf(during, 2 * 1440), Mixer::kMasterGain * 0.01f, 1e-6f) << "the new reed at full air";
+}
+
 // ---- the limiter ----
 
 TEST(Mixer, TwentyFullScaleVoicesNeverClip) {
@@ -276,8 +462,8 @@ TEST(Mixer, TwentyFullScaleVoicesNeverClip) {
     std::vector<float> out = Render(mixer, kRate / 2);
     EXPECT_LE(PeakOf(out), 1.0f);
     // Held at the limiter's threshold, not clipped at full scale, and not muted.
-    EXPECT_LE(PeakOf(out), Mixer::kLimiterThreshold + 1e-4f);
-    EXPECT_GE(PeakOf(out, out.size() / 2), Mixer::kLimiterThreshold - 0.01f);
+    EXPECT_LE(PeakOf(out), Mixer::kLimiterCeiling + 1e-4f);
+    EXPECT_GE(PeakOf(out, out.size() / 2), Mixer::kLimiterCeiling - 0.01f);
   }
 }
 
@@ -317,6 +503,27 @@ TEST(Mixer, OneOrTwoOrdinaryVoicesPassUntouched) {
       ASSERT_NEAR(out[2 * (i + kLatency)], expected, 1e-6f) << "frame " << i;
       ASSERT_EQ(out[2 * (i + kLatency)], out[2 * (i + kLatency) + 1]);
     }
+  }
+}
+
+// Below the knee nothing changes; above it the output still grows with the input but
+// bends smoothly (no corner at the knee) and never passes the ceiling.
+TEST(Mixer, LimiterBendsSoftlyAboveTheKnee) {
+  float last = 0;
+  for (float level = 0.7f; level <= 2.5f; level += 0.02f) {
+    SCOPED_TRACE(level);
+    Mixer mixer;
+    StartVoice(mixer, Constant(kRate, {level / Mixer::kMasterGain}), 1.0f, /*loop=*/true);
+    const float out = Render(mixer, 256).back();
+    if (level <= Mixer::kLimiterKnee) {
+      EXPECT_FLOAT_EQ(out, level);
+    }
+    EXPECT_GE(out, last - 1e-6f);
+    EXPECT_LE(out, Mixer::kLimiterCeiling);
+    if (level > Mixer::kLimiterKnee && level < Mixer::kLimiterKnee + 0.03f) {
+      EXPECT_NEAR(out, level, 0.005f) << "a corner";
+    }
+    last = out;
   }
 }
 

@@ -100,6 +100,23 @@ Bytes Float32(std::initializer_list<float> samples) {
   return b;
 }
 
+// A 'smpl' chunk body with `loops` loops, the first from `start` to `last` (inclusive).
+Bytes SmplBody(uint32_t loops, uint32_t start, uint32_t last) {
+  Bytes b;
+  for (int i = 0; i < 7; ++i) Put32(b, 0);  // maker, product, period, note, fraction, SMPTE
+  Put32(b, loops);
+  Put32(b, 0);  // sampler data
+  for (uint32_t l = 0; l < loops; ++l) {
+    Put32(b, l);  // cue point id
+    Put32(b, 0);  // forward
+    Put32(b, l == 0 ? start : 0);
+    Put32(b, l == 0 ? last : 1);
+    Put32(b, 0);
+    Put32(b, 0);
+  }
+  return b;
+}
+
 WavLoadResult Decode(const Bytes& b) { return DecodeWav(b.data(), b.size(), "clip"); }
 
 // A small valid file: 16-bit mono, 4 samples.
@@ -199,6 +216,39 @@ TEST(WavLayout, ReadsWhatRealFilesLookLike) {
   }
 }
 
+// The first loop of a 'smpl' chunk is where a looping voice repeats; a loop that does
+// not fit the sound is ignored, and the file still plays.
+TEST(WavLayout, SampleLoopBecomesTheLoopRegion) {
+  const Bytes fmt = Chunk("fmt ", FmtBody(1, 1, 48000, 16));
+  const Bytes data = Chunk("data", Pcm16({1, 2, 3, 4, 5, 6}));
+  Bytes cut = SmplBody(1, 1, 3);
+  cut.resize(40);
+  struct Case {
+    const char* name;
+    Bytes file;
+    int start, end;
+  };
+  const Case cases[] = {
+      {"a loop after the data", Riff({fmt, data, Chunk("smpl", SmplBody(1, 2, 4))}), 2, 5},
+      {"a loop before the data", Riff({fmt, Chunk("smpl", SmplBody(1, 0, 5)), data}), 0, 6},
+      {"the first of two loops", Riff({fmt, data, Chunk("smpl", SmplBody(2, 1, 1))}), 1, 2},
+      {"no smpl chunk", Riff({fmt, data}), 0, 6},
+      {"no loops in it", Riff({fmt, data, Chunk("smpl", SmplBody(0, 0, 0))}), 0, 6},
+      {"a loop past the end", Riff({fmt, data, Chunk("smpl", SmplBody(1, 2, 6))}), 0, 6},
+      {"a loop backwards", Riff({fmt, data, Chunk("smpl", SmplBody(1, 4, 2))}), 0, 6},
+      {"a cut-off loop", Riff({fmt, data, Chunk("smpl", cut)}), 0, 6},
+      {"a damaged smpl size at the end", Riff({fmt, data, Chunk("smpl", SmplBody(1, 2, 4), true, 5000)}), 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WavLoadResult r = Decode(c.file);
+    ASSERT_TRUE(r.clip) << r.error;
+    EXPECT_EQ(r.clip->frames(), 6);
+    EXPECT_EQ(r.clip->loopStart(), c.start);
+    EXPECT_EQ(r.clip->loopEnd(), c.end);
+  }
+}
+
 // ---- damaged files ----
 
 TEST(WavDamaged, GivesAClearErrorAndNoClip) {
@@ -279,7 +329,7 @@ TEST(WavDamaged, DataCutShortGivesTheFramesThereWithAWarning) {
 // error, never a crash or a read outside the buffer (the sanitizer build checks).
 TEST(WavDamaged, CutsAndFlippedBytesNeverCrash) {
   Bytes file = Riff({Chunk("LIST", {'I', 'N', 'F', 'O', 'x'}), Chunk("fmt ", Extensible(1, 2, 24)),
-                     Chunk("data", Bytes(60, 0x55))});
+                     Chunk("data", Bytes(60, 0x55)), Chunk("smpl", SmplBody(1, 2, 8))});
   for (size_t n = 0; n <= file.size(); ++n) {
     Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
     WavLoadResult r = Decode(prefix);
