@@ -80,5 +80,6 @@ Input& Input::current() { return Engine::Get().Service<Input>(); }
 int Input::touchCount() { return current().count(); }
 Touch Input::GetTouch(int index) { return current().touch(index); }
 bool Input::TakeBack() { return std::exchange(current().back_, false); }
+bool Input::BackWaiting() { return current().back_; }
 
 }  // namespace engine

@@ -45,9 +45,11 @@ class Input : public EngineListener {
   static Touch GetTouch(int index);
   int count() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(index); }
-  // True once per back press, in the frame after it: the first component to take it
+  // True once per back press, in the frame after it: the component that takes it
   // handles it (closes what it shows), so one press closes one thing.
   static bool TakeBack();
+  // Whether a back press waits to be taken in this frame (it stays there).
+  static bool BackWaiting();
 
  private:
   struct Finger {
