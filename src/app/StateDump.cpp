@@ -57,6 +57,7 @@ json ObjectState(const engine::GameObject& obj) {
       voice = json{{"playing", source->isPlaying()},
                    {"pitch", FloatForJson(source->pitch())},
                    {"volume", FloatForJson(source->volume())},
+                   {"loop", source->loop()},
                    {"clip", source->clip() ? json(source->clip()->name()) : json(nullptr)}};
     }
   }
