@@ -1,8 +1,6 @@
 // The octave coupler: while it is on, every played key also sounds the key twelve
 // semitones up, through that key's own voice, and shows it pressed. The upper voice
-// stops a moment (STOP_DELAY) after the lower key is released, or after the coupler is
-// switched off while the lower key is held: the voices sustain for as long as they
-// sound, so an upper voice left alone would never end.
+// stops a moment (STOP_DELAY) after the lower key is released.
 #pragma once
 
 #include <set>
@@ -44,10 +42,14 @@ class CouplerController : public engine::Component {
 
  private:
   engine::Routine StopDelayed(engine::AudioSource* audioSource);
+  // A coupled voice left sounding when the coupler is switched off plays its recording
+  // to the end instead of looping (the key voices loop while held, and no release will
+  // stop this one), then loops again for its next start.
+  engine::Routine RunOut(engine::AudioSource* audioSource);
   engine::AudioSource* CoupledVoice(const std::string& keyName, std::string* coupledName,
                                     engine::GameObject** coupledKey) const;
-  // The lower keys handed to playCoupledKey and not yet released.
-  std::set<std::string> heldKeys_;
+  // The keys whose coupled voice this coupler started and has not stopped yet.
+  std::set<std::string> startedFor_;
 };
 
 }  // namespace OV

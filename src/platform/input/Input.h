@@ -33,6 +33,9 @@ class Input : public EngineListener {
   void BeginFrame();
   void FrameStarting() override { BeginFrame(); }
   void Clear();
+  // The platform's back key (Esc on the desktop, the phone's back button), seen in the
+  // next frame.
+  void PressBack() { backPending_ = true; }
 
   // Screen size in pixels (the window, or the scenario's `window`).
   Vec2 screenSize{1280, 720};
@@ -42,6 +45,11 @@ class Input : public EngineListener {
   static Touch GetTouch(int index);
   int count() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(index); }
+  // True once per back press, in the frame after it: the component that takes it
+  // handles it (closes what it shows), so one press closes one thing.
+  static bool TakeBack();
+  // Whether a back press waits to be taken in this frame (it stays there).
+  static bool BackWaiting();
 
  private:
   struct Finger {
@@ -54,6 +62,8 @@ class Input : public EngineListener {
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
+  bool backPending_ = false;
+  bool back_ = false;
 };
 
 }  // namespace engine
