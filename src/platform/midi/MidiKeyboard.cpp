@@ -71,8 +71,15 @@ void MidiKeyboard::Drain(Source& source) {
     source.decoder.Decode(m.bytes, m.size, events_);
     for (const MidiEvent& e : events_) Apply(source, e);
   }
-  if (uint64_t lost = source.queue->TakeDropped(); lost > 0 && say_)
-    say_("MIDI: " + std::to_string(lost) + " messages from " + source.name + " were lost (its queue was full)");
+  if (uint64_t lost = source.queue->TakeDropped(); lost > 0) {
+    // A lost note-off or pedal-up would leave its note sounding for good: everything
+    // the source holds is let go, and its pedals count as up until they say otherwise.
+    for (int ch = 0; ch < 16; ++ch) ReleaseChannel(source, ch);
+    source.pedal.reset();
+    if (say_)
+      say_("MIDI: " + std::to_string(lost) + " messages from " + source.name +
+           " were lost (its queue was full); its notes are let go");
+  }
 }
 
 void MidiKeyboard::Apply(Source& s, const MidiEvent& e) {
