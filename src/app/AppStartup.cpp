@@ -13,6 +13,7 @@
 #include "keyboard/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/ConsentSdk.h"
 #include "platform/storage/PrefStore.h"
 #include "scenes/Scenes.h"
 
@@ -67,6 +68,8 @@ bool PrepareApp(const std::string& dataDir) {
   if (device.version.empty()) device.version = settings::kAppVersion;
   if (device.packageId.empty()) device.packageId = settings::kPackageId;
   OV::AppData::BUILD_RELEASE = device.buildRelease;
+  // The consent SDK keeps the user's answer beside the app's other data.
+  sdk::ConsentInformation::Get().SetStateFile(device.persistentDataPath + "/consent.json");
 
   engine::PrefStore& prefs = eng.prefs();
   std::string storePath = device.persistentDataPath + "/prefs.db";

@@ -1,8 +1,9 @@
 // The desktop driver: an SDL2 window drawing the scene as it stands, touches, mouse and
 // the computer keyboard as input, the sound card playing the mixer, the microphone over
-// SDL2 capture, and the device's edges (opening addresses, the share sheet, the app
-// going to the background when the window is minimised). The self-check that runs in
-// place of a person is in DesktopSmoke.
+// SDL2 capture, the app going to the background when the window is minimised, and the
+// shell's desktop edges (DesktopShell: addresses, the share sheet and the consent form as
+// dialogs in the window, quitting, the push inbox). The self-check that runs in place of
+// a person is in DesktopSmoke.
 #include "app/DesktopDriver.h"
 
 #include <SDL.h>
@@ -10,14 +11,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <deque>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppStartup.h"
+#include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
 #include "app/KeyboardMap.h"
 #include "keyboard/AppData.h"
@@ -50,84 +50,6 @@ std::optional<engine::Vec2> KeyTouchPoint(int index) {
   const auto& names = OV::AppData::ALL_KEY_NAMES;
   if (index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
   return scenes::KeyTouchPoint(names[static_cast<size_t>(index)]);
-}
-
-// ---- the device's edges ----------------------------------------------------------
-
-std::string FileUrl(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
-
-std::string SchemeOf(const std::string& url) {
-  auto colon = url.find(':');
-  if (colon == std::string::npos) return "";
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
-
-void OpenUrl(const std::string& url) {
-  // The phone schemes (market:, itms-apps:, fb:, ...) have no handler on a desktop;
-  // handing them on would only raise the desktop's own error dialog.
-  static const char* desktopSchemes[] = {"http", "https", "mailto", "file", "ftp"};
-  std::string scheme = SchemeOf(url);
-  bool known = std::any_of(std::begin(desktopSchemes), std::end(desktopSchemes),
-                           [&](const char* s) { return scheme == s; });
-  if (!known) {
-    Say("cannot open " + url + ": the desktop has no handler for '" + scheme + ":' addresses");
-    return;
-  }
-  if (SDL_OpenURL(url.c_str()) != 0) Say("cannot open " + url + ": " + SDL_GetError());
-}
-
-void ShowShare(SDL_Window* window, const engine::SharePayload& share) {
-  std::string copied = share.text;
-  if (!share.link.empty()) {
-    if (!copied.empty()) copied.append("\n");
-    copied.append(share.link);
-  }
-  bool onClipboard = !copied.empty() && SDL_SetClipboardText(copied.c_str()) == 0;
-
-  std::string message;
-  auto add = [&](const char* label, const std::string& value) {
-    if (!value.empty()) message.append(label).append(value).append("\n");
-  };
-  add("Subject: ", share.subject);
-  add("", share.text);
-  add("Link: ", share.link);
-  add("File: ", share.file);
-  if (onClipboard) message += "\nThe text and link are on the clipboard.";
-  std::string title = share.title.empty() ? "Share" : share.title;
-
-  SDL_MessageBoxButtonData buttons[2];
-  int count = 0;
-  buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Close"};
-  if (!share.file.empty()) buttons[count++] = {0, 1, "Show file"};
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, title.c_str(), message.c_str(), count, buttons, nullptr};
-  int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    Say("cannot show the share dialog: " + std::string(SDL_GetError()));
-    return;
-  }
-  if (chosen == 1) {
-    std::string path = share.file;
-    if (path.rfind("file://", 0) == 0) path = path.substr(7);
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
-    std::string url = FileUrl(dir);
-    if (SDL_OpenURL(url.c_str()) != 0) Say("cannot show " + dir + ": " + SDL_GetError());
-  }
 }
 
 // ---- the window -----------------------------------------------------------------
@@ -185,8 +107,7 @@ class Desktop {
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
     OpenSound();
-    device_.openUrlHandler = [](const std::string& url) { OpenUrl(url); };
-    device_.shareHandler = [this](const engine::SharePayload& payload) { shares_.push_back(payload); };
+    shell_.emplace(device_.persistentDataPath);
 
     engine::Input::current().screenSize = WindowSize(window_);
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
@@ -214,14 +135,15 @@ class Desktop {
     return true;
   }
 
-  // One frame: the engine, the sound without a card, the picture, the share sheets, then
-  // the wait that keeps the display's rate.
+  // One frame: dropped push messages, the engine, the sound without a card, the picture,
+  // then the wait that keeps the display's rate.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
     engine::Input::current().screenSize = WindowSize(window_);
     input_->BeforeFrame();
+    shell_->BeforeFrame(SDL_GetTicks64() / 1000.0);
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
     midi_->BeforeFrame();
@@ -230,7 +152,6 @@ class Desktop {
     if (!minimised_) painter_->Draw(eng_.activeScene(), input_->highlight());
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (!minimised_) SDL_RenderPresent(renderer_);
-    ShowShares();
     // Keep to the display's rate even where presenting does not wait for it (no vsync,
     // a virtual display), and idle while minimised.
     double spent = (SDL_GetPerformanceCounter() - last_) / Ticks();
@@ -247,8 +168,7 @@ class Desktop {
     StopApp();
     engine::Microphone::current().SetBackend(nullptr);
     speakers_.Close();
-    device_.openUrlHandler = nullptr;
-    device_.shareHandler = nullptr;
+    shell_.reset();
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -330,15 +250,6 @@ class Desktop {
     }
   }
 
-  void ShowShares() {
-    while (!shares_.empty()) {
-      engine::SharePayload share = std::move(shares_.front());
-      shares_.pop_front();
-      input_->ReleaseAll();  // the dialog takes the pointer; nothing stays held behind it
-      ShowShare(window_, share);
-    }
-  }
-
   static constexpr int kSilentBlock = 1024;
 
   engine::Engine& eng_;
@@ -350,9 +261,9 @@ class Desktop {
   std::unique_ptr<desktop::SceneRenderer> painter_;
   KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
   std::optional<desktop::InputMapper> input_;
+  std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
   std::unique_ptr<engine::MidiKeyboard> midi_;
   std::optional<engine::MidiPorts> midiPorts_;
-  std::deque<engine::SharePayload> shares_;
   bool minimised_ = false;
   double frameSeconds_ = 1.0 / 60;
   Uint64 last_ = 0;

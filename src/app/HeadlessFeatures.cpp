@@ -7,6 +7,7 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddRunnerCommands(commands);
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
+  AddShellCommands(commands);
   AddAdsCommands(commands);
   AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
@@ -15,6 +16,7 @@ ScenarioCommandTable HeadlessCommandTable() {
 
 void InstallHeadlessFeatures() {
   InstallRecordingHeadless();
+  InstallShellHeadless();
   InstallAdsHeadless();
   InstallMidiHeadless();
 }

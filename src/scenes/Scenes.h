@@ -24,5 +24,9 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
 engine::GameObject* BuildAds(engine::Scene& scene, engine::GameObject* canvas);
 // The record button, the recordings panel and the mute notice.
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas);
+// The settings bar (opened by the top bar's SettingsButton) and the analytics component.
+void BuildSettings(engine::Scene& scene, engine::GameObject* canvas);
+// The exit dialog, above everything else (asked by the settings bar's ExitButton).
+void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas);
 
 }  // namespace scenes

@@ -97,6 +97,7 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
   MakeButton(scene, bar, "TopBarCloseButton", kTopBarCloseX, kTopBarCloseW, "topBarClose",
              [topBar] { topBar->CloseTopBar(); });
+  MakeButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;

@@ -35,14 +35,15 @@ TEST_F(AdvertsTest, UnitIdsFollowTheBuildAndThePlatform) {
       {"build debug\nplatform ios\n", kTestBanner, kTestInterstitial, kTestAppOpen, false},
       // A desktop run is no device: test ids even in a release build.
       {"build release\nplatform desktop\n", kTestBanner, kTestInterstitial, kTestAppOpen, false},
-      {"build release\nplatform android\n", "ca-app-pub-7311554906623841/4271933608",
-       "ca-app-pub-7311554906623841/2958851931", "ca-app-pub-7311554906623841/1645770264", true},
-      {"build release\nplatform ios\n", "ca-app-pub-7311554906623841/8019606927",
-       "ca-app-pub-7311554906623841/6706525252", "ca-app-pub-7311554906623841/5393443583", true},
+      {"build release\nplatform android\n", "ca-app-pub-0000000000000000/0000000001",
+       "ca-app-pub-0000000000000000/0000000003", "ca-app-pub-0000000000000000/0000000005", true},
+      {"build release\nplatform ios\n", "ca-app-pub-0000000000000000/0000000002",
+       "ca-app-pub-0000000000000000/0000000004", "ca-app-pub-0000000000000000/0000000006", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);
-    ads_test::AppRun run = Run(std::string(c.setup) + "start\nframes 3\ndump\n");
+    // Two frames of the consent flow, then three of the main scene.
+    ads_test::AppRun run = Run(std::string(c.setup) + "start\nframes 5\ndump\n");
     ASSERT_EQ(run.status, 0) << run.Dump();
     EXPECT_EQ(Units(run.states[0]), (std::vector<std::string>{std::string("banner ") + c.banner,
                                                                std::string("interstitial ") + c.interstitial,
@@ -180,7 +181,8 @@ TEST_F(AdvertsTest, OnlyTheAdvertAskedForAtTheLastBackgroundCanShow) {
 }
 
 TEST_F(AdvertsTest, AFailedAppOpenLoadHoldsNothingUntilTheNextBackground) {
-  ads_test::AppRun run = Run("ad-load appopen fail 2\nstart\nframes 5\nbackground\nframes 5\nforeground\nframes 1\ndump\n");
+  // Two frames of the consent flow, then five of the main scene.
+  ads_test::AppRun run = Run("ad-load appopen fail 2\nstart\nframes 7\nbackground\nframes 5\nforeground\nframes 1\ndump\n");
   ASSERT_EQ(run.status, 0) << run.Dump();
   EXPECT_EQ(run.Count("OV_ERROR: <AppOpenAdController> app open ad failed to load an ad with error : Code: 3, "
                       "Message: No fill., Domain: com.google.android.gms.ads"),

@@ -38,6 +38,16 @@ void Device::Share(const SharePayload& payload) {
   if (shareHandler) shareHandler(payload);
 }
 
+void Device::MoveTaskToBack() {
+  ++movedToBack;
+  SetBackground(true);
+}
+
+void Device::RequestQuit() {
+  quitRequested = true;
+  if (quitHandler) quitHandler();
+}
+
 void Device::SetBackground(bool background) {
   if (background == inBackground) return;
   inBackground = background;

@@ -1,5 +1,6 @@
 // What the app asks of the device: which platform and build this is, the wall clock,
-// opening addresses, the share sheet, and the app going to the background and back.
+// opening addresses, the share sheet, the app going to the background and back, sending
+// itself to the background (Android) and quitting (desktop).
 // Headless everything is simulated and recorded for the scenario dump; the desktop
 // driver plugs in the real handlers.
 #pragma once
@@ -56,7 +57,16 @@ class Device {
   std::function<void(const SharePayload&)> shareHandler;
   std::vector<SharePayload> shares;
 
+  // Android's activity moveTaskToBack(true): the app's task goes to the background,
+  // the process lives on. Counted for the dump.
+  void MoveTaskToBack();
   int movedToBack = 0;
+
+  // The app asks to quit, as the desktop window's close button does; the driver's
+  // handler carries it out (headless it is only recorded).
+  void RequestQuit();
+  std::function<void()> quitHandler;
+  bool quitRequested = false;
 
   // Foreground/background: the listeners get true when the app goes to the background.
   Event<bool> onApplicationPause;

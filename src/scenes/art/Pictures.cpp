@@ -25,6 +25,14 @@ void RegisterPictures() {
   RegisterPicture("indianNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Indian); });
   RegisterPicture("noMusicNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::None); });
   RegisterPicture("advert", [](Raster& r, Fonts& f, float u) { PaintAdvert(r, f, u); });
+  RegisterPicture("startupPlate", [](Raster& r, Fonts&, float u) { PaintStartupPlate(r, u); });
+  RegisterPicture("dialogShade", [](Raster& r, Fonts&, float) { PaintDialogShade(r); });
+  RegisterPicture("dialogButton", [](Raster& r, Fonts&, float u) { PaintDialogButton(r, u, false); });
+  RegisterPicture("dialogButtonStrong", [](Raster& r, Fonts&, float u) { PaintDialogButton(r, u, true); });
+  // The settings bar's row icons, in the ink of the rows' text.
+  for (const char* icon : {"mailIcon", "rateIcon", "otherAppIcon", "privacyIcon", "eulaIcon", "advertIcon",
+                           "shareIcon", "channelIcon", "exitIcon"})
+    RegisterPicture(icon, [name = std::string(icon)](Raster& r, Fonts& f, float) { PaintIcon(r, f, name, kInk); });
   RegisterPicture(desktop::kBannerAdPicture, [](Raster& r, Fonts& f, float u) { PaintTestBanner(r, f, u); });
   RegisterPicture(desktop::kInterstitialAdPicture,
                   [](Raster& r, Fonts& f, float u) { PaintTestFullScreenAd(r, f, u, "Interstitial"); });
