@@ -7,9 +7,23 @@ namespace engine {
 MidiKeyboard::MidiKeyboard(Input& input, int lowestNote, int keyCount, KeyPoint keyPoint, Say say)
     : input_(input), lowest_(lowestNote), keyCount_(keyCount), keyPoint_(std::move(keyPoint)), say_(std::move(say)) {
   events_.reserve(64);
+  // A zoom or scroll in this frame moves the keys under the held notes before the key
+  // pass: the fingers go with them, or a held note would break for a frame.
+  follower_ = input_.AddFollower([this](Input&) { FollowKeys(); });
 }
 
-MidiKeyboard::~MidiKeyboard() { ReleaseAll(); }
+MidiKeyboard::~MidiKeyboard() {
+  input_.RemoveFollower(follower_);
+  ReleaseAll();
+}
+
+void MidiKeyboard::FollowKeys() {
+  if (!keyPoint_) return;
+  for (int note = 0; note < 128; ++note) {
+    if (!finger_[static_cast<size_t>(note)]) continue;
+    if (std::optional<Vec2> point = keyPoint_(note - lowest_)) input_.Repoint(kFingerBase + note, *point);
+  }
+}
 
 int MidiKeyboard::AddSource(const std::string& name) {
   int id = nextSource_++;

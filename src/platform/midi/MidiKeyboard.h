@@ -84,6 +84,7 @@ class MidiKeyboard {
   void Let(int note);
   void ReleaseChannel(Source& source, int channel);
   void FingerFor(int note, bool down);
+  void FollowKeys();
 
   Input& input_;
   int lowest_, keyCount_;
@@ -95,6 +96,7 @@ class MidiKeyboard {
   std::bitset<128> finger_;       // notes whose finger is down
   std::vector<MidiEvent> events_;
   int64_t lastEnqueuedNs_ = 0;
+  size_t follower_ = 0;
 };
 
 }  // namespace engine

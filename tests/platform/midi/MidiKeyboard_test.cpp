@@ -110,6 +110,21 @@ TEST(MidiKeyboardTest, FingersRestOnTheirKeysAndFollowThem) {
   EXPECT_EQ(f.input.touch(0).position.x, 85);
 }
 
+TEST(MidiKeyboardTest, AKeyMovedByTheFramesUiActionsTakesItsFingerAlongBeforeTheUpdate) {
+  Fixture f;
+  f.Send({0x90, 60, 100});
+  f.Frame();
+  f.Frame();
+  f.shift = -35;  // a zoom pressed in this frame moved the key after the touches were read
+  f.input.UpdateStarting();
+  ASSERT_EQ(f.input.count(), 1);
+  EXPECT_EQ(f.input.touch(0).position.x, 85);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::Moved);
+  f.Frame();  // and it stays there
+  EXPECT_EQ(f.input.touch(0).position.x, 85);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::Stationary);
+}
+
 TEST(MidiKeyboardTest, ATapWithinOneFrameIsStillPlayed) {
   Fixture f;
   f.Send({0x90, 60, 100});
