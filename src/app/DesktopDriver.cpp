@@ -19,7 +19,7 @@
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
-#include "app/KeyboardMap.h"
+#include "app/ComputerKeys.h"
 #include "keyboard/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -29,6 +29,7 @@
 #include "platform/desktop/Pictures.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlMicrophone.h"
+#include "platform/desktop/WindowWatch.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
@@ -65,7 +66,6 @@ SDL_Window* OpenWindow() {
   }
   SDL_Window* window = SDL_CreateWindow("Sonaris", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) SDL_SetWindowMinimumSize(window, 320, 180);
   return window;
 }
 
@@ -104,6 +104,10 @@ class Desktop {
       StopApp();
       return false;
     }
+    // Set once the renderer is there: making one may recreate the window underneath.
+    // Below this size every label of the keys and bars is still readable.
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    watch_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
     OpenSound();
@@ -125,14 +129,18 @@ class Desktop {
     return true;
   }
 
-  // Hands the waiting SDL events on; false once the user (or the self-check) quit.
+  // Hands the waiting SDL events on; false once the user (or the self-check) quit, or
+  // the window was closed or destroyed from outside.
   bool PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) return false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      watch_->Handle(e);
+      if (watch_->gone()) return false;
       Handle(e);
     }
-    return true;
+    return !watch_->gone();
   }
 
   // One frame: dropped push messages, the engine, the sound without a card, the picture,
@@ -142,6 +150,7 @@ class Desktop {
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
     engine::Input::current().screenSize = WindowSize(window_);
+    keys_.BeforeFrame();
     input_->BeforeFrame();
     shell_->BeforeFrame(SDL_GetTicks64() / 1000.0);
     // MIDI that came in since the last frame, before this frame's key pass.
@@ -172,6 +181,7 @@ class Desktop {
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    watch_->Settle();
     if (smoke_) return smoke_->passed() ? 0 : 1;
     return 0;
   }
@@ -259,8 +269,9 @@ class Desktop {
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
   std::unique_ptr<desktop::SceneRenderer> painter_;
-  KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
+  ComputerKeys keys_{4};
   std::optional<desktop::InputMapper> input_;
+  std::optional<desktop::WindowWatch> watch_;
   std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
   std::unique_ptr<engine::MidiKeyboard> midi_;
   std::optional<engine::MidiPorts> midiPorts_;

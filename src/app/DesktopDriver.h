@@ -8,6 +8,11 @@ namespace app {
 
 int RunDesktop(const std::string& dataDir);
 
+// The smallest window the driver allows: at this size the black keys' labels and the
+// bars' texts are still readable.
+inline constexpr int kMinWindowW = 960;
+inline constexpr int kMinWindowH = 540;
+
 // One line on the console, "sonaris: LINE": what the desktop driver has to say.
 void Say(const std::string& line);
 

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 
@@ -43,6 +44,7 @@ bool Input::IsFingerDown(int fingerId) const {
 }
 
 void Input::BeginFrame() {
+  back_ = std::exchange(backPending_, false);
   touches_.clear();
   std::vector<Finger> kept;
   for (auto& f : fingers_) {
@@ -99,10 +101,13 @@ void Input::Repoint(int fingerId, Vec2 screen) {
 void Input::Clear() {
   fingers_.clear();
   touches_.clear();
+  backPending_ = back_ = false;
 }
 
 Input& Input::current() { return Engine::Get().Service<Input>(); }
 int Input::touchCount() { return current().count(); }
 Touch Input::GetTouch(int index) { return current().touch(index); }
+bool Input::TakeBack() { return std::exchange(current().back_, false); }
+bool Input::BackWaiting() { return current().back_; }
 
 }  // namespace engine

@@ -35,6 +35,9 @@ class Input : public EngineListener {
   void BeginFrame();
   void FrameStarting() override { BeginFrame(); }
   void Clear();
+  // The platform's back key (Esc on the desktop, the phone's back button), seen in the
+  // next frame.
+  void PressBack() { backPending_ = true; }
 
   // A finger that rests on something the frame's UI actions can move (a key under a
   // held MIDI note, while the keyboard zooms or scrolls) is put where that thing now is
@@ -54,6 +57,11 @@ class Input : public EngineListener {
   static Touch GetTouch(int index);
   int count() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(index); }
+  // True once per back press, in the frame after it: the component that takes it
+  // handles it (closes what it shows), so one press closes one thing.
+  static bool TakeBack();
+  // Whether a back press waits to be taken in this frame (it stays there).
+  static bool BackWaiting();
 
  private:
   struct Finger {
@@ -68,6 +76,8 @@ class Input : public EngineListener {
   std::vector<Touch> touches_;
   std::vector<std::pair<size_t, std::function<void(Input&)>>> followers_;
   size_t nextFollower_ = 1;
+  bool backPending_ = false;
+  bool back_ = false;
 };
 
 }  // namespace engine
