@@ -31,6 +31,9 @@ class EngineListener {
  public:
   virtual ~EngineListener() = default;
   virtual void FrameStarting() {}
+  // After the frame's posted UI actions, before the components' Update: what those
+  // actions moved (a zoom, a scroll) stands where the Update will find it.
+  virtual void UpdateStarting() {}
   virtual void ObjectDestroying(GameObject*) {}
   virtual void SceneUnloading() {}
 };
@@ -48,8 +51,8 @@ class Engine {
   void LoadScene(const std::string& name);
   Scene* activeScene() const { return scene_.get(); }
 
-  // One frame: web transfers, input phases, Start, posted UI actions, Update, routines, LateUpdate,
-  // end-of-frame routines, destruction, pending scene load.
+  // One frame: web transfers, input phases, Start, posted UI actions, UpdateStarting,
+  // Update, routines, LateUpdate, end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
   // Destroys the loaded scene (OnDestroy of every component).
   void UnloadScene();
