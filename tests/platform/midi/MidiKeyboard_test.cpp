@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -217,6 +218,7 @@ TEST(MidiKeyboardTest, AProducerThreadDeliversEveryMessageInOrder) {
   // The port's callback thread pushes while the main loop drains.
   Fixture f;
   constexpr int kNotes = 3000;
+  std::atomic<bool> pushedAll{false};
   std::thread producer([&] {
     MidiQueue* q = f.midi.queue(f.port);
     for (int i = 0; i < kNotes; ++i) {
@@ -227,8 +229,11 @@ TEST(MidiKeyboardTest, AProducerThreadDeliversEveryMessageInOrder) {
     }
     const uint8_t last[] = {0x90, 70, 100};
     while (!q->TryPush(last, 3, MidiQueue::Now())) std::this_thread::yield();
+    pushedAll = true;
   });
-  while (!f.midi.sounding(70)) f.Frame();
+  // Note 70 is also among the cycled notes: sounding alone may come mid-stream, and a
+  // loop that stopped draining then would leave the producer waiting for room for ever.
+  while (!pushedAll || !f.midi.sounding(70)) f.Frame();
   producer.join();
   f.Frame();
   f.Frame();
