@@ -159,8 +159,8 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 // time: Open, then PumpEvents and Step until PumpEvents says the user quit, then Close.
 class Desktop {
  public:
-  explicit Desktop(std::optional<SmokeTest> smoke)
-      : eng_(engine::Engine::Get()), device_(eng_.device()), smoke_(std::move(smoke)) {}
+  Desktop(std::optional<SmokeTest> smoke, desktop::AudioOutput::Tap soundTap)
+      : eng_(engine::Engine::Get()), device_(eng_.device()), smoke_(std::move(smoke)), soundTap_(soundTap) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -250,7 +250,7 @@ class Desktop {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
-    } else if (!speakers_.Open(eng_.mixer(), why)) {
+    } else if (!speakers_.Open(eng_.mixer(), why, soundTap_)) {
       Say("sound is off: no sound card (" + why + "); the app runs on silently");
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
       Say("sound: the " + speakers_.deviceDriver() + " device runs " + std::to_string(speakers_.obtained().samples) +
@@ -319,6 +319,7 @@ class Desktop {
   engine::Engine& eng_;
   engine::Device& device_;
   std::optional<SmokeTest> smoke_;
+  desktop::AudioOutput::Tap soundTap_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
@@ -335,7 +336,7 @@ class Desktop {
 
 }  // namespace
 
-int RunDesktop(const std::string& dataDir) {
+int RunDesktop(const std::string& dataDir, desktop::AudioOutput::Tap soundTap) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
@@ -344,7 +345,7 @@ int RunDesktop(const std::string& dataDir) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment());
+  Desktop desktop(SmokeTest::FromEnvironment(), soundTap);
   int status = 1;
   if (desktop.Open(dataDir)) {
     while (desktop.PumpEvents()) desktop.Step();

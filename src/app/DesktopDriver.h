@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "platform/desktop/AudioOutput.h"
+
 namespace app {
 
-int RunDesktop(const std::string& dataDir);
+// `soundTap` sees every block the sound card plays (for measuring; the app passes none).
+int RunDesktop(const std::string& dataDir, desktop::AudioOutput::Tap soundTap = nullptr);
 
 // One line on the console, "sonaris: LINE": what the desktop driver has to say.
 void Say(const std::string& line);

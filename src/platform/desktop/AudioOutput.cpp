@@ -8,19 +8,24 @@ AudioOutput::~AudioOutput() { Close(); }
 
 void SDLCALL AudioOutput::Callback(void* userdata, Uint8* stream, int len) {
   // The format was fixed at open (no changes allowed), so the buffer is float stereo.
-  auto* mixer = static_cast<engine::Mixer*>(userdata);
-  mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * engine::Mixer::kChannels));
+  auto* self = static_cast<AudioOutput*>(userdata);
+  auto* out = reinterpret_cast<float*>(stream);
+  const int frames = len / static_cast<int>(sizeof(float) * engine::Mixer::kChannels);
+  self->mixer_->Render(out, frames);
+  if (self->tap_) self->tap_(out, frames);
 }
 
-bool AudioOutput::Open(engine::Mixer& mixer, std::string& error) {
+bool AudioOutput::Open(engine::Mixer& mixer, std::string& error, Tap tap) {
   Close();
+  mixer_ = &mixer;
+  tap_ = tap;
   SDL_AudioSpec want{};
   want.freq = engine::Mixer::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = engine::Mixer::kChannels;
   want.samples = kPeriodFrames;
   want.callback = &AudioOutput::Callback;
-  want.userdata = &mixer;
+  want.userdata = this;
   // No changes allowed: SDL converts if the card wants another format, so the callback
   // always sees exactly what the mixer writes.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, 0);

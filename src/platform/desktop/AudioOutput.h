@@ -23,9 +23,14 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
+  // Sees each block right after the mixer wrote it, on the sound card's thread, so it
+  // must not lock, allocate or block. For measuring the whole app (the latency bench);
+  // the app itself sets none.
+  using Tap = void (*)(const float* block, int frames);
+
   // Starts playing `mixer`. The audio subsystem must be initialised. False, with the
   // reason in `error`, when there is no device to play on.
-  bool Open(engine::Mixer& mixer, std::string& error);
+  bool Open(engine::Mixer& mixer, std::string& error, Tap tap = nullptr);
   void Close();
   bool isOpen() const { return device_ != 0; }
   // What the device gave us: rate, channels, frames per callback.
@@ -36,6 +41,8 @@ class AudioOutput {
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len);
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec obtained_{};
+  engine::Mixer* mixer_ = nullptr;
+  Tap tap_ = nullptr;
 };
 
 }  // namespace desktop
