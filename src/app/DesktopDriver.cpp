@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -142,8 +143,11 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
+// Without vsync: presenting must not hold the loop until the display's next refresh,
+// since a touch that arrives meanwhile would wait that long to sound. The loop keeps
+// the display's rate itself.
 SDL_Renderer* OpenRenderer(SDL_Window* window) {
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return r;
 }
@@ -155,8 +159,11 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 }
 
 
-// The window, the sound card and the microphone around the running app, one frame at a
-// time: Open, then PumpEvents and Step until PumpEvents says the user quit, then Close.
+// The window, the sound card and the microphone around the running app: Open, then
+// PumpEvents and Step until PumpEvents says the user quit, then Close. The loop sleeps
+// in PumpEvents until an event comes or the next frame is due; fingers, the mouse and
+// keys are played the moment they arrive (the engine's input pass), and Step runs the
+// frame and draws at the display's rate.
 class Desktop {
  public:
   Desktop(std::optional<SmokeTest> smoke, desktop::AudioOutput::Tap soundTap)
@@ -192,25 +199,45 @@ class Desktop {
     int refresh = (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
     frameSeconds_ = 1.0 / std::clamp(refresh, 30, 240);
     last_ = SDL_GetPerformanceCounter();
+    nextFrame_ = last_;
     return true;
   }
 
-  // Hands the waiting SDL events on; false once the user (or the self-check) quit.
+  // Waits for the first event or until the next frame is due, whichever comes first,
+  // and hands on every waiting event. When fingers changed (a touch, the mouse button,
+  // a key), the engine's input pass plays them at once. False once the user (or the
+  // self-check) quit.
   bool PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    bool got = false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now < nextFrame_) {
+      // Whole milliseconds, rounded up: a frame a little late is harmless, waking early
+      // would only spin.
+      int ms = static_cast<int>(std::ceil((nextFrame_ - now) * 1000.0 / Ticks()));
+      got = SDL_WaitEventTimeout(&e, ms) == 1;
+    } else {
+      got = SDL_PollEvent(&e) == 1;
+    }
+    while (got) {
       if (e.type == SDL_QUIT) return false;
       Handle(e);
+      got = SDL_PollEvent(&e) == 1;
     }
+    PlayInput();
     return true;
   }
 
-  // One frame: the engine, the sound without a card, the picture, the share sheets, then
-  // the wait that keeps the display's rate.
+  // The frame, once it is due (else nothing): the engine, the sound without a card, the
+  // picture, the share sheets.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
+    if (now < nextFrame_) return;
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
+    const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());
+    // Keep to the display's rate on average; after a stall, start again from now.
+    nextFrame_ = (now - nextFrame_ > period) ? now + period : nextFrame_ + period;
     eng_.input().screenSize = WindowSize(window_);
     input_->BeforeFrame();
     eng_.RunFrame(dt);
@@ -219,11 +246,6 @@ class Desktop {
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (!minimised_) SDL_RenderPresent(renderer_);
     ShowShares();
-    // Keep to the display's rate even where presenting does not wait for it (no vsync,
-    // a virtual display), and idle while minimised.
-    double spent = (SDL_GetPerformanceCounter() - last_) / Ticks();
-    double target = minimised_ ? 0.05 : frameSeconds_;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
   }
 
   // The scene goes first (a take in progress is ended and saved by its component), then
@@ -253,8 +275,9 @@ class Desktop {
     } else if (!speakers_.Open(eng_.mixer(), why, soundTap_)) {
       Say("sound is off: no sound card (" + why + "); the app runs on silently");
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
-      Say("sound: the " + speakers_.deviceDriver() + " device runs " + std::to_string(speakers_.obtained().samples) +
-          "-frame periods");
+      Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
+          std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +
+          std::to_string(speakers_.obtained().samples) + "-frame periods");
     }
     if (!desktop::InstallSdlMicrophone(eng_.microphone(), why)) Say("the microphone is off: " + why);
   }
@@ -294,6 +317,12 @@ class Desktop {
     }
   }
 
+  // The input pass, when the events changed a finger (it does nothing otherwise).
+  void PlayInput() {
+    if (!eng_.input().changed()) return;
+    eng_.RunInputPass((SDL_GetPerformanceCounter() - last_) / Ticks());
+  }
+
   // No sound card: the mixer still runs on our clock (into nothing), since its audio
   // side is what ends voices and lets replaced clips go.
   void MixIntoNothing(double dt) {
@@ -315,6 +344,8 @@ class Desktop {
   }
 
   static constexpr int kSilentBlock = 1024;
+  // While minimised nothing is drawn; the engine idles along at 20 frames a second.
+  static constexpr double kMinimisedFrame = 0.05;
 
   engine::Engine& eng_;
   engine::Device& device_;
@@ -329,7 +360,8 @@ class Desktop {
   std::deque<engine::SharePayload> shares_;
   bool minimised_ = false;
   double frameSeconds_ = 1.0 / 60;
-  Uint64 last_ = 0;
+  Uint64 last_ = 0;       // start of the last frame
+  Uint64 nextFrame_ = 0;  // when the next one is due
   std::vector<float> silence_ = std::vector<float>(kSilentBlock * engine::Mixer::kChannels);
   double silentFrames_ = 0;
 };

@@ -209,7 +209,9 @@ void Engine::RunFrame(double deltaSeconds) {
   clock_.frameCount++;
   clock_.deltaTime = deltaSeconds;
   clock_.time += deltaSeconds;
-  clock_.realtime += deltaSeconds;
+  // An input pass may have moved the clock into this frame's time already.
+  frameRealtime_ += deltaSeconds;
+  clock_.realtime = std::max(clock_.realtime, frameRealtime_);
 
   services_->input.BeginFrame();
 
@@ -260,6 +262,26 @@ void Engine::RunFrame(double deltaSeconds) {
   inFrame_ = false;
 
   for (auto& observer : observers_) observer();
+}
+
+void Engine::RunInputPass(double secondsSinceFrame) {
+  if (inFrame_ || !services_->input.changed()) return;
+  inFrame_ = true;  // a scene load asked for here waits for the end of the next frame
+  clock_.realtime = std::max(clock_.realtime, frameRealtime_ + std::max(0.0, secondsSinceFrame));
+  services_->input.BeginFrame();
+  std::vector<Component*> list;
+  if (scene_) {
+    scene_->ForEach([&](GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      for (auto& c : o.components_)
+        if (c->updatesOnInput && c->started_ && c->enabled && !c->destroyed_) list.push_back(c.get());
+    });
+  }
+  for (Component* c : list) {
+    if (!services_->live.count(c)) continue;
+    Guard(std::string(c->TypeName()) + ".Update", [&] { c->Update(); });
+  }
+  inFrame_ = false;
 }
 
 }  // namespace engine

@@ -40,6 +40,14 @@ class Engine {
   // One frame: input phases, Start, posted UI actions, Update, routines, LateUpdate,
   // end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
+  // Between two frames, when fingers changed since the last frame or pass (nothing
+  // otherwise): the input phases and the Update of the started components that answer
+  // touches at once (Component::updatesOnInput). No Start, posted action, routine step,
+  // destruction or frame count, so "one frame" keeps its meaning. The real-time clock
+  // moves to `secondsSinceFrame` after the frame's start, so a wait in seconds begun
+  // here is counted from the touch. Scene loads and destruction asked for here happen
+  // at the end of the next frame.
+  void RunInputPass(double secondsSinceFrame);
   // Destroys the loaded scene (OnDestroy of every component).
   void UnloadScene();
 
@@ -93,6 +101,7 @@ class Engine {
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> observers_;
   FrameClock clock_;
+  double frameRealtime_ = 0;  // clock_.realtime at the start of the current frame
   bool inFrame_ = false;
   struct Services;
   std::unique_ptr<Services> services_;

@@ -1,7 +1,8 @@
-// The sound card: an SDL2 audio device at the mixer's 48000 Hz, float stereo, asking
-// for a 256-frame period, whose callback does nothing but Mixer::Render (no lock,
-// allocation, log line or I/O there). Without a sound card Open fails with the reason
-// and the app runs on silently.
+// The sound card: an SDL2 audio device at the mixer's 48000 Hz, float stereo, with a
+// 128-frame period (2.7 ms) where the device grants it and 256 frames where it does
+// not, whose callback does nothing but Mixer::Render (no lock, allocation, log line or
+// I/O there). Without a sound card Open fails with the reason and the app runs on
+// silently.
 #pragma once
 
 #include <SDL.h>
@@ -16,7 +17,8 @@ namespace desktop {
 
 class AudioOutput {
  public:
-  static constexpr int kPeriodFrames = 256;
+  static constexpr int kPeriodFrames = 128;
+  static constexpr int kFallbackPeriodFrames = 256;
 
   AudioOutput() = default;
   ~AudioOutput();
@@ -29,7 +31,8 @@ class AudioOutput {
   using Tap = void (*)(const float* block, int frames);
 
   // Starts playing `mixer`. The audio subsystem must be initialised. False, with the
-  // reason in `error`, when there is no device to play on.
+  // reason in `error`, when there is no device to play on. obtained().samples says
+  // which period the device runs.
   bool Open(engine::Mixer& mixer, std::string& error, Tap tap = nullptr);
   void Close();
   bool isOpen() const { return device_ != 0; }

@@ -1,7 +1,8 @@
 // Touch input with phases. Drivers report fingers (SDL finger events, the mouse, the
 // scenario runner) between frames; each frame sees every finger once with its phase:
 // Began in its first frame, Moved or Stationary while down, Ended in the frame after
-// it was lifted (then it is gone).
+// it was lifted (then it is gone). An input pass between frames (Engine::RunInputPass)
+// counts as a frame here: the next frame sees what that pass already saw as Stationary.
 #pragma once
 
 #include <vector>
@@ -26,6 +27,8 @@ class Input {
   void FingerUp(int fingerId);
   void FingerCancel(int fingerId);
   bool IsFingerDown(int fingerId) const;
+  // A finger went down, moved, lifted or was cancelled since the last BeginFrame.
+  bool changed() const { return changed_; }
   void BeginFrame();
   void Clear();
 
@@ -49,6 +52,7 @@ class Input {
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
+  bool changed_ = false;
 };
 
 }  // namespace engine
