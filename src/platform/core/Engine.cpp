@@ -268,6 +268,10 @@ void Engine::RunInputPass(double secondsSinceFrame) {
   if (inFrame_ || !services_->input.changed()) return;
   inFrame_ = true;  // a scene load asked for here waits for the end of the next frame
   clock_.realtime = std::max(clock_.realtime, frameRealtime_ + std::max(0.0, secondsSinceFrame));
+  // No frame time passes in a pass: what counts frames' deltaTime (the coupler's delayed
+  // stop) starts counting at the next frame, as if the touch had come with it.
+  const double frameDelta = clock_.deltaTime;
+  clock_.deltaTime = 0;
   services_->input.BeginFrame();
   std::vector<Component*> list;
   if (scene_) {
@@ -281,6 +285,7 @@ void Engine::RunInputPass(double secondsSinceFrame) {
     if (!services_->live.count(c)) continue;
     Guard(std::string(c->TypeName()) + ".Update", [&] { c->Update(); });
   }
+  clock_.deltaTime = frameDelta;
   inFrame_ = false;
 }
 

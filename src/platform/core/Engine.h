@@ -43,7 +43,8 @@ class Engine {
   // Between two frames, when fingers changed since the last frame or pass (nothing
   // otherwise): the input phases and the Update of the started components that answer
   // touches at once (Component::updatesOnInput). No Start, posted action, routine step,
-  // destruction or frame count, so "one frame" keeps its meaning. The real-time clock
+  // destruction, frame count or frame time (deltaTime is 0 inside), so "one frame" keeps
+  // its meaning. The real-time clock
   // moves to `secondsSinceFrame` after the frame's start, so a wait in seconds begun
   // here is counted from the touch. Scene loads and destruction asked for here happen
   // at the end of the next frame.
