@@ -7,11 +7,18 @@
 // milliseconds and in mixer periods. The goal is at most one frame plus one period
 // (16.7 + 5.3 = 22 ms at 60 frames per second). The sound card's own buffering comes
 // on top and differs per device; it is not part of this measure.
+//
+// BM_MidiToSound measures a MIDI note-on the same way, from the moment it enters the
+// queue a port's callback feeds: it waits for the start of the next frame (the message
+// comes at any moment of the frame before), is drained there before the key pass, and
+// plays like a touch. Its goal is the one a touch event has from its own arrival: one
+// frame of waiting plus one frame plus one period (38.7 ms at 60 frames per second).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/AppStartup.h"
@@ -19,8 +26,10 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/midi/MidiKeyboard.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
+#include "scenes/MidiKeys.h"
 
 namespace {
 constexpr int kPeriod = 256;
@@ -121,6 +130,67 @@ void BM_TouchToSound(benchmark::State& state) {
                                      : "C4's own recording (its onset included)");
 }
 BENCHMARK(BM_TouchToSound)->Arg(0)->Arg(1)->Iterations(256)->Unit(benchmark::kMicrosecond);
+
+void BM_MidiToSound(benchmark::State& state) {
+  App app(state.range(0) == 1);
+  auto& eng = engine::Engine::Get();
+  std::unique_ptr<engine::MidiKeyboard> keyboard = scenes::MakeMidiKeyboard(eng.input(), nullptr);
+  engine::MidiKeyboard& midi = *keyboard;
+  const int port = midi.AddSource("bench");
+  const uint8_t noteOn[] = {0x90, 60, 100}, noteOff[] = {0x80, 60, 0};
+  const int audioPhases = 64, arrivalPhases = 61;
+  int iteration = 0;
+  double sum = 0, worst = 0, worstWork = 0;
+  long measured = 0, missed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    midi.queue(port)->Push(noteOff, 3, engine::MidiQueue::Now());
+    for (int i = 0; i < 4; ++i) {
+      midi.BeforeFrame();
+      eng.RunFrame(kFrame);
+    }
+    app.Settle();
+    state.ResumeTiming();
+    const double audioPhase = kPeriodSeconds * (iteration % audioPhases) / audioPhases;
+    // How long before the frame's start the message arrived.
+    const double waited = kFrame * (1 + iteration % arrivalPhases) / (arrivalPhases + 1);
+    ++iteration;
+    auto t0 = std::chrono::steady_clock::now();
+    midi.queue(port)->Push(noteOn, 3, engine::MidiQueue::Now());
+    midi.BeforeFrame();
+    eng.RunFrame(kFrame);
+    double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    worstWork = std::max(worstWork, work);
+    int k = std::max(0, static_cast<int>(std::ceil((work - audioPhase) / kPeriodSeconds)));
+    double latency = -1;
+    for (int j = 0; j < 8 && latency < 0; ++j) {
+      eng.mixer().Render(app.block.data(), kPeriod);
+      for (int i = 0; i < kPeriod; ++i) {
+        if (app.block[static_cast<size_t>(i) * 2] != 0.0f || app.block[static_cast<size_t>(i) * 2 + 1] != 0.0f) {
+          latency = waited + audioPhase + (k + j) * kPeriodSeconds + i / kRate;
+          break;
+        }
+      }
+    }
+    if (latency < 0) {
+      ++missed;
+      continue;
+    }
+    ++measured;
+    sum += latency;
+    worst = std::max(worst, latency);
+  }
+  if (measured > 0) {
+    state.counters["mean_ms"] = 1000 * sum / measured;
+    state.counters["worst_ms"] = 1000 * worst;
+    state.counters["worst_frame_work_ms"] = 1000 * worstWork;
+    state.counters["goal_ms"] = 1000 * (2 * kFrame + kPeriodSeconds);
+  }
+  state.counters["missed"] = static_cast<double>(missed);
+  state.SetLabel(state.range(0) == 1 ? "engine alone (a tone loud from its first sample)"
+                                     : "C4's own recording (its onset included)");
+}
+BENCHMARK(BM_MidiToSound)->Arg(0)->Arg(1)->Iterations(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,18 +8,22 @@
 #include <malloc.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Microphone.h"
 #include "platform/sound/AudioSource.h"
+#include "recording/AudioPlayer.h"
 #include "recording/AudioRecorder.h"
 
 // --- Heap accounting: every operator new of the process, current and peak bytes. ---
@@ -131,6 +135,7 @@ void BM_RecorderConvertAndWrite(benchmark::State& state) {
   const std::string path = (BenchDir() / "ours.wav").string();
   OV::AudioRecorder recorder;
   for (auto _ : state) {
+    fs::remove(path);  // the stream only ever creates a new file
     auto stream = recorder.CreateEmpty(path);
     recorder.ConvertAndWrite(*stream, take);
     recorder.WriteHeader(*stream, take);
@@ -164,6 +169,52 @@ void BM_LibsndfileWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + take.sampleCount() * 2));
 }
 BENCHMARK(BM_LibsndfileWrite)->Unit(benchmark::kMillisecond);
+
+// Playing the longest take the recorder makes, as the player's request does it: started
+// in the frame of the press, asked once a frame until done. Time: from the press to the
+// clip. Counter held_ms: the longest any one frame spent in the request (the goal: under
+// about 50 ms); frames: how many frames the load took.
+void BM_LoadLongestTake(benchmark::State& state) {
+  Quiet();
+  const fs::path dir = BenchDir();
+  const std::string name = "longest.wav";
+  OV::AudioRecorder recorder;
+  if (!recorder.Save(dir.string(), name, &Take())) {
+    state.SkipWithError("cannot write the take");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  double held = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    auto request = std::make_unique<OV::AudioClipRequest>("file://" + (dir / name).string());
+    held = std::max(held, ms(Clock::now() - t0));
+    frames = 0;
+    for (;;) {
+      // A frame of a 60 Hz display passes between two asks.
+      engine::Engine::Get().RunFrame(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::microseconds(16667));
+      ++frames;
+      t0 = Clock::now();
+      const bool done = request->isDone();
+      held = std::max(held, ms(Clock::now() - t0));
+      if (done) break;
+    }
+    if (!request->clip()) {
+      state.SkipWithError(request->error().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(request->clip()->data());
+    state.PauseTiming();
+    request.reset();
+    state.ResumeTiming();
+  }
+  state.counters["held_ms"] = held;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_LoadLongestTake)->Unit(benchmark::kMillisecond);
 
 // A capture device that the benchmark speaks into.
 class BenchMicrophone : public engine::MicrophoneBackend {

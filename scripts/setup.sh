@@ -7,10 +7,12 @@ set -euo pipefail
 declare -A GROUPS_OF=(
   [build]="cmake g++ make pkg-config"
   [sdl]="libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libsdl2-image-dev"
-  [libraries]="libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev"
+  [libraries]="libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev"
   [tests]="libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth"
+  [midi]="librtmidi-dev libasound2-dev"
+  [packaging]="desktop-file-utils dpkg-dev file"
 )
-ORDER=(build sdl libraries tests)
+ORDER=(build sdl libraries midi tests packaging)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

@@ -25,13 +25,18 @@
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
+#include "platform/desktop/Fonts.h"
 #include "platform/desktop/InputMapper.h"
+#include "platform/desktop/Pictures.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlMicrophone.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
+#include "platform/midi/MidiPorts.h"
 #include "scenes/KeyTouchPoint.h"
+#include "scenes/MidiKeys.h"
+#include "scenes/Scenes.h"
 
 namespace app {
 
@@ -185,6 +190,7 @@ class Desktop {
       return false;
     }
     SDL_StopTextInput();  // letters are notes, not text
+    SetWindowIcon();
     OpenSound();
     device_.openUrlHandler = [](const std::string& url) { OpenUrl(url); };
     device_.shareHandler = [this](const engine::SharePayload& payload) { shares_.push_back(payload); };
@@ -193,6 +199,9 @@ class Desktop {
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(eng_.input().screenSize);
+    midi_ = scenes::MakeMidiKeyboard(eng_.input(), Say);
+    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
+    midiPorts_->Start();
     LaunchApp();
 
     SDL_DisplayMode mode;
@@ -240,6 +249,9 @@ class Desktop {
     nextFrame_ = (now - nextFrame_ > period) ? now + period : nextFrame_ + period;
     eng_.input().screenSize = WindowSize(window_);
     input_->BeforeFrame();
+    // MIDI that came in since the last frame, before this frame's key pass.
+    midiPorts_->Poll();
+    midi_->BeforeFrame();
     eng_.RunFrame(dt);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
     if (!minimised_) painter_->Draw(eng_.activeScene(), input_->highlight());
@@ -252,6 +264,8 @@ class Desktop {
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
     input_->ReleaseAll();
+    midiPorts_.reset();  // the ports' threads stop before their queues go
+    midi_->ReleaseAll();
     StopApp();
     eng_.microphone().SetBackend(nullptr);
     speakers_.Close();
@@ -266,6 +280,17 @@ class Desktop {
 
  private:
   static double Ticks() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+  // The app's icon in the title bar and the task switcher (the installed menu entry has
+  // the same picture as PNG files).
+  void SetWindowIcon() {
+    scenes::RegisterPictures();
+    desktop::Fonts fonts;
+    if (SDL_Surface* icon = desktop::PaintPicture("appIcon", 128, 128, 0.5f, fonts)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
 
   // Sound out and the microphone; without them the app runs on silently.
   void OpenSound() {
@@ -357,6 +382,8 @@ class Desktop {
   std::unique_ptr<desktop::SceneRenderer> painter_;
   KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
   std::optional<desktop::InputMapper> input_;
+  std::unique_ptr<engine::MidiKeyboard> midi_;
+  std::optional<engine::MidiPorts> midiPorts_;
   std::deque<engine::SharePayload> shares_;
   bool minimised_ = false;
   double frameSeconds_ = 1.0 / 60;

@@ -7,10 +7,14 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddRunnerCommands(commands);
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
+  AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
 }
 
-void InstallHeadlessFeatures() { InstallRecordingHeadless(); }
+void InstallHeadlessFeatures() {
+  InstallRecordingHeadless();
+  InstallMidiHeadless();
+}
 
 }  // namespace app

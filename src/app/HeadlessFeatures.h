@@ -19,6 +19,8 @@ void AddRunnerCommands(ScenarioCommandTable& commands);     // HeadlessCommands.
 void AddScreenshotCommand(ScenarioCommandTable& commands);  // HeadlessScreenshot.cpp
 void AddRecordingCommands(ScenarioCommandTable& commands);  // HeadlessRecording.cpp
 void InstallRecordingHeadless();                            // HeadlessRecording.cpp
+void AddMidiCommands(ScenarioCommandTable& commands);       // HeadlessMidi.cpp
+void InstallMidiHeadless();                                 // HeadlessMidi.cpp
 void AddUnbuiltCommands(ScenarioCommandTable& commands);    // HeadlessUnbuiltCommands.cpp
 
 }  // namespace app

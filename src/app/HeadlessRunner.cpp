@@ -10,6 +10,7 @@
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/net/Web.h"
 
 namespace app {
 namespace {
@@ -23,6 +24,10 @@ std::string& ScenarioDir() {
 std::vector<AudioTap>& Taps() {
   static std::vector<AudioTap> taps;
   return taps;
+}
+std::vector<std::function<void()>>& FrameStarts() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
 }
 
 // A scenario step that cannot be carried out (the `press` of a button that is not
@@ -45,6 +50,8 @@ class Runner {
     engine::Engine& eng = engine::Engine::Get();
     engine::Device& device = eng.device();
     device.headless = true;
+    // A run never depends on how fast the machine or the server is.
+    eng.web().lockstep = true;
     try {
       ApplySetup(scenario.setup);
     } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop
@@ -90,6 +97,7 @@ class Runner {
   // One frame of the run: engine frame, simulated clock, mixer block, audio taps.
   void Frame() {
     engine::Engine& eng = engine::Engine::Get();
+    for (auto& step : FrameStarts()) step();
     eng.RunFrame(kFrame);
     clockRemainder_ += kFrame * 1000.0;
     auto whole = static_cast<int64_t>(clockRemainder_);
@@ -135,6 +143,8 @@ void FailScenario(const ScenarioCommand& cmd, const std::string& what) {
 }
 
 void AddHeadlessAudioTap(AudioTap tap) { Taps().push_back(std::move(tap)); }
+
+void AddHeadlessFrameStart(std::function<void()> step) { FrameStarts().push_back(std::move(step)); }
 
 int RunHeadless(const HeadlessOptions& options) {
   const ScenarioCommandTable commands = HeadlessCommandTable();

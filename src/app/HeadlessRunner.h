@@ -24,6 +24,10 @@ int RunHeadless(const HeadlessOptions& options);
 // For the actions of `frames` and `seconds`.
 void RunHeadlessFrames(int64_t n);
 
+// Runs at the start of every frame, before the engine's frame (MIDI's queue is drained
+// there, ahead of the key pass).
+void AddHeadlessFrameStart(std::function<void()> step);
+
 // A file named in the scenario: relative names are taken from the scenario's folder.
 std::string ResolveScenarioPath(const std::string& name);
 

@@ -84,17 +84,6 @@ ScenarioError CheckPush(const ScenarioArgs& c) {
   return std::nullopt;
 }
 
-ScenarioError CheckMidi(const ScenarioArgs& c) {
-  constexpr auto usage = "BYTES..., hexadecimal bytes such as 90 3C 64";
-  if (auto e = c.Count(1, -1, usage)) return e;
-  for (const std::string& b : c.a) {
-    bool hex = !b.empty() && b.size() <= 2;
-    for (char ch : b) hex = hex && std::isxdigit(static_cast<unsigned char>(ch));
-    if (!hex) return c.Cmd() + " expects " + usage + ", got " + QuoteScenarioToken(b);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void AddUnbuiltCommands(ScenarioCommandTable& t) {
@@ -128,7 +117,6 @@ void AddUnbuiltCommands(ScenarioCommandTable& t) {
   t.Add({"push", S::Running, CheckPush, {}});
   t.Add({"token", S::Running, [](const ScenarioArgs& c) { return c.Count(1, 1, "TEXT"); }, {}});
   t.Add({"ad-close", S::Running, [](const ScenarioArgs& c) { return c.Count(0, 0, "no arguments"); }, {}});
-  t.Add({"midi", S::Running, CheckMidi, {}});
 }
 
 }  // namespace app

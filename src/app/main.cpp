@@ -3,14 +3,40 @@
 #include <cstring>
 #include <string>
 
+#include "BuildSettings.h"
 #include "app/DesktopDriver.h"
 #include "app/HeadlessRunner.h"
 
 namespace {
 void Usage() {
-  std::fprintf(stderr,
-               "usage: sonaris [--data-dir DIR]\n"
-               "       sonaris --headless SCENARIO [--data-dir DIR] [--audio-out FILE.wav]\n");
+  std::printf(
+      "usage: sonaris [--data-dir DIR]\n"
+      "       sonaris --headless SCENARIO [--data-dir DIR] [--audio-out FILE.wav]\n"
+      "       sonaris --help | --version\n"
+      "\n"
+      "Without --headless Sonaris opens its window: play with the mouse, a touch screen,\n"
+      "the computer keyboard (A S D F ... for the white keys, W E T Y U ... for the black\n"
+      "ones, Z and X for an octave down and up) or a MIDI keyboard.\n"
+      "\n"
+      "  --headless SCENARIO   play the scenario file SCENARIO without a window or sound card\n"
+      "  --data-dir DIR        keep recordings and settings in DIR (created if missing)\n"
+      "                        instead of the per-user data directory\n"
+      "  --audio-out FILE.wav  headless: write what the speakers would play to FILE.wav\n"
+      "  --help                show this text\n"
+      "  --version             show the version\n"
+      "\n"
+      "Environment:\n"
+      "  SONARIS_VOICES_DIR    folder of the 39 key recordings (C3.wav ... D6.wav)\n"
+      "  SONARIS_FONT          TrueType font for the labels\n"
+      "  SONARIS_SMOKE_TEST    FILE.png: play one key by itself, save the frame, quit\n"
+      "  SONARIS_SMOKE_KEY     the key that self-check plays (default C4)\n"
+      "  SDL_VIDEODRIVER, SDL_AUDIODRIVER and the other SDL variables choose the display\n"
+      "  and the sound system\n");
+}
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "sonaris: %s (see sonaris --help)\n", line.c_str());
+  return 2;
 }
 }  // namespace
 
@@ -20,34 +46,25 @@ int main(int argc, char** argv) {
   std::string dataDir;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "sonaris: %s needs a value\n", what);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "--headless") {
-      const char* v = value("--headless");
-      if (!v) return 2;
-      isHeadless = true;
-      headless.scenarioPath = v;
-    } else if (arg == "--data-dir") {
-      const char* v = value("--data-dir");
-      if (!v) return 2;
-      dataDir = v;
-    } else if (arg == "--audio-out") {
-      const char* v = value("--audio-out");
-      if (!v) return 2;
-      headless.audioOut = v;
-    } else if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
-    } else {
-      std::fprintf(stderr, "sonaris: unknown argument '%s'\n", arg.c_str());
-      Usage();
-      return 2;
     }
+    if (arg == "--version") {
+      std::printf("sonaris %s\n", settings::kAppVersion);
+      return 0;
+    }
+    std::string* target = arg == "--headless"    ? &headless.scenarioPath
+                          : arg == "--data-dir"  ? &dataDir
+                          : arg == "--audio-out" ? &headless.audioOut
+                                                 : nullptr;
+    if (!target) {
+      if (arg.rfind("-", 0) == 0) return Fail("unknown option '" + arg + "'");
+      return Fail("unexpected argument '" + arg + "'");
+    }
+    if (i + 1 >= argc) return Fail(arg + " needs a value");
+    *target = argv[++i];
+    if (arg == "--headless") isHeadless = true;
   }
   headless.dataDir = dataDir;
   if (isHeadless) return app::RunHeadless(headless);

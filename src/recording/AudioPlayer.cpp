@@ -1,11 +1,15 @@
 #include "recording/AudioPlayer.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include "BuildSettings.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/sound/AudioSource.h"
+#include "recording/AudioRecorder.h"
 #include "recording/RecordingPanel.h"
 #include "shell/Utils.h"
 
@@ -16,28 +20,46 @@ constexpr std::string_view kFileScheme = "file://";
 }
 
 AudioClipRequest::AudioClipRequest(std::string url)
-    : url_(std::move(url)), startFrame_(engine::Time::frameCount()) {}
-
-bool AudioClipRequest::isDone() {
-  if (done_) return true;
-  if (engine::Time::frameCount() <= startFrame_) return false;
-  Load();
-  done_ = true;
-  return true;
-}
-
-void AudioClipRequest::Load() {
+    : url_(std::move(url)), startFrame_(engine::Time::frameCount()) {
   if (url_.compare(0, kFileScheme.size(), kFileScheme) != 0) {
     error_ = "not a local file location: " + url_;
     return;
   }
-  const std::string path = url_.substr(kFileScheme.size());
-  engine::WavLoadResult result = engine::LoadWav(path, path);
+  std::string path = url_.substr(kFileScheme.size());
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  waitForLoad_ = ec || size <= kWaitedForBytes;
+  loading_ = std::async(std::launch::async, [path = std::move(path)] {
+    // Never through a link, and nothing bigger than a take of ours: checked before reading.
+    engine::WavLoadLimits limits;
+    limits.followLinks = false;
+    limits.maxDataBytes = AudioRecorder::kLongestTakeBytes;
+    return engine::LoadWav(path, path, limits);
+  });
+}
+
+AudioClipRequest::~AudioClipRequest() = default;  // the future waits for the worker
+
+bool AudioClipRequest::isDone() {
+  if (done_) return true;
+  if (engine::Time::frameCount() <= startFrame_) return false;
+  if (!loading_.valid()) {
+    done_ = true;
+    return true;
+  }
+  if (!waitForLoad_ && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  Take(loading_.get());
+  done_ = true;
+  return true;
+}
+
+void AudioClipRequest::Take(engine::WavLoadResult result) {
   if (!result.clip) {
-    error_ = result.error.empty() ? "cannot read " + path : result.error;
+    error_ = result.error.empty() ? "cannot read " + url_.substr(kFileScheme.size()) : result.error;
     return;
   }
   clip_ = std::move(result.clip);
+  warning_ = std::move(result.warning);
 }
 
 void AudioPlayer::Start() {
@@ -74,6 +96,7 @@ engine::Routine AudioPlayer::LoadAudio(std::string filePath, std::string fileNam
     Utils::Error("Cannot play " + fileName + ": " + request->error());
     co_return;
   }
+  if (!request->warning().empty()) Utils::Log("Playing what is left of " + fileName + ": " + request->warning());
   audioClip = request->clip();
   audioClip->setName(fileName);
   PlayAudioFile();
@@ -92,6 +115,10 @@ void AudioPlayer::PlayAudioFile() {
 void AudioPlayer::ShareSoundFile() {
   std::string name;
   if (!SelectedFileName(name)) return;
+  if (!IsTakeFile(directory + name)) {
+    Utils::Error("Cannot share " + name + ": no such recording file");
+    return;
+  }
   Utils::Log("Sharing file: " + directory + name);
   StartRoutine(ShareRecording(directory + name));
 }

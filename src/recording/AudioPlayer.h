@@ -1,12 +1,15 @@
 // Plays a take chosen in the recordings list and hands a take to the share sheet. Both
 // learn the file from the name of the pressed row button (the selected UI element).
-// Takes are loaded through a "file://" location, on a later frame.
+// Takes are loaded through a "file://" location, on a later frame, off the main thread.
 #pragma once
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
@@ -17,23 +20,37 @@ class AudioSource;
 namespace OV {
 
 // The engine's loader of a local file as an audio clip: started on a location, done on a
-// later frame, with either a clip or an error text.
+// later frame, with either a clip or an error text. The file is read and decoded on a
+// worker thread from the moment the request starts, so a long take never holds a frame:
+// a small file (most takes) is waited for and always done in the frame after the start;
+// a larger one is done in the first later frame that finds it loaded.
 class AudioClipRequest {
  public:
   explicit AudioClipRequest(std::string url);
+  // Waits for a load still running (the request is given up: at a scene's end).
+  ~AudioClipRequest();
+  AudioClipRequest(const AudioClipRequest&) = delete;
+  AudioClipRequest& operator=(const AudioClipRequest&) = delete;
   const std::string& url() const { return url_; }
-  // Done from the frame after the one it was started in; the file is read then.
   bool isDone();
   const std::shared_ptr<engine::AudioClip>& clip() const { return clip_; }
   const std::string& error() const { return error_; }
+  // What was wrong with a file that still gave a clip (a take cut short).
+  const std::string& warning() const { return warning_; }
+
+  // Files up to this size load in a few milliseconds and are waited for.
+  static constexpr uint64_t kWaitedForBytes = uint64_t{2} << 20;
 
  private:
-  void Load();
+  void Take(engine::WavLoadResult result);
   std::string url_;
   long long startFrame_ = 0;
+  bool waitForLoad_ = true;
   bool done_ = false;
+  std::future<engine::WavLoadResult> loading_;
   std::shared_ptr<engine::AudioClip> clip_;
   std::string error_;
+  std::string warning_;
 };
 
 class AudioPlayer : public engine::Component {

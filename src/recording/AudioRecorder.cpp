@@ -1,18 +1,17 @@
 #include "recording/AudioRecorder.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
+#include <string_view>
 #include <system_error>
-#include <vector>
 
+#include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
@@ -27,17 +26,6 @@ namespace {
 // The recorder always takes the platform's default microphone.
 const std::string kDefaultDevice;
 
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 bool EndsWithWavIgnoringCase(const std::string& name) {
   static constexpr char kEnding[] = ".wav";
   if (name.size() < 4) return false;
@@ -50,66 +38,15 @@ bool EndsWithWavIgnoringCase(const std::string& name) {
 }
 }  // namespace
 
-// --- RecordingFileStream ---------------------------------------------------------
-
-RecordingFileStream::RecordingFileStream(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) Fail("cannot create");
-}
-
-RecordingFileStream::~RecordingFileStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void RecordingFileStream::Fail(const char* what) const {
-  throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path_);
-}
-
-void RecordingFileStream::Write(const void* bytes, size_t count) {
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  while (count > 0) {
-    // Large writes go in pieces the kernel accepts whole on every platform.
-    const size_t piece = std::min<size_t>(count, size_t{1} << 30);
-    ssize_t n = ::write(fd_, p, piece);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("cannot write");
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      Fail("cannot write");
-    }
-    p += n;
-    count -= static_cast<size_t>(n);
-    position_ += static_cast<uint64_t>(n);
-  }
-}
-
-void RecordingFileStream::Seek(uint64_t offset) {
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail("cannot seek in");
-  position_ = offset;
-}
-
-uint64_t RecordingFileStream::Length() const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) Fail("cannot read the length of");
-  return static_cast<uint64_t>(st.st_size);
-}
-
-void RecordingFileStream::Sync() {
-  if (::fsync(fd_) != 0) Fail("cannot flush");
-}
-
-void RecordingFileStream::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) Fail("cannot close");
-}
-
 // --- AudioRecorder ---------------------------------------------------------------
 
-void AudioRecorder::Start() { buttonImage = gameObject()->GetComponent<engine::Image>(); }
+void AudioRecorder::Start() {
+  buttonImage = gameObject()->GetComponent<engine::Image>();
+  const int removed = RemoveUnfinishedSaves(engine::Engine::Get().device().persistentDataPath);
+  if (removed > 0)
+    logger.Log("Removed " + std::to_string(removed) + " unfinished recording file" + (removed == 1 ? "" : "s") +
+               " left by an interrupted save");
+}
 
 int AudioRecorder::ChooseFrequency(int minFreq, int maxFreq) {
   return (minFreq == 0 && maxFreq == 0) ? 44100 : maxFreq;
@@ -176,6 +113,9 @@ void AudioRecorder::EndRecording(engine::AudioSource* source) {
     return;
   }
   std::shared_ptr<engine::AudioClip> old = source->clip();
+  // The take ends at the press: what the microphone delivered since the last frame's
+  // copy belongs in it too.
+  mic.Drain();
   // A microphone that filled its clip has stopped by itself: the whole clip is the take.
   const bool running = mic.IsRecording(kDefaultDevice) && mic.recordingClip() == old;
   const int position = running ? mic.GetPosition(kDefaultDevice) : old->frames();
@@ -193,9 +133,54 @@ void AudioRecorder::EndRecording(engine::AudioSource* source) {
   source->setClip(std::move(cut));
 }
 
+namespace {
+constexpr size_t kRandomDigits = 16;
+constexpr char kPartEnding[] = ".part";
+
+bool AllOf(std::string_view text, const char* allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+}  // namespace
+
 std::string AudioRecorder::TemporaryPath(const std::string& directory, const std::string& filename) {
-  // Hidden, and not ending in ".wav", so the recordings list never shows it.
-  return directory + "/." + filename + ".part";
+  // Hidden, and not ending in ".wav", so the recordings list never shows it; 64 random
+  // bits so that no one can plant a file or link under the name in advance.
+  static std::random_device entropy;
+  const uint64_t bits = (uint64_t{entropy()} << 32) ^ entropy();
+  char digits[kRandomDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(bits));
+  return directory + "/." + filename + "." + digits + kPartEnding;
+}
+
+bool AudioRecorder::IsTemporaryTakeName(const std::string& name) {
+  // "." + "recording-" + digits + ".wav" [+ "." + random hex digits] + ".part"
+  std::string_view rest(name);
+  constexpr std::string_view kStart = ".recording-";
+  constexpr std::string_view kEnd = kPartEnding;
+  if (rest.size() < kStart.size() + kEnd.size() || !rest.starts_with(kStart) || !rest.ends_with(kEnd)) return false;
+  rest = rest.substr(kStart.size(), rest.size() - kStart.size() - kEnd.size());
+  const size_t wav = rest.find(".wav");
+  if (wav == std::string_view::npos) return false;
+  std::string_view ms = rest.substr(0, wav);
+  if (ms.starts_with('-')) ms.remove_prefix(1);  // a clock before 1970
+  if (!AllOf(ms, "0123456789")) return false;
+  const std::string_view tail = rest.substr(wav + 4);
+  return tail.empty() || (tail.size() == 1 + kRandomDigits && tail[0] == '.' &&
+                          AllOf(tail.substr(1), "0123456789abcdef"));
+}
+
+int AudioRecorder::RemoveUnfinishedSaves(const std::string& directory) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    // Only regular files: a link of that name is not ours to follow or remove.
+    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
+    if (!IsTemporaryTakeName(it->path().filename().string())) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 bool AudioRecorder::Save(const std::string& path, std::string filename, const engine::AudioClip* clip) {
@@ -226,9 +211,12 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
       ::close(dir);
     }
   } catch (const std::exception& e) {
-    stream.reset();
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    // Only a file this save created is removed: whatever else lies under the name stays.
+    if (stream) {
+      stream.reset();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+    }
     logger.Error(std::string("Saving the recording failed: ") + e.what());
     return false;
   }
@@ -238,30 +226,21 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
 std::unique_ptr<RecordingFileStream> AudioRecorder::CreateEmpty(const std::string& filepath) {
   auto stream = std::make_unique<RecordingFileStream>(filepath);
   const uint8_t zeros[HEADER_SIZE] = {};
-  stream->Write(zeros, sizeof zeros);
+  try {
+    stream->Write(zeros, sizeof zeros);
+  } catch (...) {
+    stream.reset();
+    std::error_code ignored;
+    fs::remove(filepath, ignored);
+    throw;
+  }
   return stream;
 }
 
-int16_t AudioRecorder::ConvertSample(float v) {
-  float s = v * 32767.0f;
-  s = s == s ? s : 0.0f;  // NaN
-  s = std::min(std::max(s, -32767.0f), 32767.0f);
-  return static_cast<int16_t>(static_cast<int32_t>(s));
-}
+int16_t AudioRecorder::ConvertSample(float v) { return engine::FloatToPcm16(v); }
 
 void AudioRecorder::ConvertSamples(const float* in, size_t count, uint8_t* out) {
-  auto put = [&](size_t i) {
-    const auto u = static_cast<uint16_t>(ConvertSample(in[i]));
-    out[2 * i] = static_cast<uint8_t>(u);
-    out[2 * i + 1] = static_cast<uint8_t>(u >> 8);
-  };
-  // Fixed-size blocks let the compiler unroll and pair up the conversions (twice as fast
-  // as the plain loop at -O2); the tail goes one by one.
-  constexpr size_t kBlock = 64;
-  size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (size_t j = 0; j < kBlock; ++j) put(i + j);
-  for (; i < count; ++i) put(i);
+  engine::FloatsToPcm16(in, count, out);
 }
 
 void AudioRecorder::ConvertAndWrite(RecordingFileStream& fileStream, const engine::AudioClip& clip) {
@@ -275,27 +254,14 @@ void AudioRecorder::ConvertAndWrite(RecordingFileStream& fileStream, const engin
 }
 
 void AudioRecorder::WriteHeader(RecordingFileStream& fileStream, const engine::AudioClip& clip) {
-  const auto frequency = static_cast<uint32_t>(clip.frequency());
-  const auto channels = static_cast<uint16_t>(clip.channels());
+  const auto channels = static_cast<uint32_t>(clip.channels());
   const auto samples = static_cast<uint32_t>(clip.frames());
   const uint64_t length = fileStream.Length();
-
-  uint8_t h[HEADER_SIZE];
-  std::memcpy(h + 0, "RIFF", 4);
-  PutU32(h + 4, static_cast<uint32_t>(length - 8));
-  std::memcpy(h + 8, "WAVE", 4);
-  std::memcpy(h + 12, "fmt ", 4);
-  PutU32(h + 16, 16);
-  PutU16(h + 20, 1);
-  PutU16(h + 22, channels);
-  PutU32(h + 24, frequency);
-  PutU32(h + 28, frequency * channels * 2);
-  PutU16(h + 32, static_cast<uint16_t>(channels * 2));
-  PutU16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  PutU32(h + 40, static_cast<uint32_t>(channels) * samples * 2);
+  const auto header = engine::Pcm16WavHeader(channels, static_cast<uint32_t>(clip.frequency()), channels * samples * 2,
+                                             static_cast<uint32_t>(length - 8));
+  static_assert(engine::kPcm16HeaderBytes == HEADER_SIZE);
   fileStream.Seek(0);
-  fileStream.Write(h, sizeof h);
+  fileStream.Write(header.data(), header.size());
 }
 
 }  // namespace OV

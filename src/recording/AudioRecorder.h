@@ -5,7 +5,10 @@
 //
 // A take is written to a hidden temporary file next to its final name and renamed into
 // place only once it is complete, so a crash or a full disk never leaves a half-written
-// ".wav" behind.
+// ".wav" behind. The temporary name carries a random part and the file is created new
+// (never an existing file, never through a link), so nothing planted in the data
+// directory can turn a save into an overwrite elsewhere. Temporary files left by a save
+// that was interrupted (a kill, a power cut) are removed when the recorder starts.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Sprite.h"
+#include "recording/RecordingFileStream.h"
 #include "shell/Logger.h"
 
 namespace engine {
@@ -24,33 +28,6 @@ class Image;
 }  // namespace engine
 
 namespace OV {
-
-// An open file written at a position that can be moved; every failure throws
-// std::system_error naming the file and the system's reason.
-class RecordingFileStream {
- public:
-  // Creates the file, replacing an existing one.
-  explicit RecordingFileStream(const std::string& path);
-  ~RecordingFileStream();
-  RecordingFileStream(const RecordingFileStream&) = delete;
-  RecordingFileStream& operator=(const RecordingFileStream&) = delete;
-
-  void Write(const void* bytes, size_t count);
-  void Seek(uint64_t offset);
-  uint64_t position() const { return position_; }
-  uint64_t Length() const;
-  // Forces the bytes to the disk (before the file is renamed into place).
-  void Sync();
-  // Closes; a failure to close is reported like a failed write. Safe to call twice.
-  void Close();
-  const std::string& path() const { return path_; }
-
- private:
-  [[noreturn]] void Fail(const char* what) const;
-  std::string path_;
-  int fd_ = -1;
-  uint64_t position_ = 0;
-};
 
 class AudioRecorder : public engine::Component {
   SONARIS_COMPONENT(AudioRecorder)
@@ -63,6 +40,7 @@ class AudioRecorder : public engine::Component {
   bool isRecordingOn = false;
   engine::Image* buttonImage = nullptr;
 
+  // Also removes the temporary files of interrupted saves, with one line if there were any.
   void Start() override;
   // Closing the app while a take runs stops it and saves it.
   void OnDestroy() override;
@@ -84,10 +62,19 @@ class AudioRecorder : public engine::Component {
   static int16_t ConvertSample(float v);
   // Converts `count` samples to little-endian 16-bit bytes (2 * count of them).
   static void ConvertSamples(const float* in, size_t count, uint8_t* out);
-  // Where a take of that name is written while it is incomplete.
+  // Where a take of that name is written while it is incomplete: a new, unpredictable
+  // name at every call.
   static std::string TemporaryPath(const std::string& directory, const std::string& filename);
+  // True for the names TemporaryPath gives takes of GetRecordingFileName (and the fixed
+  // ".recording-<ms>.wav.part" of earlier versions).
+  static bool IsTemporaryTakeName(const std::string& name);
+  // Removes the regular files of `directory` with such names; returns how many.
+  static int RemoveUnfinishedSaves(const std::string& directory);
 
   static constexpr int kTakeSeconds = 300;
+  // The most sound a take can hold: 300 s at the highest rate the recorder uses, 48000 Hz,
+  // 16-bit mono. Files that claim more are not takes of ours and are not loaded.
+  static constexpr uint64_t kLongestTakeBytes = uint64_t{kTakeSeconds} * 48000 * 2;
 
  private:
   void StopAndSave();

@@ -14,7 +14,12 @@ namespace fs = std::filesystem;
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+bool IsTakeFile(const std::string& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() == fs::file_type::regular;
 }
 
 bool SelectedFileName(std::string& name) {
@@ -50,7 +55,7 @@ std::vector<std::string> RecordingPanel::GetSavedRecordings() const {
   for (; it != end; it.increment(ec)) {
     if (ec) break;
     std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
+    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
     std::string path = it->path().string();
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".wav") == 0) paths.push_back(std::move(path));
   }
@@ -103,11 +108,11 @@ void RecordingPanel::DeleteFile() {
   std::string name;
   if (!SelectedFileName(name)) return;
   const std::string path = directory + "/" + name;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
+  if (!IsTakeFile(path)) {
     Utils::Log("File not found: " + name);
     return;
   }
+  std::error_code ec;
   Utils::Log(name + " file exists, deleting...");
   if (!fs::remove(path, ec) && ec) {
     logger.Error("Cannot delete " + path + ": " + ec.message());

@@ -35,10 +35,13 @@ class RecordingPanel : public engine::Component {
   void ClearRecordingList();
 };
 
-// The name of the selected UI element when it is a plain file name (no directory part,
-// not "." or ".."); otherwise logs why it is refused and returns false. The row
-// buttons' handlers take their file from there.
+// The name of the selected UI element when it is a plain file name (no "/", not "."
+// or ".."; a backslash is an ordinary character here); otherwise logs why it is refused
+// and returns false. The row buttons' handlers take their file from there.
 bool SelectedFileName(std::string& name);
 bool IsPlainFileName(const std::string& name);
+// True when `path` is a regular file itself, not a link to one: only those are takes
+// (a link could lead outside the data directory).
+bool IsTakeFile(const std::string& path);
 
 }  // namespace OV

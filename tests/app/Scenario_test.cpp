@@ -154,9 +154,7 @@ INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
         UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
         UnbuiltCase{false, "push {}", "push"},
         UnbuiltCase{false, "token abc123", "token"},
-        UnbuiltCase{false, "ad-close", "ad-close"},
-        UnbuiltCase{false, "midi 90 3C 64", "midi"},
-        UnbuiltCase{false, "midi f8", "midi"}));
+        UnbuiltCase{false, "ad-close", "ad-close"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -491,7 +489,7 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
   const std::vector<std::string> unbuilt = {"installed", "http-base", "consent", "consent-answer", "consent-fail",
-                                            "ad-load",   "push",      "token",   "ad-close",       "midi"};
+                                            "ad-load",   "push",      "token",   "ad-close"};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);

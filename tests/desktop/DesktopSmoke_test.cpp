@@ -80,6 +80,14 @@ TEST_F(DesktopSmoke, AnInjectedTouchPlaysAKeyInTheRealWindow) {
     } else {
       EXPECT_EQ(run.err.find("sound is off"), std::string::npos) << run.err;
     }
+    // No MIDI sequencer on a test machine: said once, and the window plays on.
+    std::error_code noSeq;
+    if (!fs::exists("/dev/snd/seq", noSeq)) {
+      const std::string off = "sonaris: MIDI is off";
+      const size_t first = run.err.find(off);
+      EXPECT_NE(first, std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find(off, first + 1), std::string::npos) << "said more than once: " << run.err;
+    }
     SDL_Surface* frame = IMG_Load(png.string().c_str());
     ASSERT_NE(frame, nullptr) << IMG_GetError();
     EXPECT_GE(frame->w, 320);

@@ -1,59 +1,11 @@
-// The engine's microphone: the lock-free hand-off from the capture thread, the clip that
-// fills once a frame, the end of a clip that does not loop, and permission answers.
+// The engine's microphone: the clip that fills once a frame, the end of a clip that does
+// not loop, and permission answers.
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #include "RecordingFixture.h"
 
 namespace recording_test {
 namespace {
-
-TEST(RecorderSampleRingTest, WrapsAroundAndDropsWhatDoesNotFit) {
-  engine::MicSampleRing ring(6);  // rounds up to 8
-  ASSERT_EQ(ring.capacity(), 8u);
-  float in[10];
-  for (int i = 0; i < 10; ++i) in[i] = static_cast<float>(i);
-  EXPECT_EQ(ring.Write(in, 5), 5u);
-  float out[10] = {};
-  EXPECT_EQ(ring.Read(out, 3), 3u);
-  EXPECT_EQ(out[2], 2.0f);
-  // Crosses the end of the buffer, and only 6 of 10 fit.
-  EXPECT_EQ(ring.Write(in, 10), 6u);
-  EXPECT_EQ(ring.dropped(), 4u);
-  EXPECT_EQ(ring.available(), 8u);
-  EXPECT_EQ(ring.Read(out, 10), 8u);
-  const float expected[] = {3, 4, 0, 1, 2, 3, 4, 5};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], expected[i]) << i;
-  EXPECT_EQ(ring.Read(out, 10), 0u);
-}
-
-// A producer thread and the consumer see every sample once, in order (run under TSan too).
-TEST(RecorderSampleRingTest, ProducerThreadHandsOverEverySampleInOrder) {
-  engine::MicSampleRing ring(1024);
-  constexpr size_t kTotal = 200000;
-  std::thread producer([&] {
-    float block[100];
-    size_t next = 0;
-    while (next < kTotal) {
-      size_t n = std::min<size_t>(100, kTotal - next);
-      for (size_t i = 0; i < n; ++i) block[i] = static_cast<float>(next + i);
-      size_t put = 0;
-      while (put < n) put += ring.Write(block + put, n - put);
-      next += n;
-    }
-  });
-  size_t seen = 0;
-  float out[333];
-  bool inOrder = true;
-  while (seen < kTotal) {
-    size_t n = ring.Read(out, 333);
-    for (size_t i = 0; i < n; ++i) inOrder = inOrder && out[i] == static_cast<float>(seen + i);
-    seen += n;
-  }
-  producer.join();
-  EXPECT_TRUE(inOrder);
-}
 
 class RecorderMicrophoneTest : public RecordingFixture {};
 
@@ -76,6 +28,10 @@ TEST_F(RecorderMicrophoneTest, ClipFillsOncePerFrameAndPositionCountsFrames) {
   Frame();
   EXPECT_EQ(m.GetPosition(""), 300);
   EXPECT_FLOAT_EQ(clip->data()[299], 0.299f);
+  // Between frames, a drain copies at once what was delivered.
+  mic->Speak(50);
+  m.Drain();
+  EXPECT_EQ(m.GetPosition(""), 350);
   m.End("");
   EXPECT_FALSE(m.AnyRecording());
   EXPECT_EQ(m.GetPosition(""), 0);

@@ -1,5 +1,5 @@
 // The record button from press to file: the log lines, the picture, the permission
-// request, the cut to the microphone's position, the full 300-second take, a microphone
+// request, the cut to what the microphone delivered up to the stop press, the full 300-second take, a microphone
 // that gave no clip, and a take that is running when the app closes.
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST_F(RecorderFlowTest, TwoPressesRecordAndSaveTheTakeCutToThePosition) {
     mic->Speak(735, [](size_t n) { return (n % 2) ? 0.5f : -0.5f; });
     Frame();
   }
-  // Delivered but not yet copied at the stop press: not part of the take.
-  mic->Speak(100);
+  // Delivered after the last frame's copy, before the stop press: still part of the take.
+  mic->Speak(100, [](size_t) { return 0.75f; });
   const std::string name = TakeName();
   from = log.size();
   Press("RecordButton");
@@ -47,13 +47,14 @@ TEST_F(RecorderFlowTest, TwoPressesRecordAndSaveTheTakeCutToThePosition) {
   EXPECT_FALSE(recorder()->isRecordingOn);
   EXPECT_FALSE(microphone().AnyRecording());
   ASSERT_TRUE(voice->clip());
-  EXPECT_EQ(voice->clip()->frames(), 7350);
+  EXPECT_EQ(voice->clip()->frames(), 7450);
+  EXPECT_EQ(voice->clip()->data()[7449], 0.75f);
   EXPECT_FALSE(voice->isPlaying());  // the recorder never plays its take
 
   EXPECT_EQ(Files(), std::vector<std::string>{name});
   auto loaded = engine::LoadWav((dir / name).string(), name);
   ASSERT_TRUE(loaded.clip) << loaded.error;
-  EXPECT_EQ(loaded.clip->frames(), 7350);
+  EXPECT_EQ(loaded.clip->frames(), 7450);
   EXPECT_EQ(loaded.clip->frequency(), 44100);
   EXPECT_NEAR(loaded.clip->data()[1], 16383 / 32768.0, 1e-4);
 }
@@ -186,6 +187,43 @@ TEST_F(RecorderFlowTest, ClosingTheAppSavesARunningTake) {
   EXPECT_FALSE(microphone().AnyRecording());
   EXPECT_EQ(Files(), std::vector<std::string>{name});
   EXPECT_EQ(fs::file_size(dir / name), 44u + 2u * 2205);
+}
+
+// What interrupted saves leave (hidden ".part" files of takes) goes at start-up, with one
+// line; anything else of a similar name, and any link, stays.
+TEST_F(RecorderFlowTest, StartUpRemovesTheTemporaryFilesOfInterruptedSaves) {
+  const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+  WriteText(outside, "other data");
+  const std::string removed[] = {
+      ".recording-1767225600000.wav.part",
+      ".recording-1767225600001.wav.0123456789abcdef.part",
+      fs::path(OV::AudioRecorder::TemporaryPath(dir.string(), "recording-42.wav")).filename().string(),
+  };
+  const std::string kept[] = {
+      ".e.wav.part",                                // not a take's name
+      ".recording-x.wav.part",                      // no time in it
+      ".recording-1.wav.0123.part",                 // not the random part
+      ".recording-1.wav.0123456789ABCDEF.part",     // nor this
+      "recording-1767225600000.wav",                // a finished take
+      "recording-1767225600000.wav.part",           // not hidden
+  };
+  for (const auto& name : removed) WriteText(dir / name, "half a take");
+  for (const auto& name : kept) WriteText(dir / name, "x");
+  fs::create_symlink(outside, dir / ".recording-2.wav.part");
+  fs::create_directory(dir / ".recording-3.wav.part");
+  Load();
+  EXPECT_EQ(Count("OV_LOG: <AudioRecorder> Removed 3 unfinished recording files left by an interrupted save"), 1u);
+  for (const auto& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::is_symlink(dir / ".recording-2.wav.part"));
+  EXPECT_TRUE(fs::is_directory(dir / ".recording-3.wav.part"));
+  EXPECT_EQ(ReadBytes(outside).size(), 10u);
+  fs::remove(outside);
+
+  // Nothing left over: no line.
+  Restart();
+  Load();
+  for (const auto& line : log) EXPECT_EQ(line.find("unfinished"), std::string::npos) << line;
 }
 
 TEST_F(RecorderFlowTest, ClosingWhileIdleWritesNothing) {

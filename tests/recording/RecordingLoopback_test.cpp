@@ -65,8 +65,8 @@ TEST(RecorderLoopbackTest, TakeOfAHeldKeyCarriesItsFundamentalAtEveryRate) {
     const engine::AudioClip& take = *run.take;
     EXPECT_EQ(take.frequency(), c.rate);
     EXPECT_EQ(take.channels(), 1);
-    // From the block of the start press up to two blocks before the stop press: 93 frames of 1/60 s.
-    EXPECT_NEAR(take.frames(), 93.0 * c.rate / 60, 2.0);
+    // The time between the two presses: 94 frames of 1/60 s.
+    EXPECT_NEAR(take.frames(), 94.0 * c.rate / 60, 2.0);
     // Half a second into the hold.
     const int from = 3 * c.rate / 60 + c.rate / 2;
     float held = 0;
@@ -107,12 +107,17 @@ TEST(RecorderLoopbackTest, FileSourceIsLoopedAndResampledToTheTakesRate) {
 }
 
 TEST(RecorderLoopbackTest, SilenceSourceRecordsSilenceWhileAKeySounds) {
-  HeadlessTake run = RecordHeadless("silence", "mic-source silence\n", 60);
-  ASSERT_TRUE(run.take) << run.error;
-  EXPECT_NEAR(run.take->frames(), 63.0 * 44100 / 60, 2.0);
-  float peak = 0;
-  for (int i = 0; i < run.take->frames(); ++i) peak = std::max(peak, std::fabs(run.take->data()[i]));
-  EXPECT_EQ(peak, 0.0f);
+  // 64 and 123 frames between the presses (123: a 2.05 s take, whose last 1/60 s the
+  // stop press must not cut).
+  for (int held : {60, 119}) {
+    SCOPED_TRACE(held);
+    HeadlessTake run = RecordHeadless("silence" + std::to_string(held), "mic-source silence\n", held);
+    ASSERT_TRUE(run.take) << run.error;
+    EXPECT_NEAR(run.take->frames(), (held + 4) * 44100.0 / 60, 2.0);
+    float peak = 0;
+    for (int i = 0; i < run.take->frames(); ++i) peak = std::max(peak, std::fabs(run.take->data()[i]));
+    EXPECT_EQ(peak, 0.0f);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The recordings list: which files become rows, the rows' buttons named after their
-// file, rebuilding on opening and after a deletion, and names that are not plain file
-// names.
+// file, rebuilding on opening and after a deletion, names that are not plain file names,
+// and entries that are not takes (links, FIFOs).
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "RecordingFixture.h"
 #include "platform/ui/EventSystem.h"
+#include "recording/AudioPlayer.h"
 #include "recording/RecordingPanel.h"
 
 namespace recording_test {
@@ -95,7 +98,7 @@ TEST_F(RecorderListTest, NamesThatAreNotPlainFileNamesAreRefused) {
   WriteText(dir / "sub" / "x.wav", "keep");
   WriteText(dir.parent_path() / "outside.wav", "keep");
   Load();
-  const std::string names[] = {"../outside.wav", "sub/x.wav", "..", ".", "", "/etc/passwd", "sub\\x.wav"};
+  const std::string names[] = {"../outside.wav", "sub/x.wav", "..", ".", "", "/etc/passwd"};
   OV::RecordingPanel* p = panel();
   for (const auto& name : names) {
     engine::GameObject* fake = engine::Engine::Get().activeScene()->CreateObject(name);
@@ -112,6 +115,80 @@ TEST_F(RecorderListTest, NamesThatAreNotPlainFileNamesAreRefused) {
   size_t from = log.size();
   p->DeleteFile();
   EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_ERROR: <Utils> No recording is selected"});
+}
+
+// A backslash is an ordinary character of a file name here: such a take is listed and
+// every button of its row works.
+TEST_F(RecorderListTest, NameWithABackslashIsPlayedSharedAndDeleted) {
+  const std::string name = "take\\one.wav";
+  auto clip = engine::AudioClip::Create("t", 441, 1, 44100);
+  ASSERT_TRUE(OV::AudioRecorder().Save(dir.string(), name, clip.get()));
+  Load();
+  ASSERT_EQ(Rows(), std::vector<std::string>{name});
+  PressRow(name, 1);
+  Frame();
+  EXPECT_EQ(Count("OV_LOG: <Utils> Playing audio Clip: " + name + " (AudioClip)"), 1u);
+  PressRow(name, 2);
+  ASSERT_EQ(engine::Engine::Get().device().shares.size(), 1u);
+  EXPECT_EQ(engine::Engine::Get().device().shares[0].file, dir.string() + "/" + name);
+  PressRow(name, 3);
+  EXPECT_EQ(Count("OV_LOG: <Utils> " + name + " file exists, deleting..."), 1u);
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_FALSE(fs::exists(dir / name));
+}
+
+struct NotATakeCase {
+  const char* what;
+  std::function<void(const fs::path& at, const fs::path& outside)> make;
+  const char* playError;  // the end of the "Cannot play" line
+};
+
+// A link (to a take outside the data directory, or to nothing) and a FIFO are no takes:
+// not listed, not played, shared or deleted, and what the link points at stays as it is.
+TEST_F(RecorderListTest, LinksAndOtherNonRegularFilesAreNeverTakes) {
+  const NotATakeCase cases[] = {
+      {"link to a take outside", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); },
+       "cannot open: it is a symbolic link"},
+      {"dangling link", [](const fs::path& at, const fs::path&) { fs::create_symlink("/nonexistent/x.wav", at); },
+       "cannot open: it is a symbolic link"},
+      // Opened without waiting for a writer: refused at once, never a hang.
+      {"fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.wav");
+    auto clip = engine::AudioClip::Create("t", 441, 1, 44100);
+    ASSERT_TRUE(OV::AudioRecorder().Save(dir.parent_path().string(), outside.filename().string(), clip.get()));
+    const auto before = ReadBytes(outside);
+    c.make(dir / "x.wav", outside);
+    Load();
+    EXPECT_TRUE(Rows().empty());
+
+    // The buttons, as if a row for the name had been there.
+    engine::GameObject* fake = engine::Engine::Get().activeScene()->CreateObject("x.wav");
+    engine::EventSystem::current().SetSelectedGameObject(fake);
+    auto* player = Get<OV::AudioPlayer>("AudioPlayer");
+    size_t from = log.size();
+    player->PlaySound();
+    Frame(2);
+    EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <Utils> Starting subroutine",
+                                                          "OV_LOG: <Utils> Loaded audio Clip: x.wav",
+                                                          "OV_ERROR: <Utils> Cannot play x.wav: " +
+                                                              std::string(c.playError)}));
+    from = log.size();
+    player->ShareSoundFile();
+    Frame();
+    EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_ERROR: <Utils> Cannot share x.wav: no such recording file"});
+    EXPECT_TRUE(engine::Engine::Get().device().shares.empty());
+    from = log.size();
+    panel()->DeleteFile();
+    EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_LOG: <Utils> File not found: x.wav"});
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "x.wav")));
+    EXPECT_EQ(ReadBytes(outside), before);
+    fs::remove(outside);
+  }
 }
 
 TEST_F(RecorderListTest, ClearingRemovesEveryRowWhereverTheTemplateLies) {

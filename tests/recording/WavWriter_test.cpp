@@ -86,6 +86,12 @@ TEST(WavWriterTest, HeaderFollowsTheLayoutByteForByte) {
     // Samples in the clip's order, interleaved as the clip holds them.
     for (size_t i = 0; i < clip->sampleCount(); ++i)
       ASSERT_EQ(static_cast<int16_t>(U16(b, 44 + 2 * i)), OV::AudioRecorder::ConvertSample(clip->data()[i])) << i;
+    // The engine's streaming writer lays out the same bytes.
+    engine::WavWriter writer;
+    ASSERT_TRUE(writer.Open((dir / "engine.wav").string(), c.channels, c.frequency));
+    ASSERT_TRUE(writer.Write(clip->data(), static_cast<size_t>(c.frames)));
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(ReadBytes(dir / "engine.wav"), b);
     // And the engine's own reader takes it back.
     auto loaded = engine::LoadWav((dir / "h.wav").string(), "h");
     ASSERT_TRUE(loaded.clip) << loaded.error;
@@ -154,6 +160,57 @@ TEST(WavWriterTest, DirectoryThatCannotBeMadeIsLoggedAndLeavesNoFile) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].rfind("OV_ERROR: <AudioRecorder> Saving the recording failed: ", 0), 0u) << lines[1];
   EXPECT_EQ(ReadBytes(dir / "blocker").size(), 36u);
+}
+
+struct PlantCase {
+  const char* what;
+  std::string linkName;   // planted in the data directory before the save
+  bool replacedByTheTake;  // the link itself gives way to the take
+};
+
+// Links planted in the data directory, pointing at a file that holds other data: the save
+// writes its take and never writes through a link.
+TEST(WavWriterTest, PlantedLinksNeverTurnASaveIntoAnOverwrite) {
+  const PlantCase cases[] = {
+      {"at the temporary name earlier versions used", ".t.wav.part", false},
+      {"at the take's own name", "t.wav", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = FreshDir("WavWriterTest.Planted");
+    const fs::path victim = dir.parent_path() / "WavWriterTest.Planted-victim";
+    WriteText(victim, "other data");
+    fs::create_symlink(victim, dir / c.linkName);
+    auto log = engine::AppLog::SetSink([](std::string_view) {});
+    OV::AudioRecorder recorder;
+    EXPECT_TRUE(recorder.Save(dir.string(), "t.wav", Ramp(100, 1, 44100).get()));
+    engine::AppLog::SetSink(log);
+    const auto bytes = ReadBytes(victim);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "other data");
+    EXPECT_FALSE(fs::is_symlink(dir / "t.wav"));
+    EXPECT_EQ(fs::file_size(dir / "t.wav"), 44u + 200u);
+    EXPECT_EQ(fs::is_symlink(dir / c.linkName), !c.replacedByTheTake);
+    fs::remove(victim);
+  }
+}
+
+TEST(WavWriterTest, TemporaryNamesAreNewEachTimeAndTheStreamNeverOpensWhatExists) {
+  const fs::path dir = FreshDir("WavWriterTest.Temporary");
+  const std::string a = OV::AudioRecorder::TemporaryPath(dir.string(), "recording-1.wav");
+  const std::string b = OV::AudioRecorder::TemporaryPath(dir.string(), "recording-1.wav");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind((dir / ".recording-1.wav.").string(), 0), 0u) << a;
+  EXPECT_TRUE(OV::AudioRecorder::IsTemporaryTakeName(fs::path(a).filename().string())) << a;
+  // An existing file, a link to one, a dangling link: the stream creates none of them.
+  WriteText(dir / "file", "keep");
+  fs::create_symlink(dir / "file", dir / "link");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  for (const char* name : {"file", "link", "dangling"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(OV::RecordingFileStream stream((dir / name).string()), std::system_error);
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(ReadBytes(dir / "file").size(), 4u);
 }
 
 // In a child process: a save that meets the file-size limit must fail, say why in one

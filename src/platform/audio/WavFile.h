@@ -2,10 +2,12 @@
 // The reader accepts any chunk order, skips chunks it does not know and handles the
 // pad byte after odd-sized chunks; it takes PCM of 8, 16, 24 and 32 bits and IEEE
 // float of 32 or 64 bits (also inside WAVE_FORMAT_EXTENSIBLE), any channel count.
-// A damaged file gives an error text, never a crash or a read past the buffer.
-// Depends on the standard library only.
+// A damaged file gives an error text, never a crash or a read past the buffer; a file
+// cut short inside its samples gives the samples it holds and a warning.
+// Depends on the standard library and POSIX file calls only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,14 +21,34 @@ namespace engine {
 
 struct WavLoadResult {
   std::shared_ptr<AudioClip> clip;
-  std::string error;  // empty on success
+  std::string error;    // empty on success
+  std::string warning;  // what was wrong with a file that still gave a clip
 };
 
-WavLoadResult LoadWav(const std::string& path, const std::string& clipName);
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName);
+struct WavLoadLimits {
+  // False: a symbolic link is refused, not followed.
+  bool followLinks = true;
+  // The most sound a file may hold, in bytes of its data chunk; 0: no limit of the
+  // caller's (the reader never takes files of 2 GiB or more). A file larger than this
+  // and a little room for its header and metadata is refused before it is read.
+  uint64_t maxDataBytes = 0;
+};
+
+// Reads only regular files (a FIFO or a device is refused without blocking).
+WavLoadResult LoadWav(const std::string& path, const std::string& clipName, const WavLoadLimits& limits = {});
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes = 0);
 
 // Clamps to [-1, 1], scales by 32767 and truncates toward zero; NaN gives 0.
 int16_t FloatToPcm16(float v);
+// FloatToPcm16 over `count` samples, as little-endian bytes (2 * count of them).
+void FloatsToPcm16(const float* in, size_t count, uint8_t* out);
+
+// The 44-byte header of a 16-bit PCM WAV file: RIFF, a 16-byte fmt chunk, and the data
+// chunk's tag and size, with the samples to follow at once. `riffSize` is the file's
+// length minus 8 (36 + dataBytes for a file that holds nothing else).
+constexpr size_t kPcm16HeaderBytes = 44;
+std::array<uint8_t, kPcm16HeaderBytes> Pcm16WavHeader(uint32_t channels, uint32_t sampleRate, uint32_t dataBytes,
+                                                      uint32_t riffSize);
 
 class WavWriter {
  public:

@@ -7,6 +7,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
+#include "platform/net/Web.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/EventSystem.h"
 
@@ -19,6 +20,7 @@ struct Engine::Services {
   Device device;
   EventSystem events;
   Microphone microphone;
+  Web web;
   // Components that exist and have not been destroyed: a step is only called on these,
   // so an object removed during a pass is never touched again.
   std::unordered_set<Component*> live;
@@ -59,6 +61,7 @@ PrefStore& Engine::prefs() { return services_->prefs; }
 Device& Engine::device() { return services_->device; }
 EventSystem& Engine::events() { return services_->events; }
 Microphone& Engine::microphone() { return services_->microphone; }
+Web& Engine::web() { return services_->web; }
 
 long long RoutineClockFrame() { return Engine::Get().clock().frameCount; }
 double RoutineClockRealtime() { return Engine::Get().clock().realtime; }
@@ -213,6 +216,8 @@ void Engine::RunFrame(double deltaSeconds) {
   frameRealtime_ += deltaSeconds;
   clock_.realtime = std::max(clock_.realtime, frameRealtime_);
 
+  // Finished requests are seen by this frame's routines.
+  services_->web.BeginFrame(clock_.frameCount);
   services_->input.BeginFrame();
 
   auto collect = [&](bool wantStarted) {

@@ -23,6 +23,7 @@ class PrefStore;
 class Device;
 class EventSystem;
 class Microphone;
+class Web;
 
 class Engine {
  public:
@@ -37,7 +38,7 @@ class Engine {
   void LoadScene(const std::string& name);
   Scene* activeScene() const { return scene_.get(); }
 
-  // One frame: input phases, Start, posted UI actions, Update, routines, LateUpdate,
+  // One frame: web transfers, input phases, Start, posted UI actions, Update, routines, LateUpdate,
   // end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
   // Between two frames, when fingers changed since the last frame or pass (nothing
@@ -67,6 +68,7 @@ class Engine {
   Device& device();
   EventSystem& events();
   Microphone& microphone();
+  Web& web();
 
   // Calls fn; anything it throws becomes one engine error line. False when it threw.
   template <class F>

@@ -1,51 +1,11 @@
 #include "platform/device/Microphone.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 
 namespace engine {
-
-// --- MicSampleRing ---------------------------------------------------------------
-
-MicSampleRing::MicSampleRing(size_t capacity)
-    : buffer_(std::bit_ceil(std::max<size_t>(capacity, 2))), mask_(buffer_.size() - 1) {}
-
-size_t MicSampleRing::Write(const float* samples, size_t count) noexcept {
-  const size_t head = head_.load(std::memory_order_relaxed);
-  const size_t tail = tail_.load(std::memory_order_acquire);
-  const size_t room = buffer_.size() - (head - tail);
-  const size_t n = std::min(count, room);
-  if (n < count) dropped_.fetch_add(count - n, std::memory_order_relaxed);
-  const size_t at = head & mask_;
-  const size_t first = std::min(n, buffer_.size() - at);
-  std::copy_n(samples, first, buffer_.data() + at);
-  std::copy_n(samples + first, n - first, buffer_.data());
-  head_.store(head + n, std::memory_order_release);
-  return n;
-}
-
-size_t MicSampleRing::Read(float* out, size_t max) noexcept {
-  const size_t tail = tail_.load(std::memory_order_relaxed);
-  const size_t head = head_.load(std::memory_order_acquire);
-  const size_t n = std::min(max, head - tail);
-  const size_t at = tail & mask_;
-  const size_t first = std::min(n, buffer_.size() - at);
-  std::copy_n(buffer_.data() + at, first, out);
-  std::copy_n(buffer_.data(), n - first, out + first);
-  tail_.store(tail + n, std::memory_order_release);
-  return n;
-}
-
-size_t MicSampleRing::available() const noexcept {
-  return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_relaxed);
-}
-
-void MicSampleRing::Clear() noexcept {
-  tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release);
-}
 
 // --- Microphone ------------------------------------------------------------------
 
@@ -139,7 +99,7 @@ void Microphone::StopCapture() {
 void Microphone::End(const std::string& device) {
   if (recordingDevice_.empty() || Resolve(device) != recordingDevice_) return;
   // What the capture side delivered up to now still belongs in the clip.
-  Pump();
+  Drain();
   StopCapture();
 }
 
@@ -159,6 +119,10 @@ void Microphone::Pump() {
     if (permission == MicPermission::GrantOnAsk) permission = MicPermission::Granted;
     if (permission == MicPermission::DenyOnAsk) permission = MicPermission::Denied;
   }
+  Drain();
+}
+
+void Microphone::Drain() {
   if (!clip_) return;
   float* data = clip_->data();
   const int frames = clip_->frames();

@@ -12,7 +12,6 @@
 // drivers only plug in a backend. A standalone Microphone (tests) is pumped by hand.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,38 +19,16 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/CommandRing.h"
 
 namespace engine {
 
 enum class MicPermission { Granted, Denied, GrantOnAsk, DenyOnAsk };
 
-// Single producer (the capture thread), single consumer (the main thread). Neither side
-// locks, allocates or blocks; the producer drops what does not fit and counts it.
-class MicSampleRing {
- public:
-  // Room for `capacity` samples, rounded up to a power of two.
-  explicit MicSampleRing(size_t capacity = size_t{1} << 18);
-  MicSampleRing(const MicSampleRing&) = delete;
-  MicSampleRing& operator=(const MicSampleRing&) = delete;
-
-  // Capture side. Returns how many samples were taken.
-  size_t Write(const float* samples, size_t count) noexcept;
-  // Main thread. Returns how many samples were copied to `out`.
-  size_t Read(float* out, size_t max) noexcept;
-  size_t available() const noexcept;
-  size_t capacity() const noexcept { return buffer_.size(); }
-  // Samples the producer had to drop because the main thread fell behind.
-  uint64_t dropped() const noexcept { return dropped_.load(std::memory_order_relaxed); }
-  // Main thread, only while no producer runs.
-  void Clear() noexcept;
-
- private:
-  std::vector<float> buffer_;
-  size_t mask_ = 0;
-  alignas(64) std::atomic<size_t> head_{0};  // next write, moved by the producer
-  alignas(64) std::atomic<size_t> tail_{0};  // next read, moved by the consumer
-  std::atomic<uint64_t> dropped_{0};
-};
+// The capture thread's hand-off to the main thread: room for about 5 s at 48000 Hz, so
+// a main thread held up for a few frames loses nothing. What does not fit is dropped
+// and counted; neither side locks, allocates or blocks.
+using MicSampleRing = CommandRing<float, size_t{1} << 18>;
 
 // The platform's capture device. Called on the main thread; the capture thread it runs
 // may only touch the ring handed to StartCapture.
@@ -110,9 +87,12 @@ class Microphone {
   // The clip being filled, or null.
   const std::shared_ptr<AudioClip>& recordingClip() const { return clip_; }
 
-  // Main thread, once a frame: answers a pending permission request and copies what the
-  // capture side delivered into the clip.
+  // Main thread, once a frame: answers a pending permission request and drains.
   void Pump();
+  // Main thread: copies everything the capture side delivered so far into the clip (a
+  // clip that does not loop and is now full ends the capture). Pump does it once a frame;
+  // whoever stops a take between frames drains first so the take ends at that moment.
+  void Drain();
 
   static constexpr int kMaxLengthSec = 3600;
   static constexpr int kMaxFrequency = 192000;

@@ -57,6 +57,9 @@ void PaintAdvert(Raster& r, Fonts& f, float u);
 // The face of a button without a picture: an icon chosen from its names, else its name.
 void PaintButtonFace(Raster& r, Fonts& f, float u, const desktop::ButtonFace& face);
 
+// The app's icon on a square raster (AppIcon.cpp): the desktop's menu, the window.
+void PaintAppIcon(Raster& r);
+
 // Panels, bars and rows, known by the end of their name (Backdrops.cpp).
 enum class Backdrop { None, Bar, Panel, Row };
 Backdrop BackdropFor(std::string name);

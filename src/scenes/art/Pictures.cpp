@@ -23,6 +23,7 @@ void RegisterPictures() {
   RegisterPicture("indianNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Indian); });
   RegisterPicture("noMusicNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::None); });
   RegisterPicture("advert", [](Raster& r, Fonts& f, float u) { PaintAdvert(r, f, u); });
+  RegisterPicture("appIcon", [](Raster& r, Fonts&, float) { PaintAppIcon(r); });
 
   // Panels, dialogs, bars and list rows by the end of their name, so a new panel looks
   // like the others without a line here.

@@ -4,6 +4,7 @@
 #include "platform/audio/WavFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,8 @@ namespace {
 using engine::DecodeWav;
 using engine::FloatToPcm16;
 using engine::LoadWav;
+using engine::Pcm16WavHeader;
+using engine::WavLoadLimits;
 using engine::WavLoadResult;
 using engine::WavWriter;
 using Bytes = std::vector<uint8_t>;
@@ -201,8 +204,6 @@ TEST(WavLayout, ReadsWhatRealFilesLookLike) {
 TEST(WavDamaged, GivesAClearErrorAndNoClip) {
   const Bytes fmt16 = Chunk("fmt ", FmtBody(1, 1, 48000, 16));
   const Bytes data = Chunk("data", Pcm16({1, 2, 3, 4}));
-  Bytes cut = SmallFile();
-  cut.resize(cut.size() - 3);
   Bytes rifx = SmallFile();
   std::memcpy(rifx.data(), "RIFX", 4);
   const Bytes small = SmallFile();
@@ -230,8 +231,6 @@ TEST(WavDamaged, GivesAClearErrorAndNoClip) {
       {"block align mismatch", Riff({Chunk("fmt ", FmtBody(1, 2, 48000, 16, 2)), data}), "block align"},
       {"extensible too short", Riff({Chunk("fmt ", FmtBody(0xFFFE, 1, 48000, 16)), data}), "EXTENSIBLE"},
       {"extensible unknown guid", Riff({Chunk("fmt ", Extensible(1, 1, 16, false)), data}), "sub-format"},
-      {"data size beyond the file", Riff({fmt16, Chunk("data", Pcm16({1, 2}), true, 4000)}), "data chunk claims"},
-      {"truncated in the data", cut, "data chunk claims"},
       {"chunk beyond the file before the sound", Riff({fmt16, Chunk("bext", {1, 2}, true, 99999), data}), "claims"},
       {"fmt beyond the file", Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 16), true, 64)}), "fmt at offset"},
       {"odd chunk missing its pad", Riff({Chunk("junk", {1, 2, 3}, /*pad=*/false), fmt16, data}), "claims"},
@@ -243,6 +242,37 @@ TEST(WavDamaged, GivesAClearErrorAndNoClip) {
     EXPECT_NE(r.error.find(c.says), std::string::npos) << "error was: " << r.error;
   }
   EXPECT_FALSE(DecodeWav(nullptr, 100, "x").clip);
+}
+
+// A data chunk that claims more than the file holds is a file cut short in its sound:
+// the whole frames that are there make the clip, and a warning says what happened.
+TEST(WavDamaged, DataCutShortGivesTheFramesThereWithAWarning) {
+  const Bytes fmt16 = Chunk("fmt ", FmtBody(1, 1, 48000, 16));
+  Bytes cut = SmallFile();
+  cut.resize(cut.size() - 3);  // one and a half samples gone
+  struct Case {
+    const char* name;
+    Bytes file;
+    int frames;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"claims far more than it holds", Riff({fmt16, Chunk("data", Pcm16({1, 2}), true, 4000)}), 2,
+       "data chunk claims 4000 bytes but only 4 remain (the file was cut short)"},
+      {"cut inside a sample", cut, 2, "data chunk claims 8 bytes but only 5 remain (the file was cut short)"},
+      {"nothing of the sound left", Riff({fmt16, Chunk("data", {}, true, 100)}), 0,
+       "data chunk claims 100 bytes but only 0 remain (the file was cut short)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WavLoadResult r = Decode(c.file);
+    ASSERT_TRUE(r.clip) << r.error;
+    EXPECT_EQ(r.clip->frames(), c.frames);
+    EXPECT_EQ(r.warning, c.warning);
+  }
+  const Bytes whole = SmallFile();
+  EXPECT_TRUE(Decode(whole).warning.empty());
+  EXPECT_FLOAT_EQ(Decode(cut).clip->data()[1], 0.5f);
 }
 
 // Every prefix and many single-byte corruptions of a valid file: a clip or an
@@ -374,6 +404,52 @@ TEST_F(WavFiles, WriterAndLoaderReportFailures) {
   WavLoadResult directory = LoadWav(dir_.string(), "x");
   EXPECT_FALSE(directory.clip);
   EXPECT_FALSE(directory.error.empty());
+}
+
+// What a caller may refuse before anything is read: links, files that are not regular
+// (a FIFO must not block the caller), and sizes beyond its limit.
+TEST_F(WavFiles, LoaderLimitsAreCheckedBeforeReading) {
+  const Bytes small = SmallFile();  // 8 bytes of sound
+  {
+    std::ofstream out(Path("take.wav"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(small.data()), static_cast<std::streamsize>(small.size()));
+  }
+  std::filesystem::create_symlink(Path("take.wav"), Path("link.wav"));
+  ASSERT_EQ(::mkfifo(Path("fifo.wav").c_str(), 0644), 0);
+  {
+    // A header claiming 3 MiB of sound in a sparse file of that length.
+    const auto header = Pcm16WavHeader(1, 48000, 3u << 20, 36 + (3u << 20));
+    std::ofstream out(Path("big.wav"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  }
+  std::filesystem::resize_file(Path("big.wav"), 44 + (3u << 20));
+
+  struct Case {
+    const char* file;
+    WavLoadLimits limits;
+    const char* says;  // null: loads
+  };
+  const Case cases[] = {
+      {"link.wav", {}, nullptr},
+      {"link.wav", {.followLinks = false}, "cannot open: it is a symbolic link"},
+      {"fifo.wav", {}, "not a regular file"},
+      {"take.wav", {.maxDataBytes = 8}, nullptr},
+      {"take.wav", {.maxDataBytes = 6}, "data chunk of 8 bytes is more than the 6 allowed"},
+      {"big.wav", {.maxDataBytes = 3u << 20}, nullptr},
+      // Larger than the limit and a mebibyte of room for metadata: not even opened for reading.
+      {"big.wav", {.maxDataBytes = 1u << 20}, "file of 3145772 bytes is larger than the 1048576 bytes of sound allowed"},
+      {"big.wav", {.maxDataBytes = (3u << 20) - 100}, "data chunk of 3145728 bytes is more than the 3145628 allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + (c.says ? c.says : "loads"));
+    WavLoadResult r = LoadWav(Path(c.file), "x", c.limits);
+    if (c.says) {
+      EXPECT_FALSE(r.clip);
+      EXPECT_EQ(r.error, c.says);
+    } else {
+      EXPECT_TRUE(r.clip) << r.error;
+    }
+  }
 }
 
 // ---- float to 16-bit ----

@@ -1,0 +1,49 @@
+// From raw MIDI bytes to sound: a note-on played headless through the MIDI queue is heard
+// at its key's pitch, never silent while held, and silent at once after its note-off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/WavFile.h"
+#include "support/HeadlessRun.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using test_support::PeakFrequency;
+using test_support::RunSonaris;
+
+TEST(MidiAudioOutTest, ANoteOnSoundsItsKeyUntilItsNoteOff) {
+  fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "midi-audio-out";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream s(dir / "a4.scenario");
+    // A4 (note 69) for 3 s, then released.
+    s << "start\nframes 3\nmidi 90 45 7F\nseconds 3\nmidi 80 45 00\nseconds 0.5\n";
+  }
+  ASSERT_EQ(RunSonaris({"--headless", (dir / "a4.scenario").string(), "--data-dir", (dir / "data").string(),
+                        "--audio-out", (dir / "out.wav").string()}),
+            0);
+  auto loaded = engine::LoadWav((dir / "out.wav").string(), "out");
+  ASSERT_TRUE(loaded.clip) << loaded.error;
+  const engine::AudioClip& out = *loaded.clip;
+  const int held = 4 * 800;  // the note's first frame
+  double f = PeakFrequency(out, held + 24000, 48000, 420, 460, 0.05);
+  EXPECT_NEAR(1200 * std::log2(f / 440.0), 0, 3.0) << f;
+
+  // Every 10 ms of the hold sounds, from the end of the recording's attack.
+  for (int at = held + 2400; at + 480 < held + 180 * 800; at += 480) {
+    float peak = 0;
+    for (int i = at; i < at + 480; ++i) peak = std::max(peak, std::fabs(out.data()[i * 2]));
+    ASSERT_GT(peak, 0.01f) << "silent at " << at / 48000.0 << " s";
+  }
+  const int releasedAt = (3 + 180) * 800;
+  float tail = 0;
+  for (int i = releasedAt + 480; i < out.frames(); ++i) tail = std::max(tail, std::fabs(out.data()[i * 2]));
+  EXPECT_LT(tail, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The web layer against a server on 127.0.0.1: what a routine sees when it waits for a
+// request, in which frame it resumes, the limits, and picture decoding.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/net/Web.h"
+#include "platform/net/WebRequest.h"
+#include "support/HttpServer.h"
+
+namespace {
+
+using engine::WebRequest;
+using Result = engine::WebRequest::Result;
+using test_support::HttpAnswer;
+
+// Sends one request from its start step and notes the frame in which the routine resumed.
+class Fetcher : public engine::Component {
+  SONARIS_COMPONENT(Fetcher)
+ public:
+  std::shared_ptr<WebRequest> request;
+  long long resumedFrame = -1;
+  void Start() override { StartRoutine(Fetch()); }
+
+ private:
+  engine::Routine Fetch() {
+    std::shared_ptr<WebRequest> r = request;
+    r->Send();
+    engine::WaitUntil done{[r] { return r->isDone(); }};
+    co_await done;
+    resumedFrame = engine::Engine::Get().clock().frameCount;
+  }
+};
+
+std::string PngBytes(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+  auto path = std::filesystem::temp_directory_path() / ("web_test_" + std::to_string(getpid()) + ".png");
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(path);
+  return bytes.str();
+}
+
+class WebTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Engine::Reset(); }
+  void TearDown() override { engine::Engine::Reset(); }
+
+  // A fresh engine with a scene whose one component sends `request` in frame 1; runs
+  // frames until the routine resumed (at most `maxFrames`).
+  Fetcher* Run(std::shared_ptr<WebRequest> request, bool lockstep = true, int maxFrames = 600) {
+    engine::Engine::Reset();  // frames count from 1 again
+    engine::Engine& eng = engine::Engine::Get();
+    eng.web().lockstep = lockstep;
+    eng.RegisterScene("net", [&](engine::Scene& s) { fetcher = s.CreateObject("Fetcher")->AddComponent<Fetcher>(); });
+    fetcher = nullptr;
+    eng.LoadScene("net");
+    fetcher->request = std::move(request);
+    for (int i = 0; i < maxFrames && fetcher->resumedFrame < 0; ++i) {
+      eng.RunFrame(1.0 / 60);
+      if (!lockstep && fetcher->resumedFrame < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return fetcher;
+  }
+
+  test_support::HttpServer server;
+  Fetcher* fetcher = nullptr;
+};
+
+TEST_F(WebTest, TextRequestsEndAsARoutineSeesThem) {
+  server.Route("/ok.json", {200, R"({"a":1})"});
+  server.Route("/gone", {410, "gone", "text/plain"});
+  server.Route("/big", {200, std::string(WebRequest::kMaxTextBytes + 1, 'x')});
+  server.Route("/big-unsized", {200, std::string(WebRequest::kMaxTextBytes + 1, 'x'), "text/plain", false, true});
+  server.Route("/limit", {200, std::string(WebRequest::kMaxTextBytes, 'x')});
+
+  struct Case {
+    const char* path;
+    Result result;
+    long status;
+    const char* errorHas;  // part of the error text; "" means the error is empty
+    size_t bodySize;
+  } cases[] = {
+      {"/ok.json", Result::Success, 200, "", 7},
+      {"/missing", Result::ProtocolError, 404, "HTTP/1.1 404 Not Found", 9},
+      {"/gone", Result::ProtocolError, 410, "HTTP/1.1 410", 4},
+      {"/limit", Result::Success, 200, "", WebRequest::kMaxTextBytes},
+      // Refused from the announced length, and while streaming when none is announced.
+      {"/big", Result::DataProcessingError, 200, "larger than 1048576 bytes", 0},
+      {"/big-unsized", Result::DataProcessingError, 200, "larger than 1048576 bytes", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Fetcher* f = Run(WebRequest::Get(server.base() + c.path));
+    ASSERT_TRUE(f->request->isDone());
+    EXPECT_EQ(f->request->result(), c.result);
+    EXPECT_EQ(f->request->responseCode(), c.status);
+    if (*c.errorHas)
+      EXPECT_NE(f->request->error().find(c.errorHas), std::string::npos) << f->request->error();
+    else
+      EXPECT_EQ(f->request->error(), "");
+    EXPECT_EQ(f->request->text().size(), c.bodySize);
+    // Sent in frame 1, answered before frame 2 begins: the routine resumes in frame 2.
+    EXPECT_EQ(f->resumedFrame, 2);
+  }
+  EXPECT_EQ(fetcher->request->text().size(), 0u);
+}
+
+TEST_F(WebTest, FailuresWithoutAnAnswerAreConnectionErrors) {
+  // A port nobody listens on: bind one and close it again.
+  int closedPort;
+  {
+    test_support::HttpServer gone;
+    closedPort = gone.port();
+  }
+  struct Case {
+    std::string url;
+    const char* why;
+  } cases[] = {
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", "connect"},
+      // Only http and https are spoken: a link from outside cannot read a local file.
+      {"file:///etc/hostname", "file"},
+      {"ftp://127.0.0.1/x", "ftp"},
+      {"not a url", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    Fetcher* f = Run(WebRequest::Get(c.url));
+    EXPECT_EQ(f->request->result(), Result::ConnectionError);
+    EXPECT_FALSE(f->request->error().empty());
+    EXPECT_NE(f->request->error().find(c.why), std::string::npos) << f->request->error();
+    EXPECT_EQ(f->request->responseCode(), 0);
+    EXPECT_TRUE(f->request->text().empty());
+  }
+}
+
+TEST_F(WebTest, AnAnswerThatNeverComesEndsByItsTimeout) {
+  server.Route("/slow", {200, "late", "text/plain", true});
+  auto request = WebRequest::Get(server.base() + "/slow");
+  request->timeoutMs = 200;
+  Fetcher* f = Run(request);
+  server.Release();
+  EXPECT_EQ(f->request->result(), Result::ConnectionError);
+  EXPECT_NE(f->request->error().find("timed out"), std::string::npos) << f->request->error();
+  EXPECT_EQ(f->resumedFrame, 2);
+}
+
+TEST_F(WebTest, WithoutLockstepAFrameNeverWaitsForTheServer) {
+  server.Route("/held", {200, "at last", "text/plain", true});
+  auto request = WebRequest::Get(server.base() + "/held");
+  Fetcher* f = Run(request, /*lockstep=*/false, /*maxFrames=*/20);
+  engine::Engine& eng = engine::Engine::Get();  // Run made a fresh engine
+  // Twenty frames went by while the server held its answer.
+  EXPECT_FALSE(request->isDone());
+  EXPECT_EQ(f->resumedFrame, -1);
+  server.Release();
+  for (int i = 0; i < 2000 && f->resumedFrame < 0; ++i) {
+    eng.RunFrame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(request->result(), Result::Success);
+  EXPECT_EQ(request->text(), "at last");
+  EXPECT_GE(f->resumedFrame, 21);
+}
+
+TEST_F(WebTest, InLockstepTheNextFrameWaitsForTheAnswer) {
+  server.Route("/held", {200, "at last", "text/plain", true});
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Release();
+  });
+  Fetcher* f = Run(WebRequest::Get(server.base() + "/held"));
+  releaser.join();
+  EXPECT_EQ(f->request->text(), "at last");
+  EXPECT_EQ(f->resumedFrame, 2);
+}
+
+TEST_F(WebTest, PicturesAreDecodedWithinTheirLimits) {
+  std::string png = PngBytes(3, 2);
+  std::string huge = png;  // the header of a 5000 x 5000 picture: refused before decoding
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = 0x88;
+  huge[20] = 0, huge[21] = 0, huge[22] = 0x13, huge[23] = 0x88;
+  std::string cut = png.substr(0, 40);
+  server.Route("/a.png", {200, png, "image/png"});
+  server.Route("/side.png", {200, PngBytes(4096, 1), "image/png"});
+  server.Route("/huge.png", {200, huge, "image/png"});
+  server.Route("/cut.png", {200, cut, "image/png"});
+  server.Route("/text.png", {200, "<html>not a picture</html>", "text/html"});
+  server.Route("/big.png", {200, png + std::string(WebRequest::kMaxTextureBytes, '\0'), "image/png"});
+
+  struct Case {
+    const char* path;
+    Result result;
+    int width, height;
+    const char* errorHas;
+  } cases[] = {
+      {"/a.png", Result::Success, 3, 2, ""},
+      {"/side.png", Result::Success, 4096, 1, ""},
+      {"/huge.png", Result::DataProcessingError, 0, 0, "5000 x 5000"},
+      {"/cut.png", Result::DataProcessingError, 0, 0, "cannot be decoded"},
+      {"/text.png", Result::DataProcessingError, 0, 0, "not a PNG or JPEG"},
+      {"/big.png", Result::DataProcessingError, 0, 0, "larger than 8388608 bytes"},
+      {"/missing.png", Result::ProtocolError, 0, 0, "404"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Fetcher* f = Run(WebRequest::GetTexture(server.base() + c.path));
+    EXPECT_EQ(f->request->result(), c.result);
+    auto texture = f->request->texture();
+    if (c.width) {
+      ASSERT_TRUE(texture);
+      EXPECT_EQ(texture->width, c.width);
+      EXPECT_EQ(texture->height, c.height);
+      ASSERT_EQ(texture->rgba.size(), static_cast<size_t>(c.width) * c.height * 4);
+      EXPECT_EQ(texture->rgba[0], 10);
+      EXPECT_EQ(texture->rgba[1], 200);
+      EXPECT_EQ(texture->rgba[2], 30);
+      EXPECT_EQ(texture->rgba[3], 255);
+    } else {
+      EXPECT_FALSE(texture);
+      EXPECT_NE(f->request->error().find(c.errorHas), std::string::npos) << f->request->error();
+    }
+  }
+}
+
+TEST(WebAddress, AConfiguredHostIsReplacedByTheOverrideAsAWholeHost) {
+  engine::Web web;
+  EXPECT_EQ(web.Address("https://cfg.example", "/r/a.json"), "https://cfg.example/r/a.json");
+  EXPECT_EQ(web.Redirected("https://cfg.example", "https://cfg.example/i.png"), "https://cfg.example/i.png");
+  web.baseOverride = "http://127.0.0.1:8000";
+  struct Case {
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {"https://cfg.example/i.png", "http://127.0.0.1:8000/i.png"},
+      {"https://cfg.example", "http://127.0.0.1:8000"},
+      {"https://cfg.example?x=1", "http://127.0.0.1:8000?x=1"},
+      // Another host that merely begins with the same letters is left alone.
+      {"https://cfg.example.evil/i.png", "https://cfg.example.evil/i.png"},
+      {"https://other.example/i.png", "https://other.example/i.png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(web.Redirected("https://cfg.example", c.url), c.expected) << c.url;
+  EXPECT_EQ(web.Address("https://cfg.example", "/r/a.json"), "http://127.0.0.1:8000/r/a.json");
+}
+
+}  // namespace
