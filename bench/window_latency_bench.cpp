@@ -3,7 +3,8 @@
 // The real desktop driver runs in this process: its window (on an X display, for
 // instance Xvfb through xvfb-run), its loop, its input mapping, the engine and the
 // sound card, which is SDL's "disk" driver writing into /dev/null. Another thread
-// injects SDL events (touch, left mouse button, computer key) at random moments, so
+// injects SDL events (touch, left mouse button, computer key) and MIDI notes (into a
+// MIDI queue of the app's, as a port's thread would) at random moments, so
 // they fall at every phase of the display frame and of the sound period, and takes the
 // time of each. A tap on the sound card's thread takes the time each block comes out
 // of the mixer; the first non-silent sample after a press, counted on that clock (block
@@ -43,6 +44,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/midi/MidiQueue.h"
 #include "scenes/KeyTouchPoint.h"
 
 namespace {
@@ -64,6 +66,7 @@ struct AppSide {
   float pointX[kChordSize] = {}, pointY[kChordSize] = {};  // window pixels, set before ready
   float windowW = 1, windowH = 1;
   Uint32 windowId = 0;
+  engine::MidiQueue* midi = nullptr;  // one more MIDI port; this bench's injector feeds it
 };
 
 // The sound as it comes out of the callback, block by block: the tap runs on the sound
@@ -107,10 +110,18 @@ class SoundWatch {
   std::atomic<int> period_{0};
 };
 
-enum class Kind { Touch, Mouse, Key };
-const char* Name(Kind k) { return k == Kind::Touch ? "touch" : k == Kind::Mouse ? "mouse" : "key"; }
+enum class Kind { Touch, Mouse, Key, Midi };
+const char* Name(Kind k) {
+  return k == Kind::Touch ? "touch" : k == Kind::Mouse ? "mouse" : k == Kind::Key ? "key" : "midi";
+}
 
 void Push(const AppSide& app, Kind kind, bool down, int finger = 0) {
+  if (kind == Kind::Midi) {
+    // Note on or off for C4 (note 60), as a port's thread pushes it.
+    const uint8_t bytes[3] = {static_cast<uint8_t>(down ? 0x90 : 0x80), 60, static_cast<uint8_t>(down ? 100 : 0)};
+    if (app.midi) app.midi->Push(bytes, 3, engine::MidiQueue::Now());
+    return;
+  }
   SDL_Event e{};
   switch (kind) {
     case Kind::Touch:
@@ -133,6 +144,8 @@ void Push(const AppSide& app, Kind kind, bool down, int finger = 0) {
       e.button.clicks = 1;
       e.button.x = static_cast<int>(app.pointX[0]);
       e.button.y = static_cast<int>(app.pointY[0]);
+      break;
+    case Kind::Midi:
       break;
     case Kind::Key:
       e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -177,7 +190,7 @@ struct Stats {
 void Latency(AppSide& app, SoundWatch& sound, int presses) {
   std::mt19937 rng(20261223);
   std::uniform_real_distribution<double> pause(0.0, 0.040);
-  for (Kind kind : {Kind::Touch, Kind::Mouse, Kind::Key}) {
+  for (Kind kind : {Kind::Touch, Kind::Mouse, Kind::Key, Kind::Midi}) {
     Stats stats;
     for (int n = 0; n < presses; ++n) {
       // Silence first, then a random wait: the press lands anywhere in a frame and a period.
@@ -282,7 +295,10 @@ int main(int argc, char** argv) {
     }
     app.quit.store(true);
   });
-  int status = app::RunDesktop((dir / "data").string(), &SoundWatch::Tap);
+  app::DesktopProbe probe;
+  probe.soundTap = &SoundWatch::Tap;
+  probe.midiSource = [&](engine::MidiQueue& queue) { app.midi = &queue; };
+  int status = app::RunDesktop((dir / "data").string(), probe);
   app.quit.store(true);
   injector.join();
   if (sound.period() > 0 && periodMs != static_cast<int>(std::ceil(1000.0 * sound.period() / kRate)))

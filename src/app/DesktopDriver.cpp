@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -171,8 +172,8 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 // frame and draws at the display's rate.
 class Desktop {
  public:
-  Desktop(std::optional<SmokeTest> smoke, desktop::AudioOutput::Tap soundTap)
-      : eng_(engine::Engine::Get()), device_(eng_.device()), smoke_(std::move(smoke)), soundTap_(soundTap) {}
+  Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe)
+      : eng_(engine::Engine::Get()), device_(eng_.device()), smoke_(std::move(smoke)), probe_(probe) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -202,6 +203,8 @@ class Desktop {
     midi_ = scenes::MakeMidiKeyboard(eng_.input(), Say);
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
+    if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
+    midiListening_ = probe_.midiSource || !midiPorts_->openPorts().empty();
     LaunchApp();
 
     SDL_DisplayMode mode;
@@ -213,9 +216,9 @@ class Desktop {
   }
 
   // Waits for the first event or until the next frame is due, whichever comes first,
-  // and hands on every waiting event. When fingers changed (a touch, the mouse button,
-  // a key), the engine's input pass plays them at once. False once the user (or the
-  // self-check) quit.
+  // and hands on every waiting event and MIDI message. When fingers changed (a touch,
+  // the mouse button, a key, a note), the engine's input pass plays them at once. False
+  // once the user (or the self-check) quit.
   bool PumpEvents() {
     SDL_Event e;
     bool got = false;
@@ -224,6 +227,7 @@ class Desktop {
       // Whole milliseconds, rounded up: a frame a little late is harmless, waking early
       // would only spin.
       int ms = static_cast<int>(std::ceil((nextFrame_ - now) * 1000.0 / Ticks()));
+      if (midiListening_) ms = std::min(ms, kMidiWaitMs);
       got = SDL_WaitEventTimeout(&e, ms) == 1;
     } else {
       got = SDL_PollEvent(&e) == 1;
@@ -233,6 +237,7 @@ class Desktop {
       Handle(e);
       got = SDL_PollEvent(&e) == 1;
     }
+    if (midiListening_) midi_->BeforeFrame();
     PlayInput();
     return true;
   }
@@ -252,11 +257,21 @@ class Desktop {
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
     midi_->BeforeFrame();
+    midiListening_ = probe_.midiSource || !midiPorts_->openPorts().empty();
     eng_.RunFrame(dt);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
-    if (!minimised_) painter_->Draw(eng_.activeScene(), input_->highlight());
+    // A picture that did not change is not painted again: presenting costs the most of
+    // a frame, and a touch waits while the loop is in it.
+    bool painted = false;
+    if (!minimised_ && (smoke_ || repaint_)) {
+      painter_->Draw(eng_.activeScene(), input_->highlight());
+      painted = true;
+    } else if (!minimised_) {
+      painted = painter_->DrawIfChanged(eng_.activeScene(), input_->highlight());
+    }
+    repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
-    if (!minimised_) SDL_RenderPresent(renderer_);
+    if (painted) SDL_RenderPresent(renderer_);
     ShowShares();
   }
 
@@ -297,7 +312,7 @@ class Desktop {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
-    } else if (!speakers_.Open(eng_.mixer(), why, soundTap_)) {
+    } else if (!speakers_.Open(eng_.mixer(), why, probe_.soundTap)) {
       Say("sound is off: no sound card (" + why + "); the app runs on silently");
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
       Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
@@ -318,6 +333,7 @@ class Desktop {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           minimised_ = false;
+          repaint_ = true;
           device_.SetBackground(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -326,6 +342,11 @@ class Desktop {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           eng_.input().screenSize = WindowSize(window_);
           input_->SetWindowSize(eng_.input().screenSize);
+          repaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+          repaint_ = true;  // what the window showed may be gone
           break;
         default:
           break;
@@ -337,6 +358,7 @@ class Desktop {
       device_.SetBackground(false);
     } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
       painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);  // its textures are gone
+      repaint_ = true;
     } else {
       input_->Handle(e, painter_->layout());
     }
@@ -375,7 +397,11 @@ class Desktop {
   engine::Engine& eng_;
   engine::Device& device_;
   std::optional<SmokeTest> smoke_;
-  desktop::AudioOutput::Tap soundTap_;
+  DesktopProbe probe_;
+  // MIDI has no SDL event to wake the loop, so while a MIDI source is open the loop
+  // looks at the queues at least this often.
+  static constexpr int kMidiWaitMs = 1;
+  bool midiListening_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
@@ -386,6 +412,7 @@ class Desktop {
   std::optional<engine::MidiPorts> midiPorts_;
   std::deque<engine::SharePayload> shares_;
   bool minimised_ = false;
+  bool repaint_ = true;  // paint the next frame even if the scene looks as before
   double frameSeconds_ = 1.0 / 60;
   Uint64 last_ = 0;       // start of the last frame
   Uint64 nextFrame_ = 0;  // when the next one is due
@@ -395,7 +422,7 @@ class Desktop {
 
 }  // namespace
 
-int RunDesktop(const std::string& dataDir, desktop::AudioOutput::Tap soundTap) {
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
@@ -404,7 +431,7 @@ int RunDesktop(const std::string& dataDir, desktop::AudioOutput::Tap soundTap) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment(), soundTap);
+  Desktop desktop(SmokeTest::FromEnvironment(), probe);
   int status = 1;
   if (desktop.Open(dataDir)) {
     while (desktop.PumpEvents()) desktop.Step();

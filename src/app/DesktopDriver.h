@@ -2,14 +2,28 @@
 // microphone.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/desktop/AudioOutput.h"
 
+namespace engine {
+class MidiQueue;
+}
+
 namespace app {
 
-// `soundTap` sees every block the sound card plays (for measuring; the app passes none).
-int RunDesktop(const std::string& dataDir, desktop::AudioOutput::Tap soundTap = nullptr);
+// What a measurement (the latency bench) plugs into the running app; the app itself
+// passes none.
+struct DesktopProbe {
+  // Sees every block the sound card plays, on the sound card's thread.
+  desktop::AudioOutput::Tap soundTap = nullptr;
+  // Called on the main thread once the MIDI keyboard is up, with a queue that plays as
+  // one more MIDI port does; its producer is one thread of the caller's.
+  std::function<void(engine::MidiQueue& queue)> midiSource;
+};
+
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {});
 
 // One line on the console, "sonaris: LINE": what the desktop driver has to say.
 void Say(const std::string& line);
