@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "DesktopFixture.h"
 #include "platform/desktop/Screenshot.h"
@@ -92,6 +94,44 @@ TEST_F(SceneRendererTest, TheDesignSpaceIsLetterboxedNeverStretched) {
   Draw(2000, 720);  // wider: bands left and right
   EXPECT_EQ(At(50, 360).r, 0x14);
   EXPECT_NE(At(400, 360).sum(), 0x14 + 0x0B + 0x06);
+}
+
+// The window paints again only what would look different: a picture swapped, a button
+// greyed out, the held button, another output size; never an unchanged frame.
+TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  desktop::SceneRenderer painter(renderer);
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  desktop::Highlight none, held;
+  held.pressed = Obj("IconButton");
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    desktop::Highlight highlight;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, none},
+      {"a key's picture", [&] { Obj("K1")->GetComponent<engine::Image>()->sprite = {"whiteKeyPressed"}; }, none},
+      {"a button greyed out", [&] { Get<engine::Button>("IconButton")->interactable = false; }, none},
+      {"the held button", [] {}, held},
+  };
+  EXPECT_TRUE(painter.DrawIfChanged(scene, none)) << "the first frame is always painted";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    Frame();
+    EXPECT_EQ(painter.DrawIfChanged(scene, c.highlight), std::string(c.change) != "nothing");
+    EXPECT_FALSE(painter.DrawIfChanged(scene, c.highlight)) << "and then not again";
+  }
+  // The same scene on a bigger output.
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(shot);
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1600, 900, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  desktop::SceneRenderer resized(renderer);
+  EXPECT_TRUE(resized.DrawIfChanged(scene, held));
 }
 
 }  // namespace desktop_test
