@@ -171,6 +171,7 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 struct Stats {
   std::vector<double> ms;
   long missed = 0;
+  long unsilent = 0;
   void Print(const char* what) const {
     if (ms.empty()) {
       std::printf("%-6s no press was heard (missed %ld)\n", what, missed);
@@ -182,8 +183,8 @@ struct Stats {
     for (double v : ms) mean += v;
     mean /= static_cast<double>(ms.size());
     auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))]; };
-    std::printf("%-6s presses %zu  mean %.2f ms  median %.2f  p99 %.2f  worst %.2f ms  best %.2f  missed %ld\n", what,
-                ms.size(), mean, pct(0.5), pct(0.99), sorted.back(), sorted.front(), missed);
+    std::printf("%-6s presses %zu  mean %.2f ms  median %.2f  p99 %.2f  worst %.2f ms  best %.2f  missed %ld  unsilent %ld\n",
+                what, ms.size(), mean, pct(0.5), pct(0.99), sorted.back(), sorted.front(), missed, unsilent);
   }
 };
 
@@ -194,7 +195,10 @@ void Latency(AppSide& app, SoundWatch& sound, int presses) {
     Stats stats;
     for (int n = 0; n < presses; ++n) {
       // Silence first, then a random wait: the press lands anywhere in a frame and a period.
-      WaitFor([&] { return sound.silentFrames() > 4 * 256; }, 2.0);
+      if (!WaitFor([&] { return sound.silentFrames() > 4 * 256; }, 2.0)) {
+        ++stats.unsilent;  // the last press still sounds: a key did not let go
+        std::printf("%s press %d: still sounding 2 s after the last release\n", Name(kind), n);
+      }
       std::this_thread::sleep_for(std::chrono::duration<double>(pause(rng)));
       sound.Arm();
       const double t0 = Seconds(Clock::now());
@@ -203,6 +207,7 @@ void Latency(AppSide& app, SoundWatch& sound, int presses) {
       Push(app, kind, false);
       if (!heard) {
         ++stats.missed;
+        std::printf("%s press %d: not heard within 0.5 s\n", Name(kind), n);
         continue;
       }
       stats.ms.push_back(1000.0 * (sound.heard() - t0));
@@ -238,6 +243,7 @@ void Cpu(AppSide& app, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each result as it is known
   int presses = 1000;
   double cpuSeconds = 0;
   int periodMs = 3;
@@ -254,6 +260,7 @@ int main(int argc, char** argv) {
   fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "bench-window-latency";
   fs::remove_all(dir);
   fs::create_directories(dir);
+  setenv("SONARIS_VOICES_DIR", (fs::path(SONARIS_BINARY_DIR) / "voices").string().c_str(), 0);  // the built voices
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
