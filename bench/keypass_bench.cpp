@@ -1,5 +1,8 @@
 // The key pass with ten fingers on the keyboard: time per frame, for the pass alone
-// and for a whole engine frame around it.
+// and for a whole engine frame around it; and an engine frame (no mixing) with the
+// scene padded by inactive objects, 0 or 10 times as many as it holds, either in one
+// hidden branch (a closed panel) or as hidden siblings under an active parent (rows
+// switched off one by one). The frame's cost should not grow with either.
 #include <benchmark/benchmark.h>
 
 #include "app/AppStartup.h"
@@ -10,6 +13,7 @@
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ struct TenFingers {
       engine::GameObject* key = eng.activeScene()->Find(k);
       engine::Rect r = key->GetComponent<engine::BoxCollider2D>()->WorldBounds();
       engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({r.x + r.w / 2, r.y + r.h * 0.9f, 0});
-      eng.input().FingerDown(id++, {s.x, s.y});
+      engine::Input::current().FingerDown(id++, {s.x, s.y});
     }
     eng.RunFrame(1.0 / 60);
     keys_ = eng.activeScene()->Find("Keyboard")->GetComponent<OV::KeyController>();
@@ -34,6 +38,22 @@ struct TenFingers {
   ~TenFingers() {
     app::StopApp();
     engine::Engine::Reset();
+  }
+  // Adds `times` as many inactive objects as the scene holds, each with a picture and a
+  // touch area like the app's own; returns how many were added.
+  size_t PadWithInactive(int times, bool oneBranch) {
+    engine::Scene* scene = engine::Engine::Get().activeScene();
+    const size_t count = scene->AllObjects().size() * static_cast<size_t>(times);
+    engine::GameObject* holder = scene->CreateObject("BenchPadding");
+    if (oneBranch) holder->SetActive(false);
+    for (size_t i = 0; i < count; ++i) {
+      engine::GameObject* o = holder->CreateChild("pad");
+      o->size = {10, 10};
+      o->AddComponent<engine::Image>();
+      o->AddComponent<engine::BoxCollider2D>();
+      if (!oneBranch) o->SetActive(false);
+    }
+    return count;
   }
   OV::KeyController* keys_ = nullptr;
 };
@@ -57,6 +77,19 @@ void BM_EngineFrameTenFingers(benchmark::State& state) {
   state.SetLabel("whole frame incl. mixing 800 frames");
 }
 BENCHMARK(BM_EngineFrameTenFingers);
+
+// Arguments: how many times the scene's objects are added as inactive ones; 1 when they
+// sit in one hidden branch, 0 when each is switched off under an active parent.
+void BM_EngineFrameInactive(benchmark::State& state) {
+  TenFingers setup;
+  auto& eng = engine::Engine::Get();
+  const size_t added = setup.PadWithInactive(static_cast<int>(state.range(0)), state.range(1) != 0);
+  eng.RunFrame(1.0 / 60);
+  for (auto _ : state) eng.RunFrame(1.0 / 60);
+  state.counters["inactive"] = static_cast<double>(added);
+  state.SetLabel("engine frame, 10 touches, no mixing");
+}
+BENCHMARK(BM_EngineFrameInactive)->Args({0, 1})->Args({10, 1})->Args({10, 0});
 
 }  // namespace
 

@@ -65,7 +65,7 @@ struct App {
   // Lifts the finger and renders until the output is silent again.
   void Settle() {
     auto& eng = engine::Engine::Get();
-    eng.input().FingerUp(1);
+    engine::Input::current().FingerUp(1);
     for (int i = 0; i < 4; ++i) eng.RunFrame(kFrame);
     for (int guard = 0; guard < 400; ++guard) {
       eng.mixer().Render(block.data(), kPeriod);
@@ -90,7 +90,7 @@ void BM_TouchToSound(benchmark::State& state) {
     state.ResumeTiming();
     // The audio clock's period boundaries lie at phase + k * period after the frame starts.
     const double phase = kPeriodSeconds * (iteration++ % phases) / phases;
-    eng.input().FingerDown(1, app.point);
+    engine::Input::current().FingerDown(1, app.point);
     auto t0 = std::chrono::steady_clock::now();
     eng.RunInputPass(0.004);  // the key pass starts the voice
     double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -133,7 +133,7 @@ BENCHMARK(BM_TouchToSound)->Arg(0)->Arg(1)->Iterations(256)->Unit(benchmark::kMi
 void BM_MidiToSound(benchmark::State& state) {
   App app(state.range(0) == 1);
   auto& eng = engine::Engine::Get();
-  std::unique_ptr<engine::MidiKeyboard> keyboard = scenes::MakeMidiKeyboard(eng.input(), nullptr);
+  std::unique_ptr<engine::MidiKeyboard> keyboard = scenes::MakeMidiKeyboard(engine::Input::current(), nullptr);
   engine::MidiKeyboard& midi = *keyboard;
   const int port = midi.AddSource("bench");
   const uint8_t noteOn[] = {0x90, 60, 100}, noteOff[] = {0x80, 60, 0};

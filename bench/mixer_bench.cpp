@@ -1,5 +1,6 @@
 // The mixer with every key sounding: 39 voices at pitch 1.05 over six-second mono
-// 48000 Hz clips (looping, so the load stays steady), rendered in the block sizes a
+// 48000 Hz clips (looping, so the load stays steady), on the bellows as the key voices
+// are, loud enough that the limiter works all the time, rendered in the block sizes a
 // sound card and the headless driver ask for. The counter x_realtime is seconds of
 // sound made per CPU second on one core.
 #include <benchmark/benchmark.h>
@@ -40,6 +41,7 @@ void BM_Mixer39Voices(benchmark::State& state) {
     const int v = mixer.CreateVoice();
     mixer.SetClip(v, clips.back());
     mixer.SetLoop(v, true);
+    mixer.SetBellows(v, true);
     mixer.SetPitch(v, 1.05f);
     mixer.SetVolume(v, 1.0f);
     mixer.Play(v);

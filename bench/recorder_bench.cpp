@@ -243,10 +243,9 @@ void BM_RecordAndSave(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     engine::Engine::Reset();
-    engine::Engine& eng = engine::Engine::Get();
     auto backend = std::make_unique<BenchMicrophone>();
     BenchMicrophone* mic = backend.get();
-    eng.microphone().SetBackend(std::move(backend));
+    engine::Microphone::current().SetBackend(std::move(backend));
     engine::Scene scene("bench");
     engine::GameObject* button = scene.CreateObject("RecordButton");
     auto* voice = button->AddComponent<engine::AudioSource>();
@@ -255,13 +254,13 @@ void BM_RecordAndSave(benchmark::State& state) {
     const long long base = ResetPeak();
     state.ResumeTiming();
 
-    voice->setClip(eng.microphone().Start("", false, kSeconds, kRate));
+    voice->setClip(engine::Microphone::current().Start("", false, kSeconds, kRate));
     size_t spoken = 0;
     while (spoken < total) {
       size_t n = std::min(blockSize, total - spoken);
       mic->ring->Write(source + spoken, n);
       spoken += n;
-      eng.microphone().Pump();
+      engine::Microphone::current().Pump();
     }
     const long long beforeStop = gLive.load();
     const long long peakRecording = gPeak.load();

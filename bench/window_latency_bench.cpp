@@ -285,8 +285,8 @@ int main(int argc, char** argv) {
       app.pointX[f] = p->x;
       app.pointY[f] = p->y;
     }
-    app.windowW = eng.input().screenSize.x;
-    app.windowH = eng.input().screenSize.y;
+    app.windowW = engine::Input::current().screenSize.x;
+    app.windowH = engine::Input::current().screenSize.y;
     SDL_Window* w = SDL_GetKeyboardFocus();
     app.windowId = w ? SDL_GetWindowID(w) : 1;
     app.ready.store(true);

@@ -1,15 +1,19 @@
 #include "app/AppStartup.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "BuildSettings.h"
 #include "keyboard/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/ConsentSdk.h"
 #include "platform/storage/PrefStore.h"
 #include "scenes/Scenes.h"
 
@@ -26,26 +30,34 @@ std::string DefaultDataDir() {
   return dir;
 }
 
-bool Writable(const fs::path& dir) {
+// Empty when a file can be made and written in dir (made if missing); otherwise why not,
+// as the system says it ("No space left on device", "Permission denied"). The probe file
+// is removed either way.
+std::string WhyNotWritable(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) return false;
-  fs::path probe = dir / ".sonaris-write-test";
-  {
-    std::ofstream out(probe);
-    if (!out || !(out << "ok") || !out.flush()) return false;
-  }
-  fs::remove(probe, ec);
-  return true;
+  if (!fs::is_directory(dir, ec)) return ec ? ec.message() : "not a directory";
+  const fs::path probe = dir / ".sonaris-write-test";
+  ::unlink(probe.c_str());  // a leftover, or a link planted there: the name is ours
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  std::string why;
+  errno = 0;
+  // Two bytes, flushed to the disk: a full disk takes the file but not its data.
+  if (::write(fd, "ok", 2) != 2 || ::fsync(fd) != 0) why = errno != 0 ? std::strerror(errno) : "short write";
+  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  ::unlink(probe.c_str());
+  return why;
 }
 }  // namespace
 
 bool PrepareApp(const std::string& dataDir) {
   engine::Engine& eng = engine::Engine::Get();
-  engine::Device& device = eng.device();
+  engine::Device& device = engine::Device::current();
   std::string dir = dataDir.empty() ? DefaultDataDir() : dataDir;
-  if (dir.empty() || !Writable(dir)) {
-    std::fprintf(stderr, "sonaris: the data directory '%s' cannot be written\n", dir.c_str());
+  const std::string why = dir.empty() ? "the system gives no per-user data directory" : WhyNotWritable(dir);
+  if (!why.empty()) {
+    std::fprintf(stderr, "sonaris: the data directory '%s' cannot be written: %s\n", dir.c_str(), why.c_str());
     return false;
   }
   std::error_code ec;
@@ -56,6 +68,8 @@ bool PrepareApp(const std::string& dataDir) {
   if (device.version.empty()) device.version = settings::kAppVersion;
   if (device.packageId.empty()) device.packageId = settings::kPackageId;
   OV::AppData::BUILD_RELEASE = device.buildRelease;
+  // The consent SDK keeps the user's answer beside the app's other data.
+  sdk::ConsentInformation::Get().SetStateFile(device.persistentDataPath + "/consent.json");
 
   engine::PrefStore& prefs = eng.prefs();
   std::string storePath = device.persistentDataPath + "/prefs.db";
@@ -64,6 +78,8 @@ bool PrepareApp(const std::string& dataDir) {
     engine::EngineError("PrefStore", "cannot open " + storePath + ": " + prefs.error() +
                                          "; settings are kept in memory for this session");
     prefs.OpenInMemory();
+  } else if (!prefs.problem().empty()) {
+    engine::EngineError("PrefStore", prefs.problem());
   }
   return true;
 }

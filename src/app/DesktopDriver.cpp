@@ -1,8 +1,9 @@
 // The desktop driver: an SDL2 window drawing the scene as it stands, touches, mouse and
 // the computer keyboard as input, the sound card playing the mixer, the microphone over
-// SDL2 capture, and the device's edges (opening addresses, the share sheet, the app
-// going to the background when the window is minimised). The self-check that runs in
-// place of a person is in DesktopSmoke.
+// SDL2 capture, the app going to the background when the window is minimised, and the
+// shell's desktop edges (DesktopShell: addresses, the share sheet and the consent form as
+// dialogs in the window, quitting, the push inbox). The self-check that runs in place of
+// a person is in DesktopSmoke.
 #include "app/DesktopDriver.h"
 
 #include <SDL.h>
@@ -11,15 +12,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <functional>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppStartup.h"
+#include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
 #include "app/KeyboardMap.h"
 #include "keyboard/AppData.h"
@@ -52,84 +52,6 @@ std::optional<engine::Vec2> KeyTouchPoint(int index) {
   const auto& names = OV::AppData::ALL_KEY_NAMES;
   if (index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
   return scenes::KeyTouchPoint(names[static_cast<size_t>(index)]);
-}
-
-// ---- the device's edges ----------------------------------------------------------
-
-std::string FileUrl(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
-
-std::string SchemeOf(const std::string& url) {
-  auto colon = url.find(':');
-  if (colon == std::string::npos) return "";
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
-
-void OpenUrl(const std::string& url) {
-  // The phone schemes (market:, itms-apps:, fb:, ...) have no handler on a desktop;
-  // handing them on would only raise the desktop's own error dialog.
-  static const char* desktopSchemes[] = {"http", "https", "mailto", "file", "ftp"};
-  std::string scheme = SchemeOf(url);
-  bool known = std::any_of(std::begin(desktopSchemes), std::end(desktopSchemes),
-                           [&](const char* s) { return scheme == s; });
-  if (!known) {
-    Say("cannot open " + url + ": the desktop has no handler for '" + scheme + ":' addresses");
-    return;
-  }
-  if (SDL_OpenURL(url.c_str()) != 0) Say("cannot open " + url + ": " + SDL_GetError());
-}
-
-void ShowShare(SDL_Window* window, const engine::SharePayload& share) {
-  std::string copied = share.text;
-  if (!share.link.empty()) {
-    if (!copied.empty()) copied.append("\n");
-    copied.append(share.link);
-  }
-  bool onClipboard = !copied.empty() && SDL_SetClipboardText(copied.c_str()) == 0;
-
-  std::string message;
-  auto add = [&](const char* label, const std::string& value) {
-    if (!value.empty()) message.append(label).append(value).append("\n");
-  };
-  add("Subject: ", share.subject);
-  add("", share.text);
-  add("Link: ", share.link);
-  add("File: ", share.file);
-  if (onClipboard) message += "\nThe text and link are on the clipboard.";
-  std::string title = share.title.empty() ? "Share" : share.title;
-
-  SDL_MessageBoxButtonData buttons[2];
-  int count = 0;
-  buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Close"};
-  if (!share.file.empty()) buttons[count++] = {0, 1, "Show file"};
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, title.c_str(), message.c_str(), count, buttons, nullptr};
-  int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    Say("cannot show the share dialog: " + std::string(SDL_GetError()));
-    return;
-  }
-  if (chosen == 1) {
-    std::string path = share.file;
-    if (path.rfind("file://", 0) == 0) path = path.substr(7);
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
-    std::string url = FileUrl(dir);
-    if (SDL_OpenURL(url.c_str()) != 0) Say("cannot show " + dir + ": " + SDL_GetError());
-  }
 }
 
 // ---- the window -----------------------------------------------------------------
@@ -173,7 +95,7 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 class Desktop {
  public:
   Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe)
-      : eng_(engine::Engine::Get()), device_(eng_.device()), smoke_(std::move(smoke)), probe_(probe) {}
+      : eng_(engine::Engine::Get()), device_(engine::Device::current()), smoke_(std::move(smoke)), probe_(probe) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -193,14 +115,13 @@ class Desktop {
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
     OpenSound();
-    device_.openUrlHandler = [](const std::string& url) { OpenUrl(url); };
-    device_.shareHandler = [this](const engine::SharePayload& payload) { shares_.push_back(payload); };
+    shell_.emplace(device_.persistentDataPath);
 
-    eng_.input().screenSize = WindowSize(window_);
+    engine::Input::current().screenSize = WindowSize(window_);
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
-    input_->SetWindowSize(eng_.input().screenSize);
-    midi_ = scenes::MakeMidiKeyboard(eng_.input(), Say);
+    input_->SetWindowSize(engine::Input::current().screenSize);
+    midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
@@ -242,8 +163,8 @@ class Desktop {
     return true;
   }
 
-  // The frame, once it is due (else nothing): the engine, the sound without a card, the
-  // picture, the share sheets.
+  // The frame, once it is due (else nothing): dropped push messages, the engine, the
+  // sound without a card, the picture.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
     if (now < nextFrame_) return;
@@ -252,8 +173,9 @@ class Desktop {
     const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());
     // Keep to the display's rate on average; after a stall, start again from now.
     nextFrame_ = (now - nextFrame_ > period) ? now + period : nextFrame_ + period;
-    eng_.input().screenSize = WindowSize(window_);
+    engine::Input::current().screenSize = WindowSize(window_);
     input_->BeforeFrame();
+    shell_->BeforeFrame(SDL_GetTicks64() / 1000.0);
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
     midi_->BeforeFrame();
@@ -272,7 +194,6 @@ class Desktop {
     repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (painted) SDL_RenderPresent(renderer_);
-    ShowShares();
   }
 
   // The scene goes first (a take in progress is ended and saved by its component), then
@@ -282,10 +203,9 @@ class Desktop {
     midiPorts_.reset();  // the ports' threads stop before their queues go
     midi_->ReleaseAll();
     StopApp();
-    eng_.microphone().SetBackend(nullptr);
+    engine::Microphone::current().SetBackend(nullptr);
     speakers_.Close();
-    device_.openUrlHandler = nullptr;
-    device_.shareHandler = nullptr;
+    shell_.reset();
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -319,7 +239,7 @@ class Desktop {
           std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +
           std::to_string(speakers_.obtained().samples) + "-frame periods");
     }
-    if (!desktop::InstallSdlMicrophone(eng_.microphone(), why)) Say("the microphone is off: " + why);
+    if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
   }
 
   void Handle(const SDL_Event& e) {
@@ -340,8 +260,8 @@ class Desktop {
           input_->ReleaseAll();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          eng_.input().screenSize = WindowSize(window_);
-          input_->SetWindowSize(eng_.input().screenSize);
+          engine::Input::current().screenSize = WindowSize(window_);
+          input_->SetWindowSize(engine::Input::current().screenSize);
           repaint_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -366,7 +286,7 @@ class Desktop {
 
   // The input pass, when the events changed a finger (it does nothing otherwise).
   void PlayInput() {
-    if (!eng_.input().changed()) return;
+    if (!engine::Input::current().changed()) return;
     eng_.RunInputPass((SDL_GetPerformanceCounter() - last_) / Ticks());
   }
 
@@ -378,15 +298,6 @@ class Desktop {
       int n = static_cast<int>(std::min<double>(silentFrames_, kSilentBlock));
       eng_.mixer().Render(silence_.data(), n);
       silentFrames_ -= n;
-    }
-  }
-
-  void ShowShares() {
-    while (!shares_.empty()) {
-      engine::SharePayload share = std::move(shares_.front());
-      shares_.pop_front();
-      input_->ReleaseAll();  // the dialog takes the pointer; nothing stays held behind it
-      ShowShare(window_, share);
     }
   }
 
@@ -408,9 +319,9 @@ class Desktop {
   std::unique_ptr<desktop::SceneRenderer> painter_;
   KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
   std::optional<desktop::InputMapper> input_;
+  std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
   std::unique_ptr<engine::MidiKeyboard> midi_;
   std::optional<engine::MidiPorts> midiPorts_;
-  std::deque<engine::SharePayload> shares_;
   bool minimised_ = false;
   bool repaint_ = true;  // paint the next frame even if the scene looks as before
   double frameSeconds_ = 1.0 / 60;

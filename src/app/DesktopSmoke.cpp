@@ -6,6 +6,8 @@
 #include "app/DesktopDriver.h"
 #include "keyboard/AppData.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Camera.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
@@ -26,6 +28,7 @@ void SmokeTest::AfterFrame(SDL_Window* window, SDL_Renderer* renderer) {
   ++frames_;
   if (frames_ > 1200 && !done_) Finish(false, "the main scene did not come up");
   if (done_) return;
+  if (scene && scene->name() == "first") return AnswerConsent(*scene, window);
   if (!scene || scene->name() != "main") return;
   ++mainFrames_;
   if (mainFrames_ == 10) {
@@ -55,6 +58,28 @@ void SmokeTest::AfterFrame(SDL_Window* window, SDL_Renderer* renderer) {
     if (!sounding_) return Finish(false, key_ + " did not sound");
     if (!saved_) return Finish(false, "the frame could not be saved");
     Finish(true, "played " + key_ + " through an SDL touch, frame saved to " + png_);
+  }
+}
+
+void SmokeTest::AnswerConsent(engine::Scene& scene, SDL_Window* window) {
+  // A first launch asks for consent in a dialog of the window: the check answers it with
+  // a real touch, as a person would, one finger down and then up.
+  engine::GameObject* accept = scene.Find("ConsentAcceptButton");
+  if (!accept) return;
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window, &w, &h);
+  // Its middle, from design space to the window as the camera fits one into the other.
+  engine::Rect r = accept->WorldRect();
+  engine::Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+  float scale = engine::Camera::ScaleFor(size);
+  engine::Vec2 offset = engine::Camera::OffsetFor(size);
+  float x = ((r.x + r.w / 2) * scale + offset.x) / w, y = ((r.y + r.h / 2) * scale + offset.y) / h;
+  if (!consentTouched_) {
+    Push(SDL_FINGERDOWN, x, y, window);
+    consentTouched_ = true;
+  } else {
+    Push(SDL_FINGERUP, x, y, window);
+    consentTouched_ = false;
   }
 }
 

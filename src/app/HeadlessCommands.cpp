@@ -22,6 +22,10 @@ constexpr int64_t kIntMax = std::numeric_limits<int>::max();
 constexpr int64_t kIntMin = std::numeric_limits<int>::min();
 constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
+// The simulated clock runs from 1970 to the end of the year 9999; a larger start or jump
+// is refused here rather than cut short later.
+const std::string kClockRange = "(an integer from 0 to " + std::to_string(engine::Device::kLatestUnixMs) + ")";
+
 ScenarioError Nothing(const ScenarioArgs& c) { return c.Count(0, 0, "no arguments"); }
 
 ScenarioCheck OneOf(std::initializer_list<std::string_view> options, std::string_view usage) {
@@ -63,12 +67,12 @@ engine::Vec2 TouchPoint(const ScenarioCommand& cmd) {
   if (cmd.args.size() >= 4) return {std::stof(cmd.args[2]), std::stof(cmd.args[3])};
   std::optional<engine::Vec2> point = scenes::KeyTouchPoint(cmd.args[2]);
   if (!point)
-    FailScenario(cmd, "key '" + cmd.args[2] + "' is not in the scene or has no point that no other key covers");
+    FailScenario(cmd, "key " + QuoteScenarioToken(cmd.args[2]) + " is not in the scene or has no point that no other key covers");
   return *point;
 }
 
 void Touch(const ScenarioCommand& cmd) {
-  engine::Input& input = engine::Engine::Get().input();
+  engine::Input& input = engine::Input::current();
   int id = std::stoi(cmd.args[0]);
   if (cmd.args[1] == "down") {
     input.FingerDown(id, TouchPoint(cmd));
@@ -98,15 +102,15 @@ void Press(const ScenarioCommand& cmd) {
   const std::string& name = cmd.args[0];
   size_t count = 0;
   FindButton(name, count);
-  if (count == 0) FailScenario(cmd, "no active button '" + name + "'");
-  if (count > 1) FailScenario(cmd, "more than one active button '" + name + "'");
+  if (count == 0) FailScenario(cmd, "no active button " + QuoteScenarioToken(name));
+  if (count > 1) FailScenario(cmd, "more than one active button " + QuoteScenarioToken(name));
   // Found again when the press happens: an earlier action of that frame may have
   // removed the button.
   engine::Engine::Get().Post([name] {
     size_t ignored = 0;
     engine::Button* button = FindButton(name, ignored);
     if (!button) {
-      engine::EngineError("press", "no active button '" + name + "' any more");
+      engine::EngineError("press", "no active button " + QuoteScenarioToken(name) + " any more");
       return;
     }
     button->Press();
@@ -125,7 +129,7 @@ void Scroll(const ScenarioCommand& cmd) {
 void Drag(const ScenarioCommand& cmd) {
   const std::string& name = cmd.args[0];
   engine::Scene* scene = engine::Engine::Get().activeScene();
-  if (!scene || !scene->Find(name)) FailScenario(cmd, "no active object '" + name + "'");
+  if (!scene || !scene->Find(name)) FailScenario(cmd, "no active object " + QuoteScenarioToken(name));
   engine::Engine::Get().Post([name] {
     engine::Scene* scene = engine::Engine::Get().activeScene();
     engine::GameObject* obj = scene ? scene->Find(name) : nullptr;
@@ -135,8 +139,8 @@ void Drag(const ScenarioCommand& cmd) {
   });
 }
 
-engine::Device& TheDevice() { return engine::Engine::Get().device(); }
-engine::Microphone& TheMicrophone() { return engine::Engine::Get().microphone(); }
+engine::Device& TheDevice() { return engine::Device::current(); }
+engine::Microphone& TheMicrophone() { return engine::Microphone::current(); }
 
 void AddSetupCommands(ScenarioCommandTable& t) {
   using S = ScenarioStage;
@@ -156,7 +160,7 @@ void AddSetupCommands(ScenarioCommandTable& t) {
   t.Add({"clock", S::Setup,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(1, 1, "UNIX_MS")) return e;
-           return c.Int(0, 0, kInt64Max, "UNIX_MS, milliseconds since 1970 (a non-negative integer)");
+           return c.Int(0, 0, engine::Device::kLatestUnixMs, "UNIX_MS, milliseconds since 1970 " + kClockRange);
          },
          [](const ScenarioCommand& cmd) { TheDevice().SetClock(std::stoll(cmd.args[0])); }});
   t.Add({"mic-devices", S::Setup, [](const ScenarioArgs& c) { return c.Count(0, -1, "NAME..."); },
@@ -188,7 +192,7 @@ void AddSetupCommands(ScenarioCommandTable& t) {
            return c.Int(1, 1, kScenarioMaxWindowSide, "a whole height H" + range);
          },
          [](const ScenarioCommand& cmd) {
-           engine::Engine::Get().input().screenSize = {std::stof(cmd.args[0]), std::stof(cmd.args[1])};
+           engine::Input::current().screenSize = {std::stof(cmd.args[0]), std::stof(cmd.args[1])};
          }});
 }
 
@@ -228,7 +232,7 @@ void AddRunningCommands(ScenarioCommandTable& t) {
   t.Add({"clock-advance", S::Running,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(1, 1, "MS")) return e;
-           return c.Int(0, 0, kInt64Max, "MS, a non-negative integer");
+           return c.Int(0, 0, engine::Device::kLatestUnixMs, "MS " + kClockRange);
          },
          [](const ScenarioCommand& cmd) { TheDevice().AdvanceClock(std::stoll(cmd.args[0])); }});
   t.Add({"dump", S::Running, Nothing, [](const ScenarioCommand&) { engine::AppLog::Info(StateLine()); }});

@@ -7,6 +7,8 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddRunnerCommands(commands);
   AddScreenshotCommand(commands);
   AddRecordingCommands(commands);
+  AddShellCommands(commands);
+  AddAdsCommands(commands);
   AddMidiCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
@@ -14,6 +16,8 @@ ScenarioCommandTable HeadlessCommandTable() {
 
 void InstallHeadlessFeatures() {
   InstallRecordingHeadless();
+  InstallShellHeadless();
+  InstallAdsHeadless();
   InstallMidiHeadless();
 }
 

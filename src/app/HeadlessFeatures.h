@@ -19,6 +19,10 @@ void AddRunnerCommands(ScenarioCommandTable& commands);     // HeadlessCommands.
 void AddScreenshotCommand(ScenarioCommandTable& commands);  // HeadlessScreenshot.cpp
 void AddRecordingCommands(ScenarioCommandTable& commands);  // HeadlessRecording.cpp
 void InstallRecordingHeadless();                            // HeadlessRecording.cpp
+void AddShellCommands(ScenarioCommandTable& commands);      // HeadlessShell.cpp
+void InstallShellHeadless();                                // HeadlessShell.cpp
+void AddAdsCommands(ScenarioCommandTable& commands);        // HeadlessAds.cpp
+void InstallAdsHeadless();                                  // HeadlessAds.cpp
 void AddMidiCommands(ScenarioCommandTable& commands);       // HeadlessMidi.cpp
 void InstallMidiHeadless();                                 // HeadlessMidi.cpp
 void AddUnbuiltCommands(ScenarioCommandTable& commands);    // HeadlessUnbuiltCommands.cpp

@@ -10,6 +10,7 @@
 #include "app/HeadlessFeatures.h"
 #include "app/HeadlessRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "scenes/MidiKeys.h"
 
 namespace app {
@@ -51,7 +52,7 @@ void AddMidiCommands(ScenarioCommandTable& commands) {
 
 void InstallMidiHeadless() {
   HeadlessMidi& midi = Midi();
-  midi.keyboard = scenes::MakeMidiKeyboard(engine::Engine::Get().input(), [](const std::string& line) {
+  midi.keyboard = scenes::MakeMidiKeyboard(engine::Input::current(), [](const std::string& line) {
     std::fprintf(stderr, "sonaris: %s\n", line.c_str());
   });
   midi.source = midi.keyboard->AddSource("scenario");

@@ -77,7 +77,7 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
     if (preparedRate_ == frequency && !file_.empty()) return true;
     engine::WavLoadResult loaded = engine::LoadWav(filePath_, filePath_);
     if (!loaded.clip) {
-      error = "cannot read " + filePath_ + ": " + loaded.error;
+      error = "cannot read " + QuoteScenarioToken(filePath_) + ": " + loaded.error;
       return false;
     }
     const engine::AudioClip& clip = *loaded.clip;
@@ -147,7 +147,7 @@ class HeadlessMicrophone : public engine::MicrophoneBackend {
 };
 
 HeadlessMicrophone* CurrentBackend() {
-  return dynamic_cast<HeadlessMicrophone*>(engine::Engine::Get().microphone().backend());
+  return dynamic_cast<HeadlessMicrophone*>(engine::Microphone::current().backend());
 }
 
 // The button of the active row showing `file` (child 1 play, 2 share, 3 delete), or null.
@@ -169,7 +169,7 @@ void PressRowButton(const ScenarioCommand& cmd) {
   const std::string& file = cmd.args[0];
   const std::string& action = cmd.args[1];
   const size_t index = action == "play" ? 1 : action == "share" ? 2 : 3;
-  if (!RowButton(file, index)) FailScenario(cmd, "no recordings-list row showing '" + file + "'");
+  if (!RowButton(file, index)) FailScenario(cmd, "no recordings-list row showing " + QuoteScenarioToken(file));
   // Found again when the press happens: an earlier press of the same frame may have
   // rebuilt the list (a deletion, the panel's opening) and destroyed this row.
   engine::Engine::Get().Post([file, index] {
@@ -177,7 +177,7 @@ void PressRowButton(const ScenarioCommand& cmd) {
       button->Press();
       return;
     }
-    engine::EngineError("row", "no recordings-list row showing '" + file + "' any more");
+    engine::EngineError("row", "no recordings-list row showing " + QuoteScenarioToken(file) + " any more");
   });
 }
 
@@ -219,7 +219,7 @@ void AddRecordingCommands(ScenarioCommandTable& commands) {
 }
 
 void InstallRecordingHeadless() {
-  engine::Engine::Get().microphone().SetBackend(std::make_unique<HeadlessMicrophone>());
+  engine::Microphone::current().SetBackend(std::make_unique<HeadlessMicrophone>());
   AddHeadlessAudioTap([](const float* stereo, int frames) {
     if (HeadlessMicrophone* mic = CurrentBackend()) mic->Hear(stereo, frames);
   });

@@ -47,11 +47,12 @@ class Runner {
   Runner(const HeadlessOptions& o, const ScenarioCommandTable& commands) : options_(o), commands_(commands) {}
 
   int Run(const Scenario& scenario) {
-    engine::Engine& eng = engine::Engine::Get();
-    engine::Device& device = eng.device();
+    engine::Device& device = engine::Device::current();
     device.headless = true;
-    // A run never depends on how fast the machine or the server is.
-    eng.web().lockstep = true;
+    // A run never depends on how fast the machine or the server is, nor on a host
+    // outside it.
+    engine::Web::current().lockstep = true;
+    engine::Web::current().onlyOverride = true;
     try {
       ApplySetup(scenario.setup);
     } catch (const ScenarioFailure& e) {  // before the app exists: nothing to stop
@@ -102,7 +103,7 @@ class Runner {
     clockRemainder_ += kFrame * 1000.0;
     auto whole = static_cast<int64_t>(clockRemainder_);
     clockRemainder_ -= static_cast<double>(whole);
-    eng.device().AdvanceClock(whole);
+    engine::Device::current().AdvanceClock(whole);
     eng.mixer().Render(block_, kFramesPerTick);
     for (auto& tap : Taps()) tap(block_, kFramesPerTick);
     if (audioOpen_) audioOut_.Write(block_, kFramesPerTick);
@@ -114,7 +115,7 @@ class Runner {
   void ApplySetup(const std::vector<ScenarioCommand>& setup) {
     for (const auto& cmd : setup) commands_.Find(cmd.name)->action(cmd);
     // Headless the wall clock is always simulated: it moves with the frames.
-    engine::Device& device = engine::Engine::Get().device();
+    engine::Device& device = engine::Device::current();
     if (!device.clockSimulated()) device.SetClock(device.NowUnixMs());
   }
 

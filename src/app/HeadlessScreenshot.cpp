@@ -17,14 +17,14 @@ namespace {
 
 void SaveScreenshot(const ScenarioCommand& cmd) {
   engine::Engine& eng = engine::Engine::Get();
-  engine::Vec2 size = eng.input().screenSize;
+  engine::Vec2 size = engine::Input::current().screenSize;
   std::string error;
   // Relative names are taken from the scenario's folder, like every file it names.
   const std::string path = ResolveScenarioPath(cmd.args[0]);
   if (!desktop::SaveSceneScreenshot(eng.activeScene(), static_cast<int>(std::lround(size.x)),
                                     static_cast<int>(std::lround(size.y)), path, error))
-    std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line, path.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line,
+                 QuoteScenarioToken(path).c_str(), error.c_str());
 }
 
 }  // namespace

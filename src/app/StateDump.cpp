@@ -110,7 +110,7 @@ json BuildState() {
   if (scene) scene->ForEach([&](engine::GameObject& o) { objects.push_back(ObjectState(o)); });
   state["objects"] = objects;
 
-  engine::Device& device = eng.device();
+  engine::Device& device = engine::Device::current();
   json shares = json::array();
   for (const auto& s : device.shares)
     shares.push_back({{"title", s.title}, {"subject", s.subject}, {"text", s.text}, {"link", s.link}, {"file", s.file}});
@@ -121,8 +121,8 @@ json BuildState() {
                     {"adRequests", json::array()},
                     {"adShowing", nullptr},
                     {"movedToBack", device.movedToBack},
-                    {"permissionRequests", eng.microphone().permissionRequests},
-                    {"microphoneRecording", eng.microphone().AnyRecording()}};
+                    {"permissionRequests", engine::Microphone::current().permissionRequests},
+                    {"microphoneRecording", engine::Microphone::current().AnyRecording()}};
   for (auto& ext : Extensions()) ext(state);
   return state;
 }

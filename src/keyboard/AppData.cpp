@@ -1,5 +1,8 @@
 #include "keyboard/AppData.h"
 
+#include "BuildSettings.h"
+#include "shell/Utils.h"
+
 namespace OV {
 
 // Filled in this order, once, before first use: the logger, the switches, the
@@ -59,5 +62,30 @@ const std::string AppData::KEY_SCROLL_POS = "key_scroll_pos";
 const std::string AppData::KEY_ZOOM_LEVEL = "key_zoom_level";
 const std::string AppData::KEY_MUSIC_NOTE = "key_music_note";
 const std::string AppData::KEY_PITCH_INDEX = "key_pitch_index";
+
+namespace {
+std::string AdUnitId(const char* testId, const char* android, const char* ios, const char* realLine) {
+  if (!AppData::BUILD_RELEASE || Utils::IsEditor()) return testId;
+  AppData::logger().Error(realLine);
+  return Utils::IsAndroid() ? android : ios;
+}
+}  // namespace
+
+std::string AppData::GetBannerAdUnitId() {
+  return AdUnitId("ca-app-pub-3940256099942544/6300978111", settings::kBannerAdUnitAndroid,
+                  settings::kBannerAdUnitIos, "########### Banner: Sending real ad unit id ################");
+}
+
+std::string AppData::GetInterstitialAdUnitId() {
+  return AdUnitId("ca-app-pub-3940256099942544/1033173712", settings::kInterstitialAdUnitAndroid,
+                  settings::kInterstitialAdUnitIos,
+                  "########### Interstitial: Sending real ad unit id ################");
+}
+
+std::string AppData::GetAppOpenAdUnitId() {
+  return AdUnitId("ca-app-pub-3940256099942544/3419835294", settings::kAppOpenAdUnitAndroid,
+                  settings::kAppOpenAdUnitIos,
+                  "########### AppOpenAdvert: Sending real ad unit id ################");
+}
 
 }  // namespace OV

@@ -46,6 +46,12 @@ class AppData {
   static const std::string KEY_MUSIC_NOTE;
   static const std::string KEY_PITCH_INDEX;
 
+  // Ad unit ids: the network's published test ids in a test build or a desktop run,
+  // otherwise the platform's production id (with an error-level line saying so).
+  static std::string GetBannerAdUnitId();
+  static std::string GetInterstitialAdUnitId();
+  static std::string GetAppOpenAdUnitId();
+
   static bool IsBlackKey(const std::string& keyName) {
     return !keyName.empty() && keyName.back() == '#';
   }

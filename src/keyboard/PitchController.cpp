@@ -16,18 +16,27 @@ const Decimal PitchController::STEP{5, 2};
 
 void PitchController::Start() {
   UserPrefs& prefs = Utils::userPref();
-  if (prefs.HasKey(AppData::KEY_PITCH_INDEX)) {
+  if (!prefs.HasKey(AppData::KEY_PITCH_INDEX)) {
+    AppData::CURRENT_PITCH = Decimal(1, 0);
+    prefs.SetDecimal(AppData::KEY_PITCH_INDEX, AppData::CURRENT_PITCH);
+  } else if (const float stored = prefs.GetFloat(AppData::KEY_PITCH_INDEX, 1.0f);
+             stored < MIN.ToFloat() || stored > MAX.ToFloat()) {
+    // Never written by us (the steps stop at the bounds), but such a value makes every
+    // key nearly silent or shrill and the buttons could not bring it back. As with a zoom
+    // level past the last one: the nearest bound, and the entry is left for the next
+    // step to replace.
+    AppData::CURRENT_PITCH = stored < MIN.ToFloat() ? MIN : MAX;
+    logger.Error("The stored pitch is outside " + MIN.ToString() + " to " + MAX.ToString() + "; playing at " +
+                 AppData::CURRENT_PITCH.ToString());
+  } else {
     try {
       AppData::CURRENT_PITCH = prefs.GetDecimal(AppData::KEY_PITCH_INDEX, Decimal(10, 1));
     } catch (const std::exception&) {
-      // Only a damaged store holds a NaN or an infinity here. Play at 1 and leave the
-      // entry alone: the first step overwrites it with a good value.
+      // Only a damaged store holds a NaN here. Play at 1 and leave the entry alone: the
+      // first step overwrites it with a good value.
       logger.Error("The stored pitch is not a number; playing at 1");
       AppData::CURRENT_PITCH = Decimal(1, 0);
     }
-  } else {
-    AppData::CURRENT_PITCH = Decimal(1, 0);
-    prefs.SetDecimal(AppData::KEY_PITCH_INDEX, AppData::CURRENT_PITCH);
   }
   ShowPitch();
   // The keyboard starts before the bar, so its voices are bound by now.

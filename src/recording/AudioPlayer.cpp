@@ -64,7 +64,7 @@ void AudioClipRequest::Take(engine::WavLoadResult result) {
 
 void AudioPlayer::Start() {
   audioSource = gameObject()->GetComponent<engine::AudioSource>();
-  directory = engine::Engine::Get().device().persistentDataPath + "/";
+  directory = engine::Device::current().persistentDataPath + "/";
   Utils::Log(std::string("Is audio source null: ") + (audioSource ? "False" : "True"));
 }
 
@@ -130,7 +130,7 @@ engine::Routine AudioPlayer::ShareRecording(std::string filePath) {
   payload.text = kShareText;
   payload.link = settings::kShareStoreLink;
   payload.file = std::move(filePath);
-  engine::Engine::Get().device().Share(payload);
+  engine::Device::current().Share(payload);
 }
 
 }  // namespace OV

@@ -40,9 +40,16 @@ bool EndsWithWavIgnoringCase(const std::string& name) {
 
 // --- AudioRecorder ---------------------------------------------------------------
 
+void AudioRecorder::Awake() {
+  // Every instance that wakes listens (a copy made by Instantiate included), and every
+  // one that wakes is told OnDestroy, where it stops.
+  pauseListener_ =
+      engine::Device::current().onApplicationPause.AddListener([this](bool paused) { OnApplicationPause(paused); });
+}
+
 void AudioRecorder::Start() {
   buttonImage = gameObject()->GetComponent<engine::Image>();
-  const int removed = RemoveUnfinishedSaves(engine::Engine::Get().device().persistentDataPath);
+  const int removed = RemoveUnfinishedSaves(engine::Device::current().persistentDataPath);
   if (removed > 0)
     logger.Log("Removed " + std::to_string(removed) + " unfinished recording file" + (removed == 1 ? "" : "s") +
                " left by an interrupted save");
@@ -53,7 +60,7 @@ int AudioRecorder::ChooseFrequency(int minFreq, int maxFreq) {
 }
 
 void AudioRecorder::OnRecordingButtonPressed() {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   if (isRecordingOn) {
     StopAndSave();
     return;
@@ -85,16 +92,21 @@ void AudioRecorder::StopAndSave() {
   if (buttonImage) buttonImage->sprite = recordingOff;
   const std::string filename = GetRecordingFileName();
   EndRecording(audioSource);
-  const std::string directory = engine::Engine::Get().device().persistentDataPath;
+  const std::string directory = engine::Device::current().persistentDataPath;
   Save(directory, filename, audioSource ? audioSource->clip().get() : nullptr);
 }
 
 void AudioRecorder::OnDestroy() {
+  engine::Device::current().onApplicationPause.RemoveListener(pauseListener_);
   if (isRecordingOn) StopAndSave();
 }
 
+void AudioRecorder::OnApplicationPause(bool paused) {
+  if (paused && isRecordingOn) StopAndSave();
+}
+
 engine::Routine AudioRecorder::AskMicrophonePermission() {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   mic.RequestPermission();
   // Named: GCC 12 mishandles the captures of a temporary awaiter.
   engine::WaitUntil answered{[&mic] { return !mic.permissionPending(); }};
@@ -103,11 +115,11 @@ engine::Routine AudioRecorder::AskMicrophonePermission() {
 }
 
 std::string AudioRecorder::GetRecordingFileName() const {
-  return "recording-" + std::to_string(engine::Engine::Get().device().NowUnixMs()) + ".wav";
+  return "recording-" + std::to_string(engine::Device::current().NowUnixMs()) + ".wav";
 }
 
 void AudioRecorder::EndRecording(engine::AudioSource* source) {
-  engine::Microphone& mic = engine::Engine::Get().microphone();
+  engine::Microphone& mic = engine::Microphone::current();
   if (!source || !source->clip()) {
     mic.End(kDefaultDevice);
     return;

@@ -40,10 +40,16 @@ class AudioRecorder : public engine::Component {
   bool isRecordingOn = false;
   engine::Image* buttonImage = nullptr;
 
+  // Listens for the app going to the background.
+  void Awake() override;
   // Also removes the temporary files of interrupted saves, with one line if there were any.
   void Start() override;
   // Closing the app while a take runs stops it and saves it.
   void OnDestroy() override;
+  // On a phone an app in the background is ended without warning: a take running when
+  // it goes there is stopped and saved as at closing, and the microphone stops. Coming
+  // back finds the recorder idle and the button off.
+  void OnApplicationPause(bool paused);
 
   void OnRecordingButtonPressed();
   engine::Routine AskMicrophonePermission();
@@ -78,6 +84,7 @@ class AudioRecorder : public engine::Component {
 
  private:
   void StopAndSave();
+  size_t pauseListener_ = 0;
 };
 
 }  // namespace OV

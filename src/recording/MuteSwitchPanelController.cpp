@@ -13,7 +13,7 @@ void MuteSwitchPanelController::OnMuteSwitchChanged(bool newState) {
 }
 
 bool MuteSwitchPanelController::IsRecording() const {
-  const engine::Microphone& mic = engine::Engine::Get().microphone();
+  const engine::Microphone& mic = engine::Microphone::current();
   for (const std::string& device : mic.devices) {
     logger.Log(device);
     if (mic.IsRecording(device)) return true;

@@ -38,7 +38,7 @@ bool SelectedFileName(std::string& name) {
 
 void RecordingPanel::Start() {
   recordingList = Utils::GetGameObjectByName("RecordingList");
-  directory = engine::Engine::Get().device().persistentDataPath;
+  directory = engine::Device::current().persistentDataPath;
   logger.Log(directory);
   ClearRecordingList();
   LoadRecordings();

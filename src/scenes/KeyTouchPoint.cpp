@@ -19,13 +19,12 @@ engine::GameObject* FindKey(const std::string& keyName) {
 }
 
 std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName) {
-  engine::Engine& eng = engine::Engine::Get();
   engine::GameObject* key = FindKey(keyName);
   auto* collider = key ? key->GetComponent<engine::BoxCollider2D>() : nullptr;
   if (!collider) return std::nullopt;
   engine::Camera* camera = engine::Camera::main();
   engine::Rect r = collider->WorldBounds();
-  engine::Vec2 screen = eng.input().screenSize;
+  engine::Vec2 screen = engine::Input::current().screenSize;
   std::optional<engine::Vec2> fallback;
   // From the bottom of the key up, from its middle outwards.
   for (int row = 9; row >= 0; --row) {

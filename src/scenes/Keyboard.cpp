@@ -44,8 +44,7 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
     text->text = west;
     text->fontSize = 20;
   }
-  auto* voice = key->AddComponent<engine::AudioSource>();
-  voice->setClip(LoadVoice(name));
+  SetUpKeyVoice(*key->AddComponent<engine::AudioSource>(), name);
   return key;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "view/TopBarController.h"
 
 namespace scenes {
 
@@ -21,8 +22,12 @@ void BuildMainScene(engine::Scene& scene) {
   frame->AddComponent<engine::Image>()->sprite = {"woodFrame"};
 
   engine::GameObject* keyboard = BuildKeyboard(scene, canvas);
-  BuildTopBar(scene, canvas, keyboard);
+  engine::GameObject* bar = BuildTopBar(scene, canvas, keyboard);
   BuildRecording(scene, canvas);
+  engine::GameObject* adsPanel = BuildAds(scene, canvas);
+  if (auto* topBar = bar->GetComponent<OV::TopBarController>()) topBar->AdsPanel = adsPanel;
+  BuildSettings(scene, canvas);
+  BuildExitDialog(scene, canvas);
 }
 
 }  // namespace scenes

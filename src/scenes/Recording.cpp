@@ -22,7 +22,7 @@ namespace {
 constexpr float kButtonSide = 80;
 constexpr float kRecordButtonX = 1048;
 constexpr float kRecordingsButtonX = 1144;
-constexpr float kButtonY = (kTopBarH - kButtonSide) / 2;
+constexpr float kButtonY = kTopBarY + (kTopBarH - kButtonSide) / 2;
 
 constexpr float kPanelW = 480;
 constexpr float kListX = 16;

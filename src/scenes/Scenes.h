@@ -20,7 +20,13 @@ void BuildMainScene(engine::Scene& scene);
 engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canvas);
 // The top bar: pitch, coupler, note labels, zoom. `keyboard` carries the KeyController.
 engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard);
+// The house-advert panel and the advertising components; returns the panel's object.
+engine::GameObject* BuildAds(engine::Scene& scene, engine::GameObject* canvas);
 // The record button, the recordings panel and the mute notice.
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas);
+// The settings bar (opened by the top bar's SettingsButton) and the analytics component.
+void BuildSettings(engine::Scene& scene, engine::GameObject* canvas);
+// The exit dialog, above everything else (asked by the settings bar's ExitButton).
+void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas);
 
 }  // namespace scenes

@@ -44,10 +44,22 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   engine::Scrollbar* scrollbar = scrollbarObject ? scrollbarObject->GetComponent<engine::Scrollbar>() : nullptr;
   engine::GameObject* content = ChildNamed(keyboard, "Content");
 
+  // The open button lies under the bar, where the close button is: it shows (and takes
+  // the pointer) once the bar has slid away.
+  engine::GameObject* openObject = scene.CreateObject("TopBarOpenButton", canvas);
+  openObject->localPosition = {kTopBarCloseX, kTopBarY + kBarButtonY, 0};
+  openObject->size = {kTopBarCloseW, kBarButton};
+  openObject->AddComponent<engine::Image>()->sprite = {"topBarOpen"};
+  auto* openButton = openObject->AddComponent<engine::Button>();
+
   engine::GameObject* bar = scene.CreateObject("TopBar", canvas);
-  bar->localPosition = {0, 0, 0};
+  bar->localPosition = {0, kTopBarY, 0};
   bar->size = {kScreenW, kTopBarH};
   bar->AddComponent<engine::Image>()->sprite = {"topBar"};
+  // The bar rests in view; hidden, it slides up out of the screen.
+  auto* barAnimator = bar->AddComponent<engine::Animator>();
+  barAnimator->states["TopBarShow"] = {{0, 0}, 1, 0.25f};
+  barAnimator->states["TopBarHide"] = {{0, -(kTopBarY + kTopBarH)}, 1, 0.25f};
 
   auto* pitch = bar->AddComponent<OV::PitchController>();
   auto* topBar = bar->AddComponent<OV::TopBarController>();
@@ -82,6 +94,10 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
                                          [topBar] { topBar->OnChangeMusicNotes(); });
   MakeButton(scene, bar, "ZoomOutButton", kZoomOutX, kBarButton, "zoomOut", [zoom] { zoom->OnZoomOut(); });
   MakeButton(scene, bar, "ZoomInButton", kZoomInX, kBarButton, "zoomIn", [zoom] { zoom->OnZoomIn(); });
+  openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
+  MakeButton(scene, bar, "TopBarCloseButton", kTopBarCloseX, kTopBarCloseW, "topBarClose",
+             [topBar] { topBar->CloseTopBar(); });
+  MakeButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;

@@ -15,5 +15,10 @@ inline constexpr float kCouplerW = 136;        // the coupler's picture is wider
 inline constexpr float kMusicNoteX = 600;
 inline constexpr float kZoomOutX = 744;
 inline constexpr float kZoomInX = 840;
+inline constexpr float kSettingsX = 944;
+// The bar's close button, a narrow tab at the right end; the open button takes its place
+// while the bar is away.
+inline constexpr float kTopBarCloseX = 1232;
+inline constexpr float kTopBarCloseW = 44;
 
 }  // namespace scenes::layout

@@ -5,11 +5,22 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <algorithm>
+#include <cmath>
+
 #include "BuildSettings.h"
+#include "keyboard/AppData.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/AppLog.h"
+#include "platform/sound/AudioSource.h"
 
 namespace scenes {
+
+namespace {
+constexpr float kLowestAttack = 0.17f;   // C3
+constexpr float kHighestAttack = 0.04f;  // D6
+constexpr float kRelease = 0.03f;        // a free reed rings down in some 15 to 40 ms
+}  // namespace
 
 std::string VoicesDirectory() {
   namespace fs = std::filesystem;
@@ -46,6 +57,21 @@ std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName) {
     return nullptr;
   }
   return result.clip;
+}
+
+}  // namespace scenes
+
+namespace scenes {
+
+void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName) {
+  const auto& keys = OV::AppData::ALL_KEY_NAMES;
+  const auto at = std::find(keys.begin(), keys.end(), keyName);
+  const float height = at == keys.end() ? 0.5f : static_cast<float>(at - keys.begin()) / static_cast<float>(keys.size() - 1);
+  voice.setClip(LoadVoice(keyName));
+  voice.setLoop(true);
+  voice.setBellows(true);
+  voice.setAttack(kLowestAttack * std::pow(kHighestAttack / kLowestAttack, height));
+  voice.setRelease(kRelease);
 }
 
 }  // namespace scenes

@@ -1,24 +1,47 @@
 #include "shell/Utils.h"
 
+#include "BuildSettings.h"
+#include "ads/BannerAds.h"
+#include "ads/InterstitialAds.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/device/Url.h"
+#include "shell/FirebaseAnalytics.h"
+#include "shell/OVFirebaseMessaging.h"
+#include "shell/Social.h"
+#include "shell/Timer.h"
 
 namespace OV {
 namespace {
-// All shared objects come into being together, in this order, at the first use of any.
+// All shared objects come into being together, in this order, at the first use of any;
+// the last one joins the push topic as it is made.
 struct SharedServices {
   UserPrefs userPref;
   Logger logger{"Utils"};
+  Timer timer;
+  Social social;
+  BannerAds bannerAds;
+  InterstitialAds interstitialAds;
+  FirebaseAnalytics firebaseAnalytics;
+  OVFirebaseMessaging ovFireBaseMessaging;
 };
 
 SharedServices& Services() {
   static SharedServices services;
   return services;
 }
+
+engine::Device& Device() { return engine::Device::current(); }
 }  // namespace
 
 UserPrefs& Utils::userPref() { return Services().userPref; }
 Logger& Utils::logger() { return Services().logger; }
+Timer& Utils::timer() { return Services().timer; }
+Social& Utils::social() { return Services().social; }
+BannerAds& Utils::bannerAds() { return Services().bannerAds; }
+InterstitialAds& Utils::interstitialAds() { return Services().interstitialAds; }
+FirebaseAnalytics& Utils::firebaseAnalytics() { return Services().firebaseAnalytics; }
+OVFirebaseMessaging& Utils::ovFireBaseMessaging() { return Services().ovFireBaseMessaging; }
 
 void Utils::Log(LogText tag, LogText msg) {
   if (Logger::LOG_LEVEL_DEBUG) logger().Log(tag, msg);
@@ -33,8 +56,8 @@ void Utils::Error(LogText msg) {
   if (Logger::LOG_LEVEL_ERROR) logger().Error(msg);
 }
 
-bool Utils::IsAndroid() { return engine::Engine::Get().device().platform == engine::Platform::Android; }
-bool Utils::IsIPhone() { return engine::Engine::Get().device().platform == engine::Platform::IOS; }
+bool Utils::IsAndroid() { return engine::Device::current().platform == engine::Platform::Android; }
+bool Utils::IsIPhone() { return engine::Device::current().platform == engine::Platform::IOS; }
 bool Utils::IsEditor() { return !IsAndroid() && !IsIPhone(); }
 
 engine::GameObject* Utils::GetGameObjectByName(const std::string& name) {
@@ -49,6 +72,53 @@ engine::GameObject* Utils::GetGameObjectByTag(const std::string& tag) {
   engine::GameObject* found = scene ? scene->FindWithTag(tag) : nullptr;
   if (!found) logger().Error("Object with Tag " + tag + " is NOT found");
   return found;
+}
+
+void Utils::OpenURL(const std::string& url) { Device().OpenURL(url); }
+
+void Utils::Rate() {
+  if (IsAndroid())
+    OpenURL("market://details?id=" + Device().packageId);
+  else if (IsIPhone())
+    OpenURL(std::string("itms-apps:") + settings::kAppStoreRating);
+}
+
+void Utils::Like() { OpenURL(std::string("fb://page/") + settings::kSocialPageId); }
+
+void Utils::SendEMail(const std::string& email, const std::string& sub) {
+  auto escape = [](const std::string& text) {
+    std::string escaped = engine::EscapeURL(text);
+    std::string out;
+    for (char c : escaped) {
+      if (c == '+')
+        out += "%20";
+      else
+        out += c;
+    }
+    return out;
+  };
+  OpenURL("mailto:" + email + "?subject=" + escape(sub) + "&body=" + escape(""));
+}
+
+std::string Utils::GetAppVersion() {
+  return Device().version + (Device().developmentBuild ? " - (debug)" : " - (release)");
+}
+
+bool Utils::IsFirstRun() {
+  if (userPref().GetInt("FIRST_RUN", 1) != 1) return false;
+  userPref().SetInt("FIRST_RUN", 0);
+  return true;
+}
+
+void Utils::ExitApp() {
+  engine::Device& device = Device();
+  if (IsAndroid()) {
+    device.MoveTaskToBack();
+  } else if (device.platform == engine::Platform::Desktop) {
+    // A desktop user who confirms "exit" expects the window to close.
+    logger().Log("Exit confirmed: the app quits");
+    device.RequestQuit();
+  }
 }
 
 }  // namespace OV

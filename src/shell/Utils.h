@@ -1,6 +1,7 @@
 // The static toolbox: logging entry points gated by the level switches, scene lookup
-// by name or tag, platform tests, and the shared service objects (created together
-// at their first use).
+// by name or tag, platform tests, links (store, mail, web, social page), the version
+// text, the first-run test, leaving the app, and the shared service objects (all eight
+// created together, in their order, at the first use of any).
 #pragma once
 
 #include <string>
@@ -14,11 +15,24 @@ class GameObject;
 
 namespace OV {
 
+class Timer;
+class Social;
+class BannerAds;
+class InterstitialAds;
+class FirebaseAnalytics;
+class OVFirebaseMessaging;
+
 class Utils {
  public:
   // Shared service objects.
   static UserPrefs& userPref();
   static Logger& logger();
+  static Timer& timer();
+  static Social& social();
+  static BannerAds& bannerAds();
+  static InterstitialAds& interstitialAds();
+  static FirebaseAnalytics& firebaseAnalytics();
+  static OVFirebaseMessaging& ovFireBaseMessaging();
 
   static void Log(LogText tag, LogText msg);
   static void Log(LogText msg);
@@ -32,6 +46,23 @@ class Utils {
   // The active object of that name; logs an error line and returns null when none.
   static engine::GameObject* GetGameObjectByName(const std::string& name);
   static engine::GameObject* GetGameObjectByTag(const std::string& tag);
+
+  // Hands the address to the platform (browser, store, mail or other app by scheme).
+  static void OpenURL(const std::string& url);
+  // The app's own store page: Android by the running package, iPhone by the store
+  // setting; nothing elsewhere.
+  static void Rate();
+  // The maker's page in the social-network app.
+  static void Like();
+  // A new mail to `email` with the subject escaped (blanks as %20) and an empty body.
+  static void SendEMail(const std::string& email, const std::string& sub);
+  // "1.2 - (release)", "1.2 - (debug)".
+  static std::string GetAppVersion();
+  // True exactly once per installation.
+  static bool IsFirstRun();
+  // Android: the app's task goes to the background. Desktop: the app quits as its
+  // window's close button makes it. iPhone: nothing.
+  static void ExitApp();
 };
 
 }  // namespace OV

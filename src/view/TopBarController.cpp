@@ -1,5 +1,8 @@
 #include "view/TopBarController.h"
 
+#include "ads/AdsPanel.h"
+#include "ads/InterstitialAds.h"
+
 #include "keyboard/AppData.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Widgets.h"
@@ -30,6 +33,22 @@ void TopBarController::Start() {
   if (musicNote) ShowModeIcon(mode);
   // A player who left sargam on sees sargam labels, not the scene's Western ones.
   WriteKeyLabels(mode);
+}
+
+void TopBarController::OpenTopBar() {
+  if (auto* animator = gameObject()->GetComponent<engine::Animator>()) animator->Play("TopBarShow");
+  if (auto* panel = AdsPanel ? AdsPanel->GetComponent<::OV::AdsPanel>() : nullptr) panel->ShowAdsPanel();
+  ShowInterstitialAds();
+}
+
+void TopBarController::CloseTopBar() {
+  if (auto* animator = gameObject()->GetComponent<engine::Animator>()) animator->Play("TopBarHide");
+  if (auto* panel = AdsPanel ? AdsPanel->GetComponent<::OV::AdsPanel>() : nullptr) panel->HideAdsPanel();
+}
+
+void TopBarController::ShowInterstitialAds() {
+  logger.Log("Show interstitial Ads");
+  Utils::interstitialAds().TryShowingInterstitialAds();
 }
 
 void TopBarController::OnScrollbarValueChanged(float value) {

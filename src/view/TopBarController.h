@@ -32,6 +32,11 @@ class TopBarController : public engine::Component {
   engine::Sprite indianNote;
 
   void Start() override;
+  // The bar's open and close controls: opening also offers the house advert and an
+  // interstitial, each of which decides for itself whether it appears.
+  void OpenTopBar();
+  void CloseTopBar();
+  void ShowInterstitialAds();
   void OnScrollbarValueChanged(float value);
   void OnChangeMusicNotes();
   void setKeyLabelText(const std::string& keyName, engine::GameObject* keyLabel, const std::string& keyText);

@@ -1,5 +1,5 @@
-// What reaches --audio-out: a held C4 sounds its fundamental, and a released key is
-// silent at once (no tail beyond the mixer's few-millisecond declick).
+// What reaches --audio-out: a held C4 sounds its fundamental, and a released key rings
+// down briefly, as a free reed does when its pallet closes (15 to 40 ms), then is silent.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,14 +40,18 @@ TEST(AudioOutTest, HeldC4SoundsItsFundamentalAndStopsOnRelease) {
   double f = PeakFrequency(out, heldFrom, 48000, 250, 275, 0.05);
   EXPECT_NEAR(1200 * std::log2(f / 261.6256), 0, 3.0) << f;
 
-  // The release frame is the 124th; 10 ms after its start the key must be silent.
+  // The release frame is the 124th: 15 ms after its start the key still rings, 40 ms
+  // after it the key is silent.
   const int releasedAt = 123 * 800;  // first sample of the release frame
-  double tail = 0;
-  for (int i = releasedAt + 480; i < out.frames(); ++i) tail = std::max(tail, double(std::fabs(out.data()[i * 2])));
-  EXPECT_LT(tail, 1e-4);
-  double held = 0;
-  for (int i = heldFrom; i < heldFrom + 4800; ++i) held = std::max(held, double(std::fabs(out.data()[i * 2])));
+  auto peak = [&](int from, int to) {
+    double p = 0;
+    for (int i = from; i < to; ++i) p = std::max(p, double(std::fabs(out.data()[i * 2])));
+    return p;
+  };
+  const double held = peak(heldFrom, heldFrom + 4800);
   EXPECT_GT(held, 0.1);
+  EXPECT_GT(peak(releasedAt + 720, releasedAt + 960), 0.2 * held) << "no ring-down";
+  EXPECT_LT(peak(releasedAt + 1920, out.frames()), 1e-4) << "still sounding 40 ms after the release";
 }
 
 }  // namespace

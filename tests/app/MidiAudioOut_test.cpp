@@ -1,5 +1,6 @@
 // From raw MIDI bytes to sound: a note-on played headless through the MIDI queue is heard
-// at its key's pitch, never silent while held, and silent at once after its note-off.
+// at its key's pitch, never silent while held, and silent once the reed's short ring-down
+// after its note-off is over.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,7 +43,7 @@ TEST(MidiAudioOutTest, ANoteOnSoundsItsKeyUntilItsNoteOff) {
   }
   const int releasedAt = (3 + 180) * 800;
   float tail = 0;
-  for (int i = releasedAt + 480; i < out.frames(); ++i) tail = std::max(tail, std::fabs(out.data()[i * 2]));
+  for (int i = releasedAt + 2400; i < out.frames(); ++i) tail = std::max(tail, std::fabs(out.data()[i * 2]));
   EXPECT_LT(tail, 1e-4f);
 }
 

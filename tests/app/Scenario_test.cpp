@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "package com.example.organ", "package", {"com.example.organ"}},
         ValidCase{true, "clock 1767225600000", "clock", {"1767225600000"}},
         ValidCase{true, "clock 0", "clock", {"0"}},
-        ValidCase{true, "clock 9223372036854775807", "clock", {"9223372036854775807"}},
+        ValidCase{true, "clock 253402300799999", "clock", {"253402300799999"}},
         ValidCase{true, "mic-devices", "mic-devices", {}},
         ValidCase{true, "mic-devices \"USB Mic\" Headset", "mic-devices", {"USB Mic", "Headset"}},
         ValidCase{true, "mic-caps 0 0", "mic-caps", {"0", "0"}},
@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{true, "mic-source \"my take.WAV\"", "mic-source", {"my take.WAV"}},
         ValidCase{true, "window 1280 720", "window", {"1280", "720"}},
         ValidCase{true, "window 1 8192", "window", {"1", "8192"}},
+        ValidCase{true, "installed", "installed", {}},
+        ValidCase{true, "installed com.a com.b", "installed", {"com.a", "com.b"}},
+        ValidCase{true, "http-base http://127.0.0.1:8080", "http-base", {"http://127.0.0.1:8080"}},
+        ValidCase{true, "http-base https://localhost/", "http-base", {"https://localhost/"}},
+        ValidCase{true, "http-base http://[::1]:9000", "http-base", {"http://[::1]:9000"}},
+        ValidCase{true, "ad-load banner ok", "ad-load", {"banner", "ok"}},
+        ValidCase{true, "ad-load interstitial fail 5", "ad-load", {"interstitial", "fail", "5"}},
+        ValidCase{true, "ad-load appopen ok 0", "ad-load", {"appopen", "ok", "0"}},
 
         ValidCase{false, "frames 0", "frames", {"0"}},
         ValidCase{false, "frames 120", "frames", {"120"}},
@@ -111,12 +119,50 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{false, "foreground", "foreground", {}},
         ValidCase{false, "mute \"ring off\"", "mute", {"ring off"}},
         ValidCase{false, "clock-advance 86400000", "clock-advance", {"86400000"}},
+        ValidCase{false, "clock-advance 253402300799999", "clock-advance", {"253402300799999"}},
+        ValidCase{true, "consent unknown", "consent", {"unknown"}},
+        ValidCase{true, "consent not-required", "consent", {"not-required"}},
+        ValidCase{true, "consent required noform", "consent", {"required", "noform"}},
+        ValidCase{true, "consent obtained", "consent", {"obtained"}},
+        ValidCase{true, "consent-answer required", "consent-answer", {"required"}},
+        ValidCase{true, "consent-fail update \"no network\"", "consent-fail", {"update", "no network"}},
+        ValidCase{true, "consent-fail load oops", "consent-fail", {"load", "oops"}},
+        ValidCase{true, "consent-fail show \"\"", "consent-fail", {"show", ""}},
+        ValidCase{false, "push {}", "push", {"{}"}},
+        ValidCase{false, "token abc123", "token", {"abc123"}},
         ValidCase{false, "dump", "dump", {}},
+        ValidCase{false, "ad-close", "ad-close", {}},
         ValidCase{false, "screenshot shot.png", "screenshot", {"shot.png"}},
         ValidCase{false, "screenshot out/Shot.PNG", "screenshot", {"out/Shot.PNG"}}));
 
 // Commands of the language whose feature is not in this build: a well-formed line is
 // refused before anything runs, so that a scenario never passes by checking nothing.
+// Every command of today's language is built, so two stand for them here: a setup
+// command `chime [loud]` and a running one `ring N`, entries without an action.
+const app::ScenarioCommandTable& TableWithUnbuilt() {
+  static const app::ScenarioCommandTable table = [] {
+    app::ScenarioCommandTable t = app::HeadlessCommandTable();
+    t.Add({"chime", app::ScenarioStage::Setup,
+           [](const app::ScenarioArgs& c) -> app::ScenarioError {
+             if (auto e = c.Count(0, 1, "[loud]")) return e;
+             if (c.a.size() == 1) return c.Enum(0, {"loud"}, "[loud]");
+             return std::nullopt;
+           },
+           {}});
+    t.Add({"ring", app::ScenarioStage::Running,
+           [](const app::ScenarioArgs& c) -> app::ScenarioError {
+             if (auto e = c.Count(1, 1, "N")) return e;
+             return c.Int(0, 1, 9, "N, a whole number from 1 to 9");
+           },
+           {}});
+    return t;
+  }();
+  return table;
+}
+app::ScenarioParseResult ParseWithUnbuilt(const std::string& text) {
+  return app::ParseScenario(text, kKeys, TableWithUnbuilt());
+}
+
 struct UnbuiltCase {
   bool setup;
   std::string line;
@@ -129,32 +175,16 @@ class UnbuiltLine : public ::testing::TestWithParam<UnbuiltCase> {};
 TEST_P(UnbuiltLine, IsRefusedAsNotAvailable) {
   const UnbuiltCase& c = GetParam();
   std::string text = c.setup ? "platform android\n" + c.line + "\nstart\n" : "start\n" + c.line + "\n";
-  auto r = Parse(text);
+  auto r = ParseWithUnbuilt(text);
   EXPECT_FALSE(r.scenario);
   EXPECT_EQ(r.error, "scenario line 2: " + c.name + " is not available in this build");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, UnbuiltLine,
                          ::testing::Values(
-        UnbuiltCase{true, "installed", "installed"},
-        UnbuiltCase{true, "installed com.a com.b", "installed"},
-        UnbuiltCase{true, "http-base http://127.0.0.1:8080", "http-base"},
-        UnbuiltCase{true, "http-base https://localhost/", "http-base"},
-        UnbuiltCase{true, "http-base http://[::1]:9000", "http-base"},
-        UnbuiltCase{true, "consent unknown", "consent"},
-        UnbuiltCase{true, "consent not-required", "consent"},
-        UnbuiltCase{true, "consent required noform", "consent"},
-        UnbuiltCase{true, "consent obtained", "consent"},
-        UnbuiltCase{true, "consent-answer required", "consent-answer"},
-        UnbuiltCase{true, "consent-fail update \"no network\"", "consent-fail"},
-        UnbuiltCase{true, "consent-fail load oops", "consent-fail"},
-        UnbuiltCase{true, "consent-fail show \"\"", "consent-fail"},
-        UnbuiltCase{true, "ad-load banner ok", "ad-load"},
-        UnbuiltCase{true, "ad-load interstitial fail 5", "ad-load"},
-        UnbuiltCase{true, "ad-load appopen ok 0", "ad-load"},
-        UnbuiltCase{false, "push {}", "push"},
-        UnbuiltCase{false, "token abc123", "token"},
-        UnbuiltCase{false, "ad-close", "ad-close"}));
+        UnbuiltCase{true, "chime", "chime"},
+        UnbuiltCase{true, "chime loud", "chime"},
+        UnbuiltCase{false, "ring 3", "ring"}));
 
 // ---- invalid files --------------------------------------------------------------------
 
@@ -205,17 +235,20 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"version 1 2", "scenario line 1: 'version' expects TEXT, got extra argument '2'"},
         InvalidCase{"package", "scenario line 1: 'package' expects ID, got nothing"},
         InvalidCase{"clock now",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got 'now'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got 'now'"},
         InvalidCase{"clock -1",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '-1'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '-1'"},
         InvalidCase{"clock 9223372036854775808",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '9223372036854775808'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '9223372036854775808'"},
         InvalidCase{"clock 1.5e12",
-                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (a non-negative integer), "
-                    "got '1.5e12'"},
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), got '1.5e12'"},
+        // Past the end of the year 9999: a later jump or frame could overflow the clock.
+        InvalidCase{"clock 253402300800000",
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), "
+                    "got '253402300800000'"},
+        InvalidCase{"clock 9223372036854775807",
+                    "scenario line 1: 'clock' expects UNIX_MS, milliseconds since 1970 (an integer from 0 to 253402300799999), "
+                    "got '9223372036854775807'"},
         InvalidCase{"http-base 127.0.0.1:8080",
                     "scenario line 1: 'http-base' expects a URL http://HOST[:PORT] or https://HOST[:PORT], got "
                     "'127.0.0.1:8080'"},
@@ -326,7 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"start\nad-close x", "scenario line 2: 'ad-close' expects no arguments, got extra argument 'x'"},
         InvalidCase{"start\ndump all", "scenario line 2: 'dump' expects no arguments, got extra argument 'all'"},
         InvalidCase{"start\nclock-advance -5",
-                    "scenario line 2: 'clock-advance' expects MS, a non-negative integer, got '-5'"},
+                    "scenario line 2: 'clock-advance' expects MS (an integer from 0 to 253402300799999), got '-5'"},
+        InvalidCase{"start\nclock-advance 9223372036854775807",
+                    "scenario line 2: 'clock-advance' expects MS (an integer from 0 to 253402300799999), got '9223372036854775807'"},
         InvalidCase{"start\nclock-advance", "scenario line 2: 'clock-advance' expects MS, got nothing"},
         InvalidCase{"start\nscreenshot shot.jpg", "scenario line 2: 'screenshot' expects FILE.png, got 'shot.jpg'"},
         InvalidCase{"start\nscreenshot", "scenario line 2: 'screenshot' expects FILE.png, got nothing"}));
@@ -342,7 +377,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenario line 2: 'push' expects a JSON object, got '{\"from\": }' (bad JSON at character 10)"},
         InvalidCase{"start\npush {\"a\":1} {\"b\":2}",
                     "scenario line 2: 'push' expects a JSON object, got '{\"a\":1} {\"b\":2}' (bad JSON at "
-                    "character 9)"}));
+                    "character 9)"},
+        // An object the push client would not deliver.
+        InvalidCase{"start\npush {\"data\": [1]}",
+                    "scenario line 2: 'push' expects a JSON object, got '{\"data\": [1]}' (the \"data\" of a push "
+                    "message must be an object)"}));
 
 // ---- quoting, comments and the rest of a line -----------------------------------------
 
@@ -488,8 +527,8 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
                                             "dump",   "screenshot"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
-  const std::vector<std::string> unbuilt = {"installed", "http-base", "consent", "consent-answer", "consent-fail",
-                                            "ad-load",   "push",      "token",   "ad-close"};
+  // Every command of the language has its feature in this build.
+  const std::vector<std::string> unbuilt = {};
   std::vector<std::string> all;
   for (const auto& n : setup) {
     const app::ScenarioCommandEntry* e = Table().Find(n);
@@ -516,19 +555,16 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
 TEST(ScenarioFile, UnbuiltCommandsAreCheckedInPlaceFirst) {
   // Where a line stands and what it holds are checked before whether this build has it,
   // so a file is right in every other way by the time the feature lands.
-  EXPECT_EQ(Parse("start\nconsent obtained\n").error,
-            "scenario line 2: setup command 'consent' after start (line 1)");
-  EXPECT_EQ(Parse("push {}\n").error, "scenario line 1: running command 'push' before start");
-  EXPECT_EQ(Parse("start\nmidi 90 3G\n").error,
-            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '3G'");
-  EXPECT_EQ(Parse("start\nmidi\n").error,
-            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got nothing");
-  EXPECT_EQ(Parse("start\nmidi 100\n").error,
-            "scenario line 2: 'midi' expects BYTES..., hexadecimal bytes such as 90 3C 64, got '100'");
+  EXPECT_EQ(ParseWithUnbuilt("start\nchime\n").error, "scenario line 2: setup command 'chime' after start (line 1)");
+  EXPECT_EQ(ParseWithUnbuilt("ring 3\n").error, "scenario line 1: running command 'ring' before start");
+  EXPECT_EQ(ParseWithUnbuilt("chime soft\nstart\n").error,
+            "scenario line 1: 'chime' expects [loud], got 'soft'");
+  EXPECT_EQ(ParseWithUnbuilt("start\nring 10\n").error,
+            "scenario line 2: 'ring' expects N, a whole number from 1 to 9, got '10'");
   // The first refused line wins, whether it is refused for its form or for this build.
-  EXPECT_EQ(Parse("token x\nstart\n").error, "scenario line 1: running command 'token' before start");
-  EXPECT_EQ(Parse("consent obtained\nplatform windows\nstart\n").error,
-            "scenario line 1: consent is not available in this build");
+  EXPECT_EQ(ParseWithUnbuilt("ring 1\nstart\n").error, "scenario line 1: running command 'ring' before start");
+  EXPECT_EQ(ParseWithUnbuilt("chime\nplatform windows\nstart\n").error,
+            "scenario line 1: chime is not available in this build");
 }
 
 TEST(ScenarioCommandTable, RefusesAnEntryItCannotUse) {
@@ -548,7 +584,7 @@ TEST(ScenarioFile, AcceptedNumbersAreSafeForTheRunnersConversions) {
   // cannot represent; whatever the parser accepts must convert.
   auto r = Parse(
       "mic-caps 2147483647 0\n"
-      "clock 9223372036854775807\n"
+      "clock 253402300799999\n"
       "start\n"
       "touch -2147483648 down 3.4e38 -3.4e38\n"
       "touch 2147483647 move 1e-37 0\n"

@@ -25,7 +25,7 @@ class DesktopScene : public ::testing::Test {
     scenes::RegisterPictures();  // the keys and bars drawn are the app's own
     previous_ = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
     engine::Engine& eng = engine::Engine::Get();
-    eng.input().screenSize = {1280, 720};
+    engine::Input::current().screenSize = {1280, 720};
     eng.RegisterScene("fixture", [this](engine::Scene& s) { Build(s); });
     eng.LoadScene("fixture");
     Frame();

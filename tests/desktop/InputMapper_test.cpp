@@ -1,13 +1,15 @@
 // SDL input becoming engine input: clicks on buttons, touches on keys, the scroll bar
-// dragged and wheeled, and letter keys resting on their keys.
+// dragged and wheeled, letter keys resting on their keys, and adverts over the scene.
 #include "platform/desktop/InputMapper.h"
 
 #include "app/KeyboardMap.h"
 
+#include <memory>
 #include <optional>
 
 #include "DesktopFixture.h"
 #include "platform/desktop/SceneLayout.h"
+#include "platform/sdk/AdsSdk.h"
 
 namespace desktop_test {
 using desktop::InputMapper;
@@ -249,6 +251,35 @@ TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_K));  // semitone 12: beyond this small keyboard
   Frame();
   EXPECT_EQ(engine::Input::touchCount(), 0);
+}
+
+TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
+  sdk::AdNetwork::Reset();
+  auto ad = std::make_shared<sdk::InterstitialAd>("unit");
+  ad->LoadAd(sdk::AdRequest{});
+  for (int i = 0; i < 30; ++i) Frame();
+  ASSERT_TRUE(ad->IsLoaded());
+  ad->Show();
+  ASSERT_TRUE(sdk::AdNetwork::Get().showing());
+
+  // Neither a button nor a key under the advert hears the pointer.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
+  Send(Finger(SDL_FINGERDOWN, 3, 300, 500));
+  Frame();
+  EXPECT_TRUE(presses.empty());
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+  Send(Finger(SDL_FINGERUP, 3, 300, 500));
+
+  // The cross in the top right corner closes it; then the scene has the pointer again.
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 1224, 56));
+  EXPECT_FALSE(sdk::AdNetwork::Get().showing());
+  Send(Mouse(SDL_MOUSEBUTTONUP, 1224, 56));
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
+  Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
+  Frame();
+  EXPECT_EQ(presses, std::vector<std::string>{"IconButton"});
+  sdk::AdNetwork::Reset();
 }
 
 }  // namespace desktop_test

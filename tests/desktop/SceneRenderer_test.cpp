@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "DesktopFixture.h"
 #include "platform/desktop/Screenshot.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/ui/Texture.h"
 
 namespace desktop_test {
 
@@ -94,6 +97,51 @@ TEST_F(SceneRendererTest, TheDesignSpaceIsLetterboxedNeverStretched) {
   Draw(2000, 720);  // wider: bands left and right
   EXPECT_EQ(At(50, 360).r, 0x14);
   EXPECT_NE(At(400, 360).sum(), 0x14 + 0x0B + 0x06);
+}
+
+// SDL's sound threads read hints while they run; a hint set after the devices opened
+// (the renderer set one each time it was made, also after a device reset) was a data
+// race. Drawing leaves every hint as it found it and still scales smoothly.
+TEST_F(SceneRendererTest, DrawingSetsNoHint) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Draw();
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "nearest");
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+}
+
+TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
+  // A sprite carrying its own pixels shows them, scaled to its rect.
+  auto pixels = std::make_shared<engine::Texture>();
+  pixels->width = 2;
+  pixels->height = 1;
+  pixels->rgba = {250, 10, 10, 255, 10, 10, 250, 255};
+  engine::GameObject* advert = engine::Engine::Get().activeScene()->CreateObject("Advert", Obj("Canvas"));
+  advert->localPosition = {900, 560, 0};
+  advert->size = {200, 100};
+  advert->AddComponent<engine::Image>()->sprite = {"advert", pixels};
+  Draw();
+  Px left = At(920, 610), right = At(1080, 610);
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.b, 60);
+  EXPECT_GT(right.b, 200);
+  EXPECT_LT(right.r, 60);
+
+  // A loaded banner sits in the middle of the top edge; a full-screen advert covers all.
+  sdk::AdNetwork::Reset();
+  auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
+  banner->LoadAd(sdk::AdRequest{});
+  auto full = std::make_shared<sdk::InterstitialAd>("unit");
+  full->LoadAd(sdk::AdRequest{});
+  Frame(30);
+  Draw();
+  EXPECT_GT(At(790, 45).sum(), 690) << "the banner's light strip, 480..800 x 0..50";
+  EXPECT_GT(At(490, 45).sum(), 690);
+  EXPECT_LT(At(470, 45).sum(), 690) << "only 320 wide";
+  EXPECT_LT(At(640, 60).sum(), 690) << "only 50 high";
+  full->Show();
+  Draw();
+  EXPECT_LT(At(1000, 610).sum(), 200) << "the advert's dark page covers the picture";
+  sdk::AdNetwork::Reset();
 }
 
 // The window paints again only what would look different: a picture swapped, a button

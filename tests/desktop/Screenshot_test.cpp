@@ -78,7 +78,7 @@ class ScreenshotTest : public ::testing::Test {
     engine::Engine::Reset();
     auto previous = engine::AppLog::SetSink([](std::string_view) {});
     engine::Engine& eng = engine::Engine::Get();
-    eng.input().screenSize = screen;
+    engine::Input::current().screenSize = screen;
     if (app::PrepareApp((dir / "layout-data").string())) {
       app::LaunchApp();
       for (int i = 0; i < 12; ++i) eng.RunFrame(1.0 / 60);

@@ -61,7 +61,7 @@ class KeyControllerTest : public ::testing::Test {
     return {x, 150};
   }
   void Frame() { engine::Engine::Get().RunFrame(1.0 / 60); }
-  static engine::Input& input() { return engine::Engine::Get().input(); }
+  static engine::Input& input() { return engine::Input::current(); }
   static engine::AudioSource* Voice(const std::string& key) {
     return engine::Engine::Get().activeScene()->Find(key)->GetComponent<engine::AudioSource>();
   }

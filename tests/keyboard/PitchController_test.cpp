@@ -59,6 +59,48 @@ TEST_F(PitchControllerTest, AStoredPitchThatIsNoNumberPlaysAtOneAndIsLeftAlone) 
   EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 1.05f);
 }
 
+// A pitch outside the bounds was never written by the steps, but a foreign or damaged
+// store may hold one: at -5 or 0 every key was nearly silent and no press brought it back.
+TEST_F(PitchControllerTest, AStoredPitchOutsideTheBoundsPlaysAtTheNearestBound) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float stored;
+    const char* shown;
+    float played;
+    const char* afterUp;    // what a raise stores (nothing: stays at the top)
+    const char* afterDown;  // what a lower stores from the start-up value
+  } cases[] = {
+      {-5.0f, "0.3", 0.3f, "0.35", nullptr}, {0.0f, "0.3", 0.3f, "0.35", nullptr},
+      {0.29f, "0.3", 0.3f, "0.35", nullptr}, {-inf, "0.3", 0.3f, "0.35", nullptr},
+      {2.05f, "2.0", 2.0f, nullptr, "1.95"}, {1e30f, "2.0", 2.0f, nullptr, "1.95"},
+      {inf, "2.0", 2.0f, nullptr, "1.95"},
+  };
+  for (const auto& c : cases) {
+    for (bool up : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.stored) + (up ? " then up" : " then down"));
+      StartOver();
+      prefs().SetFloat(AppData::KEY_PITCH_INDEX, c.stored);
+      Load();
+      Frame();
+      EXPECT_EQ(pitchText->text, std::string("Pitch: ") + c.shown);
+      EXPECT_EQ(VoicePitch("C4"), c.played);
+      EXPECT_EQ(LinesWith("OV_ERROR: <PitchController>"),
+                std::vector<std::string>{std::string("OV_ERROR: <PitchController> The stored pitch is outside "
+                                                     "0.3 to 2.0; playing at ") + c.shown});
+      EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), c.stored) << "start-up wrote the store";
+
+      up ? pitch->OnPitchIncrease() : pitch->OnPitchDecrease();
+      const char* next = up ? c.afterUp : c.afterDown;
+      if (next == nullptr) {
+        EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), c.stored) << "a press at the bound stored";
+      } else {
+        EXPECT_EQ(pitchText->text, std::string("Pitch: ") + next);
+        EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), std::stof(next));
+      }
+    }
+  }
+}
+
 TEST_F(PitchControllerTest, AKeyboardWithoutKeyControllerIsReportedNotFollowed) {
   Load();
   Frame();

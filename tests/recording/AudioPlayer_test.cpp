@@ -173,7 +173,7 @@ TEST_F(RecorderPlaybackTest, LocationIsAFileUrlOfTheFullPath) {
 TEST_F(RecorderPlaybackTest, ShareHandsTheTakeToTheShareSheetAtTheEndOfTheFrame) {
   Take("t.wav", 100);
   Load();
-  engine::Device& device = engine::Engine::Get().device();
+  engine::Device& device = engine::Device::current();
   size_t sharesSeenInFrame = 99;
   Get<OV::AudioPlayer>("AudioPlayer")->StartRoutine([](engine::Device& d, size_t& seen) -> engine::Routine {
     co_await engine::NextFrame{};

@@ -13,7 +13,7 @@ class RecorderFlowTest : public RecordingFixture {
  protected:
   std::string Sprite() { return Get<engine::Image>("RecordButton")->sprite.name; }
   std::string TakeName() {
-    return "recording-" + std::to_string(engine::Engine::Get().device().NowUnixMs()) + ".wav";
+    return "recording-" + std::to_string(engine::Device::current().NowUnixMs()) + ".wav";
   }
 };
 
@@ -187,6 +187,54 @@ TEST_F(RecorderFlowTest, ClosingTheAppSavesARunningTake) {
   EXPECT_FALSE(microphone().AnyRecording());
   EXPECT_EQ(Files(), std::vector<std::string>{name});
   EXPECT_EQ(fs::file_size(dir / name), 44u + 2u * 2205);
+}
+
+// On a phone the app is ended in the background without a word: a take still running
+// there kept the microphone on and was lost with the kill.
+TEST_F(RecorderFlowTest, GoingToTheBackgroundSavesARunningTakeAndStopsTheMicrophone) {
+  const struct {
+    const char* what;
+    bool recording;  // a take runs when the app goes to the background
+  } cases[] = {{"take running", true}, {"idle", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    Load();
+    engine::Device& device = engine::Device::current();
+    if (c.recording) Press("RecordButton");
+    mic->Speak(2205);
+    Frame();
+    const std::string name = TakeName();
+    size_t from = log.size();
+    device.SetBackground(true);
+    EXPECT_FALSE(microphone().AnyRecording());
+    EXPECT_FALSE(recorder()->isRecordingOn);
+    EXPECT_EQ(Sprite(), "recordingOff");
+    if (c.recording) {
+      EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording OFF",
+                                                            "OV_LOG: <Utils> Wav file path: " + (dir / name).string()}));
+      EXPECT_EQ(Files(), std::vector<std::string>{name});
+      EXPECT_EQ(fs::file_size(dir / name), 44u + 2u * 2205);
+    } else {
+      EXPECT_TRUE(LinesSince(from).empty());
+      EXPECT_TRUE(Files().empty());
+    }
+
+    // Back in front: idle, button off, and the next press starts a new take.
+    device.SetBackground(false);
+    Frame();
+    EXPECT_FALSE(recorder()->isRecordingOn);
+    EXPECT_EQ(Sprite(), "recordingOff");
+    Press("RecordButton");
+    EXPECT_TRUE(microphone().AnyRecording());
+    EXPECT_EQ(Sprite(), "recordingOn");
+    Press("RecordButton");
+    EXPECT_EQ(Files().size(), c.recording ? 2u : 1u);
+  }
+  // A recorder that has gone no longer hears the device.
+  engine::Engine::Get().UnloadScene();
+  engine::Device::current().SetBackground(true);
+  engine::Device::current().SetBackground(false);
 }
 
 // What interrupted saves leave (hidden ".part" files of takes) goes at start-up, with one

@@ -91,18 +91,18 @@ class RecordingFixture : public ::testing::Test {
     ASSERT_TRUE(eng.prefs().OpenInMemory());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = FreshDir(std::string(info->test_suite_name()) + "." + info->name());
-    eng.device().persistentDataPath = dir.string();
-    eng.device().SetClock(kStartMs);
+    engine::Device::current().persistentDataPath = dir.string();
+    engine::Device::current().SetClock(kStartMs);
     auto backend = std::make_unique<FakeMicrophone>();
     mic = backend.get();
-    eng.microphone().SetBackend(std::move(backend));
+    engine::Microphone::current().SetBackend(std::move(backend));
   }
   void TearDown() override {
     engine::Engine::Reset();
     engine::AppLog::SetSink(previousSink);
   }
 
-  engine::Microphone& microphone() { return engine::Engine::Get().microphone(); }
+  engine::Microphone& microphone() { return engine::Microphone::current(); }
 
   // Builds the recording objects on a canvas and runs the first frame (Start).
   void Load() {
@@ -118,7 +118,7 @@ class RecordingFixture : public ::testing::Test {
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
       engine::Engine::Get().RunFrame(1.0 / 60);
-      engine::Engine::Get().device().AdvanceClock(16);
+      engine::Device::current().AdvanceClock(16);
     }
   }
 

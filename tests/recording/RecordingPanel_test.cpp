@@ -129,8 +129,8 @@ TEST_F(RecorderListTest, NameWithABackslashIsPlayedSharedAndDeleted) {
   Frame();
   EXPECT_EQ(Count("OV_LOG: <Utils> Playing audio Clip: " + name + " (AudioClip)"), 1u);
   PressRow(name, 2);
-  ASSERT_EQ(engine::Engine::Get().device().shares.size(), 1u);
-  EXPECT_EQ(engine::Engine::Get().device().shares[0].file, dir.string() + "/" + name);
+  ASSERT_EQ(engine::Device::current().shares.size(), 1u);
+  EXPECT_EQ(engine::Device::current().shares[0].file, dir.string() + "/" + name);
   PressRow(name, 3);
   EXPECT_EQ(Count("OV_LOG: <Utils> " + name + " file exists, deleting..."), 1u);
   EXPECT_TRUE(Rows().empty());
@@ -181,7 +181,7 @@ TEST_F(RecorderListTest, LinksAndOtherNonRegularFilesAreNeverTakes) {
     player->ShareSoundFile();
     Frame();
     EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_ERROR: <Utils> Cannot share x.wav: no such recording file"});
-    EXPECT_TRUE(engine::Engine::Get().device().shares.empty());
+    EXPECT_TRUE(engine::Device::current().shares.empty());
     from = log.size();
     panel()->DeleteFile();
     EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_LOG: <Utils> File not found: x.wav"});

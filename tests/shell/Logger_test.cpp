@@ -92,7 +92,7 @@ TEST_F(LogCapture, PlatformTestsFollowTheDevice) {
   };
   for (auto c : {Case{engine::Platform::Desktop, false, false, true}, Case{engine::Platform::Android, true, false, false},
                  Case{engine::Platform::IOS, false, true, false}}) {
-    engine::Engine::Get().device().platform = c.platform;
+    engine::Device::current().platform = c.platform;
     EXPECT_EQ(OV::Utils::IsAndroid(), c.android);
     EXPECT_EQ(OV::Utils::IsIPhone(), c.iphone);
     EXPECT_EQ(OV::Utils::IsEditor(), c.editor);

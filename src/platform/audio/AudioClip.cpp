@@ -25,6 +25,13 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int c
   }
 }
 
+bool AudioClip::SetLoopRegion(int start, int end) {
+  if (start < 0 || start >= end || end > frames_) return false;
+  loopStart_ = start;
+  loopEnd_ = end;
+  return true;
+}
+
 bool AudioClip::InRange(size_t count, int offsetFrames) const {
   if (offsetFrames < 0) return false;
   const size_t start = static_cast<size_t>(offsetFrames) * static_cast<size_t>(channels_);

@@ -1,7 +1,9 @@
 // AudioClip: a block of PCM sound held as interleaved 32-bit floats, with its name,
-// frame count, channel count and sample rate. The size is fixed at creation so the
-// mixer can read a clip while the main thread holds it. Depends on the standard
-// library only.
+// frame count, channel count and sample rate, and the region a looping voice repeats
+// (the whole clip unless the clip says otherwise, e.g. from a WAV file's sample loop).
+// The size is fixed at creation so the mixer can read a clip while the main thread
+// holds it; set the loop region before the clip is handed to a voice. Depends on the
+// standard library only.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,12 @@ class AudioClip {
   double length() const { return static_cast<double>(frames_) / frequency_; }  // seconds
   size_t sampleCount() const { return samples_.size(); }                        // frames * channels
 
+  // A looping voice plays up to loopEnd (exclusive) and goes on from loopStart.
+  int loopStart() const { return loopStart_; }
+  int loopEnd() const { return loopEnd_ < 0 ? frames_ : loopEnd_; }
+  // False (nothing changed) unless 0 <= start < end <= frames.
+  bool SetLoopRegion(int start, int end);
+
   const float* data() const { return samples_.data(); }
   float* data() { return samples_.data(); }
 
@@ -42,6 +50,8 @@ class AudioClip {
   int frames_;
   int channels_;
   int frequency_;
+  int loopStart_ = 0;
+  int loopEnd_ = -1;  // -1: the end of the clip
   std::vector<float> samples_;
 };
 

@@ -17,14 +17,11 @@ namespace {
 constexpr int kBlock = 256;  // frames mixed per pass over the voices
 constexpr size_t kRingCapacity = 4096;
 constexpr float kGainStep = 1.0f / 240;  // volume changes glide at most 0 -> 1 in 5 ms
-constexpr int kLimiterPeriod = Mixer::kLimiterDelayFrames / 2;  // gain control period
-constexpr int kLimiterRing = 128;  // frames of look-ahead storage: a power of two, whole periods
-static_assert(kLimiterRing % kLimiterPeriod == 0 && kLimiterRing >= Mixer::kLimiterDelayFrames + kLimiterPeriod);
+constexpr int kEnvelopeStep = 32;        // an attack or release is drawn in straight pieces this long
 constexpr ptrdiff_t kPrefetchBytes = 8192;  // per voice and block; more only at absurd pitches
-constexpr float kLimiterReleaseSeconds = 0.15f;
 constexpr float kFrac = 1.0f / 16777216.0f;  // 2^-24: the top 24 bits of the phase fraction
 
-enum class Op : uint8_t { SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, Destroy };
+enum class Op : uint8_t { SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, SetAttack, SetRelease, SetBellows, Destroy };
 
 struct Command {
   Op op = Op::Stop;
@@ -41,6 +38,8 @@ struct Source {
   uint32_t channels = 1;
   uint64_t pos = 0;
   uint64_t step = uint64_t{1} << 32;
+  uint32_t loopStart = 0;
+  uint32_t loopEnd = 0;  // exclusive; the clip's end when it has no loop region
   bool loop = false;
 };
 
@@ -124,18 +123,26 @@ void MixStereo(const float* __restrict d, uint32_t stride, uint64_t pos, uint64_
   }
 }
 
-struct Accumulators {
+// One sum of voices: mono voices, and the two sides of the others.
+struct Bus {
   alignas(64) float mono[kBlock];
   alignas(64) float left[kBlock];
   alignas(64) float right[kBlock];
+  void Clear(int n) {
+    std::fill_n(mono, n, 0.0f);
+    std::fill_n(left, n, 0.0f);
+    std::fill_n(right, n, 0.0f);
+  }
 };
 
-// Mixes up to n frames of `s` at gain g + dg*k into the accumulators from `at` on.
+// Mixes up to n frames of `s` at gain g + dg*k into the bus from `at` on.
 // Returns the frames produced: fewer than n only when a non-looping clip ended.
-int MixSource(Source& s, int n, float g, float dg, Accumulators& acc, int at) {
+int MixSource(Source& s, int n, float g, float dg, Bus& acc, int at) {
   if (!s.data || s.frames == 0) return 0;
-  const uint64_t length = static_cast<uint64_t>(s.frames) << 32;
-  const uint64_t lastSafe = static_cast<uint64_t>(s.frames - 1) << 32;
+  // A looping voice reads up to its loop end and goes on from the loop start.
+  const uint32_t end = s.loop ? s.loopEnd : s.frames;
+  const uint64_t length = static_cast<uint64_t>(end) << 32;
+  const uint64_t lastSafe = static_cast<uint64_t>(end - 1) << 32;
   int done = 0;
   while (done < n) {
     if (s.pos < lastSafe) {
@@ -162,24 +169,45 @@ int MixSource(Source& s, int n, float g, float dg, Accumulators& acc, int at) {
     }
     if (s.pos >= length) {
       if (!s.loop) return done;
-      s.pos %= length;
+      const uint64_t start = static_cast<uint64_t>(s.loopStart) << 32;
+      s.pos = start + (s.pos - length) % (length - start);
       continue;
     }
-    // The last clip frame: interpolate towards the loop start or towards silence.
+    // The last frame before the end: interpolate towards the loop start or silence.
     const float gk = g + dg * static_cast<float>(done);
-    const float* a = s.data + static_cast<size_t>(s.frames - 1) * s.channels;
+    const float* a = s.data + static_cast<size_t>(end - 1) * s.channels;
+    const float* b = s.data + static_cast<size_t>(s.loopStart) * s.channels;
     const int k = at + done;
     if (s.channels == 1) {
-      acc.mono[k] += Lerp(a[0], s.loop ? s.data[0] : 0.0f, s.pos) * gk;
+      acc.mono[k] += Lerp(a[0], s.loop ? b[0] : 0.0f, s.pos) * gk;
     } else {
-      acc.left[k] += Lerp(a[0], s.loop ? s.data[0] : 0.0f, s.pos) * gk;
-      acc.right[k] += Lerp(a[1], s.loop ? s.data[1] : 0.0f, s.pos) * gk;
+      acc.left[k] += Lerp(a[0], s.loop ? b[0] : 0.0f, s.pos) * gk;
+      acc.right[k] += Lerp(a[1], s.loop ? b[1] : 0.0f, s.pos) * gk;
     }
     s.pos += s.step;
     ++done;
   }
   return done;
 }
+
+// An attack rises fast at first and settles gently into the held level; a release
+// falls from it along a quarter cosine, smooth at both ends.
+inline float AttackCurve(float x) {
+  const float r = 1.0f - x;
+  return x >= 1.0f ? 1.0f : 1.0f - r * r * r;
+}
+inline float ReleaseCurve(float x) { return x >= 1.0f ? 0.0f : std::cos(1.57079633f * x); }
+
+// The sound of a voice after a Stop or restart, ringing down.
+struct Tail {
+  Source src;
+  float gain = 0;  // the level when the release began
+  int length = 0;
+  int done = 0;
+  bool bellows = false;
+  uint64_t seq = 0;  // command that started it; its clip stays alive until done
+  bool sounding() const { return done < length; }
+};
 
 struct RenderVoice {
   Source src;
@@ -190,12 +218,20 @@ struct RenderVoice {
   uint32_t generation = 0;
   bool playing = false;
   bool fresh = false;  // started but not yet heard: restarting it needs no fade
+  bool bellows = false;
+  int attackFrames = 0;  // as set; each start varies it
+  int releaseFrames = Mixer::kDeclickFrames;
+  int attackLength = 0;  // of the current start; 0 once at full level
+  int attackDone = 0;
+  // Two, so that a quick second release does not cut off the first.
+  std::array<Tail, 2> tails;
 
-  // The fading remains of the sound before a Stop or restart.
-  Source tail;
-  float tailGain = 0;
-  int tailLeft = 0;
-  uint64_t tailSeq = 0;  // command that started the fade; its clip stays alive until done
+  // The level of frame attackDone, taken at its end: the first frame of a start is
+  // already heard, if softly.
+  float Envelope() const {
+    return attackLength > 0 ? AttackCurve(static_cast<float>(attackDone + 1) / static_cast<float>(attackLength)) : 1.0f;
+  }
+  bool Audible() const { return playing || tails[0].sounding() || tails[1].sounding(); }
 
   void UpdateStep() {
     const double step = static_cast<double>(pitch) * frequency / Mixer::kSampleRate * 4294967296.0;
@@ -232,20 +268,21 @@ struct Mixer::Impl {
   // ---- audio thread ----
   std::array<RenderVoice, kMaxVoices> voices;
   uint64_t processedSeq = 0;
-  Accumulators acc;
-  // Limiter state (see Limit).
-  std::array<float, 2 * kLimiterRing> limiterRing{};
-  uint64_t limiterFrame = 0;
-  int limiterPhase = 0;
-  float limiterPeak = 0;
-  float allowedBefore = 1;  // r[J-1]
-  float gainNow = 1;        // G[J-2]: gain at the start of the period now leaving the delay
-  float gainNext = 1;       // G[J-1]
-  float releaseCoefficient = 0;
+  Bus dry;  // voices on their own
+  Bus air;  // voices on the bellows, before the bellows gain
+  std::array<float, kMaxVoices + 1> bellowsGainFor{};  // by the number of open voices
+  float bellowsGain = 1;
+  float bellowsCoefficient = 0;
+  float limiterEnvelope = 0;
+  float limiterRelease = 0;
+  uint64_t randomState = 0x9E3779B97F4A7C15ull;  // the same every run: a replay sounds alike
 
   Impl() {
-    releaseCoefficient =
-        1.0f - std::exp(-static_cast<float>(kLimiterPeriod) / (kLimiterReleaseSeconds * Mixer::kSampleRate));
+    bellowsGainFor[0] = 1;  // nothing draws air: the bellows refill
+    for (int n = 1; n <= kMaxVoices; ++n)
+      bellowsGainFor[n] = std::pow(static_cast<float>(n), -Mixer::kBellowsExponent);
+    bellowsCoefficient = 1.0f - std::exp(-1.0f / (Mixer::kBellowsGlideSeconds * Mixer::kSampleRate));
+    limiterRelease = std::exp(-1.0f / (Mixer::kLimiterReleaseSeconds * Mixer::kSampleRate));
   }
 
   bool Valid(int voice) const { return voice >= 0 && voice < kMaxVoices && main[voice].inUse; }
@@ -273,12 +310,27 @@ struct Mixer::Impl {
 
   // ---- audio side ----
 
+  float NextRandom() {  // xorshift64*, uniform in [-1, 1)
+    randomState ^= randomState >> 12;
+    randomState ^= randomState << 25;
+    randomState ^= randomState >> 27;
+    const uint64_t v = randomState * 0x2545F4914F6CDD1Dull;
+    return static_cast<float>(static_cast<double>(v >> 11) * (2.0 / 9007199254740992.0) - 1.0);
+  }
+
   void StartTail(RenderVoice& v, uint64_t seq) {
-    if (!v.playing || v.fresh || v.gain <= 0.0f) return;
-    v.tail = v.src;
-    v.tailGain = v.gain;
-    v.tailLeft = Mixer::kDeclickFrames;
-    v.tailSeq = seq;
+    const float level = v.gain * v.Envelope();
+    if (!v.playing || v.fresh || level <= 0.0f) return;
+    // A free slot, else the one nearer its end.
+    Tail& t = !v.tails[0].sounding() ? v.tails[0]
+              : !v.tails[1].sounding() ? v.tails[1]
+              : (v.tails[0].length - v.tails[0].done < v.tails[1].length - v.tails[1].done ? v.tails[0] : v.tails[1]);
+    t.src = v.src;
+    t.gain = level;
+    t.length = v.releaseFrames;
+    t.done = 0;
+    t.bellows = v.bellows;
+    t.seq = seq;
   }
 
   void Apply(const Command& c, uint64_t seq) {
@@ -290,6 +342,8 @@ struct Mixer::Impl {
         v.src.data = c.clip ? c.clip->data() : nullptr;
         v.src.frames = c.clip ? static_cast<uint32_t>(c.clip->frames()) : 0;
         v.src.channels = c.clip ? static_cast<uint32_t>(c.clip->channels()) : 1;
+        v.src.loopStart = c.clip ? static_cast<uint32_t>(c.clip->loopStart()) : 0;
+        v.src.loopEnd = c.clip ? static_cast<uint32_t>(c.clip->loopEnd()) : 0;
         v.frequency = c.clip ? c.clip->frequency() : Mixer::kSampleRate;
         v.UpdateStep();
         break;
@@ -300,6 +354,11 @@ struct Mixer::Impl {
         v.gain = v.volume;
         v.playing = v.src.data && v.src.frames > 0;
         v.fresh = true;
+        v.attackDone = 0;
+        v.attackLength = v.attackFrames > 0
+                             ? std::max(1, static_cast<int>(static_cast<float>(v.attackFrames) *
+                                                            (1.0f + Mixer::kAttackVariation * NextRandom())))
+                             : 0;
         if (!v.playing) endedGeneration[c.voice].store(c.generation, std::memory_order_release);
         break;
       case Op::Stop:
@@ -317,46 +376,69 @@ struct Mixer::Impl {
       case Op::SetLoop:
         v.src.loop = c.value != 0.0f;
         break;
+      case Op::SetAttack:
+        v.attackFrames = static_cast<int>(c.value * Mixer::kSampleRate + 0.5f);
+        break;
+      case Op::SetRelease:
+        v.releaseFrames = std::max(Mixer::kDeclickFrames, static_cast<int>(c.value * Mixer::kSampleRate + 0.5f));
+        break;
+      case Op::SetBellows:
+        v.bellows = c.value != 0.0f;
+        break;
       case Op::Destroy: {
         StartTail(v, seq);
-        Source tail = v.tail;
-        const float tailGain = v.tailGain;
-        const int tailLeft = v.tailLeft;
-        const uint64_t tailSeq = v.tailSeq;
+        const std::array<Tail, 2> tails = v.tails;
         v = RenderVoice{};
-        v.tail = tail;
-        v.tailGain = tailGain;
-        v.tailLeft = tailLeft;
-        v.tailSeq = tailSeq;
+        v.tails = tails;
         break;
       }
     }
   }
 
+  // Envelopes are drawn in straight pieces that start at whole multiples of
+  // kEnvelopeStep of their own time, so the sound does not depend on how Render is
+  // sliced.
+  void MixTail(Tail& t, int n) {
+    Bus& bus = t.bellows ? air : dry;
+    int k = 0;
+    while (k < n && t.sounding()) {
+      const int m = std::min({n - k, kEnvelopeStep - t.done % kEnvelopeStep, t.length - t.done});
+      const float g0 = t.gain * ReleaseCurve(static_cast<float>(t.done) / static_cast<float>(t.length));
+      const float g1 = t.gain * ReleaseCurve(static_cast<float>(t.done + m) / static_cast<float>(t.length));
+      const int got = MixSource(t.src, m, g0, (g1 - g0) / static_cast<float>(m), bus, k);
+      t.done = got < m ? t.length : t.done + m;
+      k += m;
+    }
+  }
+
   void MixVoice(int index, int n) {
     RenderVoice& v = voices[index];
-    if (v.tailLeft > 0) {
-      const int m = std::min(n, v.tailLeft);
-      const float dg = -v.tailGain / static_cast<float>(v.tailLeft);
-      const int got = MixSource(v.tail, m, v.tailGain, dg, acc, 0);
-      v.tailGain += dg * static_cast<float>(m);
-      v.tailLeft = got < m ? 0 : v.tailLeft - m;
-    }
+    for (Tail& t : v.tails) MixTail(t, n);
     if (!v.playing) return;
+    Bus& bus = v.bellows ? air : dry;
     int done = 0;
     bool ended = false;
-    if (v.gain != v.volume) {
-      const float distance = v.volume - v.gain;
-      const int full = static_cast<int>(std::ceil(std::fabs(distance) / kGainStep));
-      const int m = std::min(n, std::max(full, 1));
-      const float dg = m == full ? distance / static_cast<float>(full) : std::copysign(kGainStep, distance);
-      done = MixSource(v.src, m, v.gain, dg, acc, 0);
-      v.gain = m == full ? v.volume : v.gain + dg * static_cast<float>(m);
-      ended = done < m;
-    }
-    if (!ended && done < n) {
-      const int got = MixSource(v.src, n - done, v.gain, 0.0f, acc, done);
-      ended = got < n - done;
+    while (done < n && !ended) {
+      int m = n - done;
+      const bool gliding = v.gain != v.volume;
+      int full = 0;
+      if (gliding) {
+        full = std::max(1, static_cast<int>(std::ceil(std::fabs(v.volume - v.gain) / kGainStep)));
+        m = std::min(m, full);
+      }
+      if (v.attackLength > 0)
+        m = std::min({m, kEnvelopeStep - v.attackDone % kEnvelopeStep, v.attackLength - v.attackDone});
+      const float gainEnd = !gliding     ? v.gain
+                            : m == full ? v.volume
+                                        : v.gain + std::copysign(kGainStep, v.volume - v.gain) * static_cast<float>(m);
+      const float g0 = v.gain * v.Envelope();
+      v.gain = gainEnd;
+      if (v.attackLength > 0) v.attackDone += m;
+      const float g1 = v.gain * v.Envelope();
+      if (v.attackLength > 0 && v.attackDone >= v.attackLength) v.attackLength = 0;
+      const int got = MixSource(v.src, m, g0, (g1 - g0) / static_cast<float>(m), bus, done);
+      ended = got < m;
+      done += m;
     }
     v.fresh = false;
     if (ended) {
@@ -365,58 +447,31 @@ struct Mixer::Impl {
     }
   }
 
-  // Limiter, in control periods of kLimiterPeriod frames. Each period J yields the gain
-  // its loudest frame allows, r[J]. The gain at the start of period J is
-  //   G[J] = min(r[J-1], r[J]), reached at once when lower, else approached slowly,
-  // and within a period the gain runs linearly from G[J] to G[J+1]. Both ends are at
-  // most r[J], so no frame of period J comes out above the threshold; the price is a
-  // delay of two periods, since G[J+1] needs all of period J+1.
-  void Limit(float* __restrict out, int n) {
-    int k = 0;
-    while (k < n) {
-      const int m = std::min(n - k, kLimiterPeriod - limiterPhase);
-      // The ring holds a whole number of periods, so no segment wraps inside.
-      float* __restrict in = &limiterRing[2 * (limiterFrame & (kLimiterRing - 1))];
-      const float* __restrict delayed =
-          &limiterRing[2 * ((limiterFrame - Mixer::kLimiterDelayFrames) & (kLimiterRing - 1))];
-      const float slope = (gainNext - gainNow) * (1.0f / kLimiterPeriod);
-      const float g0 = gainNow + slope * static_cast<float>(limiterPhase);
-      const float* mono = acc.mono + k;
-      const float* left = acc.left + k;
-      const float* right = acc.right + k;
-      float* o = out + 2 * static_cast<size_t>(k);
-      float peak = limiterPeak;
-      for (int i = 0; i < m; ++i) {
-        float l = kMasterGain * (mono[i] + left[i]);
-        float r = kMasterGain * (mono[i] + right[i]);
-        l = std::fabs(l) < 1e30f ? l : 0.0f;  // NaN or infinity from a broken clip: silence
-        r = std::fabs(r) < 1e30f ? r : 0.0f;
-        peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
-        const float g = g0 + slope * static_cast<float>(i);
-        const float yl = delayed[2 * i] * g;
-        const float yr = delayed[2 * i + 1] * g;
-        // The limiter keeps us inside already; the clamp is the guarantee.
-        o[2 * i] = std::min(1.0f, std::max(-1.0f, yl));
-        o[2 * i + 1] = std::min(1.0f, std::max(-1.0f, yr));
-        in[2 * i] = l;
-        in[2 * i + 1] = r;
-      }
-      limiterPeak = peak;
-      limiterFrame += static_cast<uint64_t>(m);
-      limiterPhase += m;
-      k += m;
-      if (limiterPhase == kLimiterPeriod) {
-        const float allowed = limiterPeak > kLimiterThreshold ? kLimiterThreshold / limiterPeak : 1.0f;
-        const float target = std::min(allowedBefore, allowed);
-        float next = target < gainNext ? target : gainNext + (target - gainNext) * releaseCoefficient;
-        if (target == 1.0f && next > 0.9999f) next = 1.0f;  // settle exactly: one voice passes untouched
-        gainNow = gainNext;
-        gainNext = next;
-        allowedBefore = allowed;
-        limiterPeak = 0;
-        limiterPhase = 0;
-      }
+  // Master gain, bellows gain and the limiter, frame by frame. The limiter's envelope
+  // jumps up to each new peak and falls back slowly; the gain maps it through a curve
+  // that leaves everything below the knee alone and above it bends smoothly (slope 1 at
+  // the knee, a rational curve: cheaper than tanh) towards the ceiling. Since the
+  // envelope is never below the frame's own peak and curve(e) / e falls as e grows, no
+  // frame comes out above the ceiling, without looking ahead.
+  void Finish(float* __restrict out, int n, float bellowsTarget) {
+    constexpr float kKnee = Mixer::kLimiterKnee;
+    constexpr float kRange = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
+    float b = bellowsGain;
+    float env = limiterEnvelope;
+    for (int i = 0; i < n; ++i) {
+      b += (bellowsTarget - b) * bellowsCoefficient;
+      float l = kMasterGain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
+      float r = kMasterGain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
+      l = std::fabs(l) < 1e30f ? l : 0.0f;  // NaN or infinity from a broken clip: silence
+      r = std::fabs(r) < 1e30f ? r : 0.0f;
+      env = std::max(std::max(std::fabs(l), std::fabs(r)), env * limiterRelease);
+      const float g = env > kKnee ? (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env : 1.0f;
+      // The limiter keeps us inside already; the clamp is the guarantee.
+      out[2 * i] = std::min(1.0f, std::max(-1.0f, l * g));
+      out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r * g));
     }
+    bellowsGain = b;
+    limiterEnvelope = env < 1e-30f ? 0.0f : env;  // long silence: no denormal arithmetic
   }
 
   void Render(float* out, int frames) {
@@ -428,18 +483,22 @@ struct Mixer::Impl {
     const int piece = (frames + pieces - 1) / pieces;
     for (int offset = 0; offset < frames; offset += piece) {
       const int n = std::min(piece, frames - offset);
-      std::fill_n(acc.mono, n, 0.0f);
-      std::fill_n(acc.left, n, 0.0f);
-      std::fill_n(acc.right, n, 0.0f);
+      dry.Clear(n);
+      air.Clear(n);
+      int open = 0;
       for (int i = 0; i < kMaxVoices; ++i) {
-        if (voices[i].playing || voices[i].tailLeft > 0) MixVoice(i, n);
+        RenderVoice& v = voices[i];
+        if (!v.Audible()) continue;
+        open += v.playing && v.bellows;
+        MixVoice(i, n);
       }
-      Limit(out + 2 * static_cast<size_t>(offset), n);
+      Finish(out + 2 * static_cast<size_t>(offset), n, bellowsGainFor[open]);
     }
-    // Clips still heard in a fade stay alive until the fade is over.
+    // Clips still heard in a release stay alive until it is over.
     uint64_t safe = processedSeq;
     for (const RenderVoice& v : voices) {
-      if (v.tailLeft > 0) safe = std::min(safe, v.tailSeq - 1);
+      for (const Tail& t : v.tails)
+        if (t.sounding()) safe = std::min(safe, t.seq - 1);
     }
     safeSeq.store(safe, std::memory_order_release);
   }
@@ -508,6 +567,21 @@ void Mixer::SetVolume(int voice, float volume) {
 void Mixer::SetLoop(int voice, bool loop) {
   if (!impl_->Valid(voice)) return;
   impl_->Send(Op::SetLoop, voice, loop ? 1.0f : 0.0f);
+}
+
+void Mixer::SetAttack(int voice, float seconds) {
+  if (!impl_->Valid(voice)) return;
+  impl_->Send(Op::SetAttack, voice, std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, 10.0f));
+}
+
+void Mixer::SetRelease(int voice, float seconds) {
+  if (!impl_->Valid(voice)) return;
+  impl_->Send(Op::SetRelease, voice, std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, 10.0f));
+}
+
+void Mixer::SetBellows(int voice, bool onBellows) {
+  if (!impl_->Valid(voice)) return;
+  impl_->Send(Op::SetBellows, voice, onBellows ? 1.0f : 0.0f);
 }
 
 bool Mixer::IsPlaying(int voice) const {

@@ -6,9 +6,14 @@
 //
 // Each voice plays one clip, resampled by pitch x clip rate / 48000 with linear
 // interpolation; mono clips go to both channels, stereo clips keep left and right
-// (of more channels, the first two are used). Stop and a restart of a sounding voice
-// fade the old sound out over kDeclickFrames so neither clicks. The sum passes a
-// master gain and a look-ahead peak limiter, so the output never leaves [-1, 1].
+// (of more channels, the first two are used). A looping voice repeats its clip's loop
+// region. A start can rise over an attack time (varied a little from press to press,
+// the same way on every run); Stop and a restart of a sounding voice let the old
+// sound ring down over the voice's release time (at least kDeclickFrames, so nothing
+// clicks), while IsPlaying turns false at once. Voices on the bellows share one air
+// supply: the more of them sound, the less each gets, and the gain glides there.
+// The sum passes a master gain and a soft-knee limiter with a slow release, a safety
+// net that delays nothing, so the output never leaves [-1, 1].
 // The audio thread must be stopped before the mixer is destroyed, and Render must be
 // called regularly (the driver renders silence when there is no sound card), since
 // the audio side is what lets replaced clips go. Depends on the standard library only.
@@ -29,12 +34,21 @@ class Mixer {
 
   // 3 ms: short enough to count as "at once", long enough not to click.
   static constexpr int kDeclickFrames = kSampleRate * 3 / 1000;
-  // The limiter looks this far ahead, so every sound leaves the mixer this much later.
-  static constexpr int kLimiterDelayFrames = 64;
   // Headroom before the limiter: one or two voices at ordinary levels pass untouched.
   static constexpr float kMasterGain = 0.8f;
-  // Peaks above this are pulled down by the limiter (after kMasterGain).
-  static constexpr float kLimiterThreshold = 0.9f;
+  // Below the knee the limiter does nothing; above it the curve bends smoothly towards
+  // the ceiling, which no output sample passes (after kMasterGain).
+  static constexpr float kLimiterKnee = 0.8f;
+  static constexpr float kLimiterCeiling = 0.97f;
+  static constexpr float kLimiterReleaseSeconds = 0.5f;
+  // With N voices on the bellows each sounds at N^-kBellowsExponent of its own level:
+  // a chord still grows louder, but less than the plain sum (N uncorrelated reeds then
+  // sound N^(1/2 - kBellowsExponent) times as loud as one: +7.6 dB for 10, +12.1 dB for
+  // 39). The gain follows N with this time constant (95% of the way in 75 ms).
+  static constexpr float kBellowsExponent = 0.12f;
+  static constexpr float kBellowsGlideSeconds = 0.025f;
+  // Each start's attack time is the set one times 1 +- up to this.
+  static constexpr float kAttackVariation = 0.15f;
   static constexpr float kMinPitch = 0.01f;
   static constexpr float kMaxPitch = 64.0f;
 
@@ -52,6 +66,11 @@ class Mixer {
   void SetPitch(int voice, float pitch);    // speed factor, clamped to [kMinPitch, kMaxPitch]
   void SetVolume(int voice, float volume);  // clamped to 0..1
   void SetLoop(int voice, bool loop);
+  // Time from a start to full level (0: at once); the level rises fast, then settles.
+  void SetAttack(int voice, float seconds);
+  // Ring-down after Stop or a restart; never shorter than kDeclickFrames.
+  void SetRelease(int voice, float seconds);
+  void SetBellows(int voice, bool onBellows);
   // True right after Play, false right after Stop, and false once the audio side has
   // reached the end of a clip that does not loop.
   bool IsPlaying(int voice) const;

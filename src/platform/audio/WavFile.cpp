@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -134,6 +135,18 @@ void DecodeSamples(const Format& f, const uint8_t* in, size_t count, float* out)
   }
 }
 
+// The first loop of a 'smpl' chunk becomes the clip's loop region. Its end is the
+// last sample of the loop. A loop that does not fit the sound is ignored: the file
+// still plays, it only loops as a whole.
+void ApplySampleLoop(const uint8_t* p, uint32_t size, AudioClip& clip) {
+  constexpr uint32_t kHeader = 36, kLoop = 24;
+  if (!p || size < kHeader + kLoop || Le32(p + 28) == 0) return;
+  const uint32_t start = Le32(p + kHeader + 8);
+  const uint32_t last = Le32(p + kHeader + 12);
+  if (last >= static_cast<uint32_t>(clip.frames())) return;
+  clip.SetLoopRegion(static_cast<int>(start), static_cast<int>(last) + 1);
+}
+
 }  // namespace
 
 WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes) {
@@ -147,6 +160,8 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
   uint32_t fmtSize = 0;
   const uint8_t* data = nullptr;
   uint32_t dataSize = 0;
+  const uint8_t* smpl = nullptr;
+  uint32_t smplSize = 0;
   std::string warning;
   size_t pos = 12;
   while (size - pos >= 8) {
@@ -176,6 +191,9 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
     } else if (isData && !data) {
       data = bytes + body;
       dataSize = chunkSize;
+    } else if (!smpl && std::memcmp(header, "smpl", 4) == 0) {
+      smpl = bytes + body;
+      smplSize = chunkSize;
     }
     // Odd-sized chunks are followed by a pad byte, which may be missing at the very end.
     const size_t next = body + chunkSize + (chunkSize & 1u);
@@ -195,6 +213,7 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
                                 static_cast<int>(f.sampleRate));
   if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
   DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  ApplySampleLoop(smpl, smplSize, *clip);
   return {std::move(clip), {}, std::move(warning)};
 }
 
@@ -305,8 +324,22 @@ bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
   buffer_.clear();
   if (channels < 1 || channels > 32767) return Fail("channel count " + std::to_string(channels) + " out of range");
   if (sampleRate < 1) return Fail("sample rate " + std::to_string(sampleRate) + " out of range");
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return Fail(std::string("cannot create: ") + std::strerror(errno));
+  // A leftover of an interrupted run is removed first (a link there goes, not what it
+  // points at); the new file is then made fresh and never through a link.
+  const std::string partial = path + ".partial";
+  if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
+    return Fail("cannot create " + partial + ": " + std::strerror(errno));
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(std::string("cannot create: ") + std::strerror(errno));
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    const int why = errno;
+    ::close(fd);
+    ::unlink(partial.c_str());
+    return Fail(std::string("cannot create: ") + std::strerror(why));
+  }
+  path_ = path;
+  partial_ = partial;
   channels_ = channels;
   buffer_.reserve(kBufferBytes);
   // The sizes are patched by Close.
@@ -357,7 +390,11 @@ bool WavWriter::Close() {
   }
   if (std::fclose(file_) != 0 && ok) ok = Fail(std::string("cannot finish: ") + std::strerror(errno));
   file_ = nullptr;
-  return ok && error_.empty();
+  ok = ok && error_.empty();
+  if (ok && std::rename(partial_.c_str(), path_.c_str()) != 0)
+    ok = Fail("cannot name it " + path_ + ": " + std::strerror(errno));
+  if (!ok) ::unlink(partial_.c_str());
+  return ok;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The reader accepts any chunk order, skips chunks it does not know and handles the
 // pad byte after odd-sized chunks; it takes PCM of 8, 16, 24 and 32 bits and IEEE
 // float of 32 or 64 bits (also inside WAVE_FORMAT_EXTENSIBLE), any channel count.
+// The first sample loop of a 'smpl' chunk becomes the clip's loop region.
 // A damaged file gives an error text, never a crash or a read past the buffer; a file
 // cut short inside its samples gives the samples it holds and a warning.
 // Depends on the standard library and POSIX file calls only.
@@ -57,12 +58,15 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Creates (or truncates) the file and writes a header whose sizes Close() patches.
+  // Starts the file beside `path` under a temporary name (path + ".partial") with a
+  // header whose sizes Close() patches; `path` itself is not touched until Close.
   bool Open(const std::string& path, int channels, int sampleRate);
   // Appends interleaved frames; converted into a buffer that is written in large pieces.
   bool Write(const float* interleaved, size_t frames);
-  // Flushes and patches the RIFF and data sizes. Safe to call twice (the second call
-  // only reports how the first went).
+  // Flushes, patches the RIFF and data sizes and renames the file to `path`. After any
+  // failure (a full disk among them) the temporary file is removed and whatever `path`
+  // held before stays: never a half-written file or a header that disagrees with the
+  // samples. Safe to call twice (the second call only reports how the first went).
   bool Close();
   bool isOpen() const { return file_ != nullptr; }
   const std::string& error() const { return error_; }
@@ -72,6 +76,7 @@ class WavWriter {
   bool Fail(std::string message);
 
   std::FILE* file_ = nullptr;
+  std::string path_, partial_;
   std::string error_;
   int channels_ = 0;
   uint64_t dataBytes_ = 0;

@@ -1,14 +1,12 @@
 #include "platform/core/Component.h"
 
-#include <algorithm>
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace engine {
 
 Component::~Component() {
-  for (auto h : routines_) h.destroy();
+  if (routineCount_ > 0) Engine::Get().StopRoutines(this);
 }
 
 std::string Component::ToString() const {
@@ -20,13 +18,11 @@ std::string Component::ToString() const {
 void Component::StartRoutine(Routine routine) {
   RoutineHandle h = routine.Release();
   if (!h) return;
-  routines_.push_back(h);
-  Engine::Get().RunRoutineStep(this, h);
+  Engine::Get().StartRoutine(this, h);
 }
 
 void Component::StopAllRoutines() {
-  for (auto h : routines_) h.destroy();
-  routines_.clear();
+  if (routineCount_ > 0) Engine::Get().StopRoutines(this);
 }
 
 }  // namespace engine

@@ -40,7 +40,7 @@ class Component {
   // Runs the routine's first step now, then resumes it on later frames.
   void StartRoutine(Routine routine);
   void StopAllRoutines();
-  size_t routineCount() const { return routines_.size(); }
+  size_t routineCount() const { return routineCount_; }
 
   bool enabled = true;
   // Its Update reads the touches and should answer them as they arrive: the engine
@@ -53,8 +53,8 @@ class Component {
   GameObject* owner_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
-  bool destroyed_ = false;
-  std::vector<RoutineHandle> routines_;
+  bool destroyed_ = false;  // set once OnDestroy is due; the engine steps only the others
+  size_t routineCount_ = 0;  // the engine holds the routines themselves
 };
 
 // Declares the type name and copying of a component class.

@@ -1,29 +1,17 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/audio/Mixer.h"
-#include "platform/device/Device.h"
-#include "platform/device/Microphone.h"
-#include "platform/input/Input.h"
-#include "platform/net/Web.h"
 #include "platform/storage/PrefStore.h"
-#include "platform/ui/EventSystem.h"
 
 namespace engine {
 
-struct Engine::Services {
-  Input input;
+// The services of the libraries below the engine, which cannot go through the store
+// (their types know nothing of it).
+struct Engine::Owned {
   Mixer mixer;
   PrefStore prefs;
-  Device device;
-  EventSystem events;
-  Microphone microphone;
-  Web web;
-  // Components that exist and have not been destroyed: a step is only called on these,
-  // so an object removed during a pass is never touched again.
-  std::unordered_set<Component*> live;
 };
 
 namespace {
@@ -34,6 +22,11 @@ Engine* gEngine = nullptr;
 struct EngineAtExit {
   ~EngineAtExit() { Engine::Reset(); }
 } gEngineAtExit;
+
+// The place of a component's step in an error line, "<Type.Step>", made only on a throw.
+auto StepText(const Component* c, const char* step) {
+  return [c, step] { return std::string(c->TypeName()) + "." + step; };
+}
 }  // namespace
 
 Engine& Engine::Get() {
@@ -48,20 +41,26 @@ void Engine::Reset() {
   gEngine = nullptr;
 }
 
-Engine::Engine() : services_(std::make_unique<Services>()) {}
+Engine::Engine() : owned_(std::make_unique<Owned>()) {}
 
 Engine::~Engine() {
   scene_.reset();
-  services_.reset();
+  buried_.clear();
+  for (auto& r : routines_)
+    if (r.handle) r.handle.destroy();
+  routines_.clear();
+  listeners_.clear();
+  services_.clear();
+  owned_.reset();
 }
 
-Input& Engine::input() { return services_->input; }
-Mixer& Engine::mixer() { return services_->mixer; }
-PrefStore& Engine::prefs() { return services_->prefs; }
-Device& Engine::device() { return services_->device; }
-EventSystem& Engine::events() { return services_->events; }
-Microphone& Engine::microphone() { return services_->microphone; }
-Web& Engine::web() { return services_->web; }
+size_t Engine::NewServiceSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
+Mixer& Engine::mixer() { return owned_->mixer; }
+PrefStore& Engine::prefs() { return owned_->prefs; }
 
 long long RoutineClockFrame() { return Engine::Get().clock().frameCount; }
 double RoutineClockRealtime() { return Engine::Get().clock().realtime; }
@@ -102,108 +101,178 @@ void Engine::DoLoadScene(const std::string& name) {
 void Engine::UnloadScene() {
   if (!scene_) return;
   for (auto& root : scene_->roots_) OnObjectDestroying(root.get());
-  services_->events.SetSelectedGameObject(nullptr);
+  for (EngineListener* l : listeners_) l->SceneUnloading();
   scene_.reset();
+  stepCacheScene_ = nullptr;
+  buried_.clear();
 }
 
 void Engine::AwakeTree(GameObject& object) {
   if (!object.activeSelf()) return;
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component* c = object.components_[i].get();
-    services_->live.insert(c);
     if (!c->awoken_) {
       c->awoken_ = true;
-      Guard(std::string(c->TypeName()) + ".Awake", [&] { c->Awake(); });
+      Guard(StepText(c, "Awake"), [&] { c->Awake(); });
     }
   }
   for (size_t i = 0; i < object.children_.size(); ++i) AwakeTree(*object.children_[i]);
 }
 
 void Engine::OnComponentAttached(Component* component) {
-  services_->live.insert(component);
   GameObject* obj = component->owner_;
   if (obj && obj->scene_ && obj->scene_->loaded_ && obj->activeInHierarchy() && !component->awoken_) {
     component->awoken_ = true;
-    Guard(std::string(component->TypeName()) + ".Awake", [&] { component->Awake(); });
+    Guard(StepText(component, "Awake"), [&] { component->Awake(); });
   }
 }
 
 void Engine::OnObjectActivated(GameObject* object) { AwakeTree(*object); }
 
 void Engine::OnObjectDestroying(GameObject* object) {
+  if (object->destroyed_) return;
+  object->destroyed_ = true;
   for (auto& child : object->children_) OnObjectDestroying(child.get());
   for (auto& c : object->components_) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
-    services_->live.erase(c.get());
     c->StopAllRoutines();
-    if (c->awoken_) Guard(std::string(c->TypeName()) + ".OnDestroy", [&] { c->OnDestroy(); });
+    if (c->awoken_) Guard(StepText(c.get(), "OnDestroy"), [&] { c->OnDestroy(); });
   }
-  services_->events.Forget(object);
+  for (EngineListener* l : listeners_) l->ObjectDestroying(object);
+}
+
+void Engine::Bury(std::unique_ptr<GameObject> object) {
+  if (inFrame_) {
+    buried_.push_back(std::move(object));
+  } else {
+    object.reset();
+  }
 }
 
 void Engine::Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
 
 void Engine::AddFrameObserver(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
 
-void Engine::RunRoutineStep(Component* owner, RoutineHandle handle) {
-  auto& list = owner->routines_;
+void Engine::StartRoutine(Component* owner, RoutineHandle handle) {
+  routines_.push_back({owner, handle});
+  owner->routineCount_++;
+  RunRoutineStep(routines_.size() - 1);
+}
+
+void Engine::StopRoutines(Component* owner) {
+  for (size_t i = 0; i < routines_.size() && owner->routineCount_ > 0; ++i) {
+    RunningRoutine& r = routines_[i];
+    if (r.owner != owner) continue;
+    owner->routineCount_--;
+    r.owner = nullptr;
+    // A routine that stops its own component is mid-step: its step ends it.
+    if (!r.running) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  }
+}
+
+void Engine::RunRoutineStep(size_t index) {
+  RoutineHandle handle = routines_[index].handle;
+  const std::string_view type = routines_[index].owner->TypeName();
   handle.promise().wait = WaitKind::None;
+  routines_[index].running = true;
   handle.resume();
+  routines_[index].running = false;
   auto& promise = handle.promise();
   bool finished = handle.done();
   if (promise.error) {
     try {
       std::rethrow_exception(promise.error);
     } catch (const std::exception& e) {
-      EngineError(std::string(owner->TypeName()) + " routine", e.what());
+      EngineError(std::string(type) + " routine", e.what());
     } catch (...) {
-      EngineError(std::string(owner->TypeName()) + " routine", "unknown exception");
+      EngineError(std::string(type) + " routine", "unknown exception");
     }
     finished = true;
   }
-  if (finished) {
-    auto it = std::find(list.begin(), list.end(), handle);
-    if (it != list.end()) list.erase(it);
+  RunningRoutine& r = routines_[index];  // the list may have grown during the step
+  if (!r.owner) {
     handle.destroy();
+    r.handle = {};
+  } else if (finished) {
+    r.owner->routineCount_--;
+    r.owner = nullptr;
+    handle.destroy();
+    r.handle = {};
   }
 }
 
 void Engine::ResumeRoutines(bool endOfFrame) {
-  if (!scene_) return;
-  std::vector<Component*> owners;
-  scene_->ForEach([&](GameObject& o) {
-    for (auto& c : o.components_)
-      if (!c->routines_.empty()) owners.push_back(c.get());
-  });
   const long long frame = clock_.frameCount;
-  for (Component* owner : owners) {
-    if (!services_->live.count(owner)) continue;
-    auto handles = owner->routines_;  // a step may start or end routines
-    for (RoutineHandle h : handles) {
-      if (!services_->live.count(owner)) break;
-      auto& list = owner->routines_;
-      if (std::find(list.begin(), list.end(), h) == list.end()) continue;
-      auto& p = h.promise();
-      bool ready = false;
-      if (endOfFrame) {
-        ready = p.wait == WaitKind::EndOfFrame;
-      } else if (p.waitFrame < frame) {
-        switch (p.wait) {
-          case WaitKind::NextFrame: ready = true; break;
-          case WaitKind::Seconds: ready = clock_.realtime + 1e-6 >= p.resumeAt;  // float seconds: allow their rounding
-            break;
-          case WaitKind::Until: {
-            bool ok = false;
-            Guard(std::string(owner->TypeName()) + " routine", [&] { ok = !p.until || p.until(); });
-            ready = ok;
-            break;
-          }
-          default: break;
+  // Routines started during the pass wait for the next one.
+  const size_t count = routines_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const RunningRoutine r = routines_[i];
+    if (!r.owner || r.owner->destroyed_) continue;
+    auto& p = r.handle.promise();
+    bool ready = false;
+    if (endOfFrame) {
+      ready = p.wait == WaitKind::EndOfFrame;
+    } else if (p.waitFrame < frame) {
+      switch (p.wait) {
+        case WaitKind::NextFrame: ready = true; break;
+        case WaitKind::Seconds: ready = clock_.realtime + 1e-6 >= p.resumeAt;  // float seconds: allow their rounding
+          break;
+        case WaitKind::Until: {
+          bool ok = false;
+          Guard([&] { return std::string(r.owner->TypeName()) + " routine"; }, [&] { ok = !p.until || p.until(); });
+          ready = ok;
+          break;
         }
+        default: break;
       }
-      if (ready) RunRoutineStep(owner, h);
     }
+    if (ready && routines_[i].owner) RunRoutineStep(i);
+  }
+  std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
+}
+
+void Engine::RefreshStepCache() {
+  if (!scene_) {
+    stepCache_.clear();
+    stepCacheScene_ = nullptr;
+    return;
+  }
+  if (stepCacheScene_ == scene_.get() && stepCacheVersion_ == scene_->treeVersion_) return;
+  stepCache_.clear();
+  struct Collect {
+    std::vector<Component*>& list;
+    void Walk(GameObject& o) {
+      if (!o.active_) return;  // nothing below an inactive object takes part
+      for (auto& c : o.components_)
+        if (c->awoken_ && !c->destroyed_) list.push_back(c.get());
+      for (auto& child : o.children_) Walk(*child);
+    }
+  } collect{stepCache_};
+  for (auto& root : scene_->roots_) collect.Walk(*root);
+  stepCacheScene_ = scene_.get();
+  stepCacheVersion_ = scene_->treeVersion_;
+}
+
+void Engine::StepComponents(bool started, void (*step)(Component&), const char* stepName) {
+  RefreshStepCache();
+  // Taken first: a step may add, remove or switch objects, which join in the next pass.
+  stepList_.clear();
+  for (Component* c : stepCache_)
+    if (c->enabled && !c->destroyed_ && c->started_ == started) stepList_.push_back(c);
+  // Nothing a step does empties this list (only a new pass does); a component removed
+  // meanwhile is marked and still in memory until the frame ends.
+  for (size_t i = 0; i < stepList_.size(); ++i) {
+    Component* c = stepList_[i];
+    if (c->destroyed_) continue;
+    if (!started) {
+      if (c->started_) continue;
+      c->started_ = true;
+    }
+    Guard(StepText(c, stepName), [&] { step(*c); });
   }
 }
 
@@ -216,47 +285,25 @@ void Engine::RunFrame(double deltaSeconds) {
   frameRealtime_ += deltaSeconds;
   clock_.realtime = std::max(clock_.realtime, frameRealtime_);
 
-  // Finished requests are seen by this frame's routines.
-  services_->web.BeginFrame(clock_.frameCount);
-  services_->input.BeginFrame();
+  for (EngineListener* l : listeners_) l->FrameStarting();
 
-  auto collect = [&](bool wantStarted) {
-    std::vector<Component*> list;
-    if (!scene_) return list;
-    scene_->ForEach([&](GameObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (auto& c : o.components_)
-        if (c->awoken_ && c->enabled && !c->destroyed_ && c->started_ == wantStarted) list.push_back(c.get());
-    });
-    return list;
-  };
-
-  for (Component* c : collect(false)) {
-    if (!services_->live.count(c) || c->started_) continue;
-    c->started_ = true;
-    Guard(std::string(c->TypeName()) + ".Start", [&] { c->Start(); });
-  }
+  StepComponents(false, [](Component& c) { c.Start(); }, "Start");
 
   auto posted = std::move(posted_);
   posted_.clear();
   for (auto& action : posted) Guard("UI", action);
 
-  for (Component* c : collect(true)) {
-    if (!services_->live.count(c)) continue;
-    Guard(std::string(c->TypeName()) + ".Update", [&] { c->Update(); });
-  }
+  StepComponents(true, [](Component& c) { c.Update(); }, "Update");
 
   ResumeRoutines(false);
 
-  for (Component* c : collect(true)) {
-    if (!services_->live.count(c)) continue;
-    Guard(std::string(c->TypeName()) + ".LateUpdate", [&] { c->LateUpdate(); });
-  }
+  StepComponents(true, [](Component& c) { c.LateUpdate(); }, "LateUpdate");
 
   ResumeRoutines(true);
 
   if (scene_) scene_->FlushDestroyed();
-  services_->mixer.CollectGarbage();
+  buried_.clear();
+  owned_->mixer.CollectGarbage();
 
   if (!pendingScene_.empty()) {
     std::string name = std::move(pendingScene_);
@@ -270,25 +317,22 @@ void Engine::RunFrame(double deltaSeconds) {
 }
 
 void Engine::RunInputPass(double secondsSinceFrame) {
-  if (inFrame_ || !services_->input.changed()) return;
+  if (inFrame_) return;
   inFrame_ = true;  // a scene load asked for here waits for the end of the next frame
   clock_.realtime = std::max(clock_.realtime, frameRealtime_ + std::max(0.0, secondsSinceFrame));
   // No frame time passes in a pass: what counts frames' deltaTime (the coupler's delayed
   // stop) starts counting at the next frame, as if the touch had come with it.
   const double frameDelta = clock_.deltaTime;
   clock_.deltaTime = 0;
-  services_->input.BeginFrame();
-  std::vector<Component*> list;
-  if (scene_) {
-    scene_->ForEach([&](GameObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (auto& c : o.components_)
-        if (c->updatesOnInput && c->started_ && c->enabled && !c->destroyed_) list.push_back(c.get());
-    });
-  }
-  for (Component* c : list) {
-    if (!services_->live.count(c)) continue;
-    Guard(std::string(c->TypeName()) + ".Update", [&] { c->Update(); });
+  for (EngineListener* l : listeners_) l->InputPassStarting();
+  RefreshStepCache();
+  stepList_.clear();
+  for (Component* c : stepCache_)
+    if (c->updatesOnInput && c->started_ && c->enabled && !c->destroyed_) stepList_.push_back(c);
+  for (size_t i = 0; i < stepList_.size(); ++i) {
+    Component* c = stepList_[i];
+    if (c->destroyed_) continue;
+    Guard(StepText(c, "Update"), [&] { c->Update(); });
   }
   clock_.deltaTime = frameDelta;
   inFrame_ = false;

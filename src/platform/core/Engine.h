@@ -1,14 +1,19 @@
 // The engine core: the loaded scene, the frame loop with its component steps and
-// routines, deferred scene loads, and the services the drivers plug in (input, sound,
-// preferences, device). Everything here runs on the main thread.
+// routines, deferred scene loads, the mixer and the preference store, and a store of
+// the other services (one of each kind per engine: touch input, the device, the
+// selected element, the microphone, the web). The layers above own those service types and
+// reach them through Service<T>(), so this folder includes none of them. Everything
+// here runs on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/AppLog.h"
@@ -17,13 +22,19 @@
 
 namespace engine {
 
-class Input;
 class Mixer;
 class PrefStore;
-class Device;
-class EventSystem;
-class Microphone;
-class Web;
+
+// What a service hears of the engine's life; a service type that derives from it is
+// told from the moment it is made.
+class EngineListener {
+ public:
+  virtual ~EngineListener() = default;
+  virtual void FrameStarting() {}
+  virtual void InputPassStarting() {}
+  virtual void ObjectDestroying(GameObject*) {}
+  virtual void SceneUnloading() {}
+};
 
 class Engine {
  public:
@@ -41,14 +52,13 @@ class Engine {
   // One frame: web transfers, input phases, Start, posted UI actions, Update, routines, LateUpdate,
   // end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
-  // Between two frames, when fingers changed since the last frame or pass (nothing
-  // otherwise): the input phases and the Update of the started components that answer
-  // touches at once (Component::updatesOnInput). No Start, posted action, routine step,
-  // destruction, frame count or frame time (deltaTime is 0 inside), so "one frame" keeps
-  // its meaning. The real-time clock
-  // moves to `secondsSinceFrame` after the frame's start, so a wait in seconds begun
-  // here is counted from the touch. Scene loads and destruction asked for here happen
-  // at the end of the next frame.
+  // Between two frames, when the driver saw fingers change (Input::changed): the input
+  // phases and the Update of the started components that answer touches at once
+  // (Component::updatesOnInput). No Start, posted action, routine step, destruction,
+  // frame count or frame time (deltaTime is 0 inside), so "one frame" keeps its
+  // meaning. The real-time clock moves to `secondsSinceFrame` after the frame's start,
+  // so a wait in seconds begun here is counted from the touch. Scene loads and
+  // destruction asked for here happen at the end of the next frame.
   void RunInputPass(double secondsSinceFrame);
   // Destroys the loaded scene (OnDestroy of every component).
   void UnloadScene();
@@ -61,25 +71,36 @@ class Engine {
   const FrameClock& clock() const { return clock_; }
   bool inFrame() const { return inFrame_; }
 
-  // Services. Each exists for the life of the engine; drivers configure them.
-  Input& input();
+  // The mixer and the preference store sit below the engine (libraries of their own);
+  // the other services are reached through their own types (Input::current() ...).
   Mixer& mixer();
   PrefStore& prefs();
-  Device& device();
-  EventSystem& events();
-  Microphone& microphone();
-  Web& web();
+
+  // The one service of type S, made on first use; it lives as long as this engine.
+  template <class S>
+  S& Service() {
+    static const size_t slot = NewServiceSlot();
+    if (slot >= services_.size()) services_.resize(slot + 1);
+    if (!services_[slot]) {
+      auto made = std::make_shared<S>();
+      services_[slot] = made;
+      if constexpr (std::is_base_of_v<EngineListener, S>) listeners_.push_back(made.get());
+    }
+    return *static_cast<S*>(services_[slot].get());
+  }
 
   // Calls fn; anything it throws becomes one engine error line. False when it threw.
-  template <class F>
-  static bool Guard(std::string_view where, F&& fn) {
+  // `where` is the place's text, or a function making it: the text is only built when
+  // the call throws, since components are called every frame.
+  template <class Where, class F>
+  static bool Guard(Where&& where, F&& fn) {
     try {
       fn();
       return true;
     } catch (const std::exception& e) {
-      EngineError(where, e.what());
+      EngineError(WhereText(where), e.what());
     } catch (...) {
-      EngineError(where, "unknown exception");
+      EngineError(WhereText(where), "unknown exception");
     }
     return false;
   }
@@ -88,15 +109,32 @@ class Engine {
   void OnComponentAttached(Component* component);
   void OnObjectActivated(GameObject* object);
   void OnObjectDestroying(GameObject* object);
-  void RunRoutineStep(Component* owner, RoutineHandle handle);
+  // Frees a removed object, at the end of the frame when one is running.
+  void Bury(std::unique_ptr<GameObject> object);
+  void StartRoutine(Component* owner, RoutineHandle handle);
+  void StopRoutines(Component* owner);
 
   Engine();
   ~Engine();
 
  private:
+  template <class Where>
+  static std::string WhereText(const Where& where) {
+    if constexpr (std::is_invocable_v<const Where&>) {
+      return where();
+    } else {
+      return std::string(where);
+    }
+  }
+  static size_t NewServiceSlot();
   void AwakeTree(GameObject& object);
   void DoLoadScene(const std::string& name);
   void ResumeRoutines(bool endOfFrame);
+  void RunRoutineStep(size_t index);
+  // Calls step on every awoken, enabled component of the active objects, in scene
+  // order, as they stand when the pass begins.
+  void StepComponents(bool started, void (*step)(Component&), const char* stepName);
+  void RefreshStepCache();
 
   std::map<std::string, SceneBuilder> builders_;
   std::unique_ptr<Scene> scene_;
@@ -106,8 +144,27 @@ class Engine {
   FrameClock clock_;
   double frameRealtime_ = 0;  // clock_.realtime at the start of the current frame
   bool inFrame_ = false;
-  struct Services;
-  std::unique_ptr<Services> services_;
+  // Running routines in the order they were started. A stopped one leaves an empty
+  // entry until the pass over the list is done.
+  struct RunningRoutine {
+    Component* owner = nullptr;
+    RoutineHandle handle;
+    bool running = false;  // its step runs now: a stop leaves the ending to the step
+  };
+  std::vector<RunningRoutine> routines_;
+  // Objects removed during a frame are freed at its end, so a pass that still holds
+  // them finds them marked destroyed rather than gone.
+  std::vector<std::unique_ptr<GameObject>> buried_;
+  // The awoken components of the active branches in scene order, taken again only
+  // after the tree changed, so a frame costs what is active, not what the scene holds.
+  std::vector<Component*> stepCache_;
+  const Scene* stepCacheScene_ = nullptr;
+  uint64_t stepCacheVersion_ = 0;
+  std::vector<Component*> stepList_;
+  std::vector<EngineListener*> listeners_;
+  std::vector<std::shared_ptr<void>> services_;
+  struct Owned;
+  std::unique_ptr<Owned> owned_;
 };
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 // A list of listeners bound in the scene (button presses, scroll-bar changes, ...).
+// AddListener returns an id that RemoveListener takes, for listeners that go away
+// before the event does.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -10,18 +14,25 @@ template <class... Args>
 class Event {
  public:
   using Listener = std::function<void(Args...)>;
-  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+  size_t AddListener(Listener listener) {
+    listeners_.emplace_back(++lastId_, std::move(listener));
+    return lastId_;
+  }
+  void RemoveListener(size_t id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+  }
   void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
   void Invoke(Args... args) const {
-    // A listener may add listeners; call the ones present now.
+    // A listener may add or remove listeners; call the ones present now.
     auto current = listeners_;
-    for (auto& l : current)
-      if (l) l(args...);
+    for (auto& entry : current)
+      if (entry.second) entry.second(args...);
   }
 
  private:
-  std::vector<Listener> listeners_;
+  std::vector<std::pair<size_t, Listener>> listeners_;
+  size_t lastId_ = 0;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  if (scene_) ++scene_->treeVersion_;
   if (active && scene_ && scene_->loaded() && activeInHierarchy()) Engine::Get().OnObjectActivated(this);
 }
 
@@ -25,6 +26,12 @@ bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
   return true;
+}
+
+bool GameObject::IsWithin(const GameObject* ancestor) const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
 }
 
 Scene* GameObject::scene() const { return scene_; }
@@ -38,6 +45,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   child->SetSceneRecursive(scene_);
   GameObject* raw = child.get();
   children_.push_back(std::move(child));
+  if (scene_) ++scene_->treeVersion_;
   if (scene_ && scene_->loaded() && raw->activeInHierarchy()) Engine::Get().OnObjectActivated(raw);
   return raw;
 }
@@ -63,6 +71,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
     self = std::move(*it);
     siblings.erase(it);
+    if (scene_) ++scene_->treeVersion_;
   } else if (scene_) {
     self = scene_->Detach(this);
   }
@@ -87,6 +96,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  if (scene_) ++scene_->treeVersion_;
   Engine::Get().OnComponentAttached(raw);
 }
 

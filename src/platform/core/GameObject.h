@@ -32,6 +32,9 @@ class GameObject {
   bool activeSelf() const { return active_; }
   void SetActive(bool active);
   bool activeInHierarchy() const;
+  bool destroyed() const { return destroyed_; }
+  // This object or one of its ancestors is `ancestor`.
+  bool IsWithin(const GameObject* ancestor) const;
 
   GameObject* parent() const { return parent_; }
   Scene* scene() const;
@@ -86,6 +89,7 @@ class GameObject {
   friend class Engine;
   void SetSceneRecursive(Scene* scene);
   bool active_ = true;
+  bool destroyed_ = false;  // removed from its scene; the memory goes at the frame's end
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

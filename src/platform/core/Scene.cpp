@@ -1,7 +1,6 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/core/Engine.h"
 
@@ -22,6 +21,7 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object) {
   object->SetSceneRecursive(this);
   GameObject* raw = object.get();
   roots_.push_back(std::move(object));
+  ++treeVersion_;
   if (loaded_ && raw->activeInHierarchy()) Engine::Get().OnObjectActivated(raw);
   return raw;
 }
@@ -42,20 +42,26 @@ std::vector<GameObject*> Scene::AllObjects() const {
   return all;
 }
 
+namespace {
+// The first object in scene order that matches, among active objects only: an inactive
+// branch is skipped whole.
+template <class Match>
+GameObject* FindActive(const std::vector<std::unique_ptr<GameObject>>& list, const Match& match) {
+  for (const auto& o : list) {
+    if (!o->activeSelf()) continue;
+    if (match(*o)) return o.get();
+    if (GameObject* found = FindActive(o->children(), match)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 GameObject* Scene::Find(const std::string& objectName) const {
-  GameObject* found = nullptr;
-  ForEach([&](GameObject& o) {
-    if (!found && o.name == objectName && o.activeInHierarchy()) found = &o;
-  });
-  return found;
+  return FindActive(roots_, [&](const GameObject& o) { return o.name == objectName; });
 }
 
 GameObject* Scene::FindWithTag(const std::string& objectTag) const {
-  GameObject* found = nullptr;
-  ForEach([&](GameObject& o) {
-    if (!found && o.tag == objectTag && o.activeInHierarchy()) found = &o;
-  });
-  return found;
+  return FindActive(roots_, [&](const GameObject& o) { return o.tag == objectTag; });
 }
 
 GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
@@ -80,30 +86,29 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject* object) {
   if (it == list->end()) return nullptr;
   auto owned = std::move(*it);
   list->erase(it);
+  ++treeVersion_;
   return owned;
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
-  if (!object) return;
-  Engine::Get().OnObjectDestroying(object);
-  auto owned = Detach(object);
-  owned.reset();
+  if (!object || object->destroyed_) return;
+  // A removal asked for earlier of this branch has nothing left to remove.
+  std::erase_if(pendingDestroy_, [&](GameObject* p) { return p->IsWithin(object); });
+  Engine& engine = Engine::Get();
+  engine.OnObjectDestroying(object);
+  engine.Bury(Detach(object));
 }
 
 void Scene::FlushDestroyed() {
   if (pendingDestroy_.empty()) return;
   auto pending = std::move(pendingDestroy_);
   pendingDestroy_.clear();
-  std::unordered_set<GameObject*> alive;
-  ForEach([&](GameObject& o) { alive.insert(&o); });
-  for (GameObject* obj : pending) {
-    // Skip objects already gone with a destroyed parent.
-    if (!alive.count(obj)) continue;
-    std::function<void(GameObject&)> forget = [&](GameObject& o) {
-      alive.erase(&o);
-      for (auto& child : o.children()) forget(*child);
-    };
-    forget(*obj);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    GameObject* obj = pending[i];
+    // Entries of this branch go with it.
+    pending.erase(std::remove_if(pending.begin() + static_cast<std::ptrdiff_t>(i) + 1, pending.end(),
+                                 [&](GameObject* p) { return p->IsWithin(obj); }),
+                  pending.end());
     DestroyImmediate(obj);
   }
 }

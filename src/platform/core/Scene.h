@@ -2,6 +2,7 @@
 // of objects while it runs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,12 +39,18 @@ class Scene {
   void DestroyImmediate(GameObject* object);
   void FlushDestroyed();
 
+  // Changes whenever an object joins, leaves or moves in the tree, is switched on or
+  // off, or gets a component: lets a layer keep something in scene order without
+  // walking the tree each time.
+  uint64_t treeVersion() const { return treeVersion_; }
+
  private:
   friend class GameObject;
   friend class Engine;
   std::unique_ptr<GameObject> Detach(GameObject* object);
   std::string name_;
   bool loaded_ = false;
+  uint64_t treeVersion_ = 0;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> pendingDestroy_;
 };

@@ -7,7 +7,7 @@ namespace desktop {
 AudioOutput::~AudioOutput() { Close(); }
 
 void SDLCALL AudioOutput::Callback(void* userdata, Uint8* stream, int len) {
-  // The format was fixed at open (no changes allowed), so the buffer is float stereo.
+  // The format was fixed at open (only the period may change), so the buffer is float stereo.
   auto* self = static_cast<AudioOutput*>(userdata);
   auto* out = reinterpret_cast<float*>(stream);
   const int frames = len / static_cast<int>(sizeof(float) * engine::Mixer::kChannels);

@@ -1,5 +1,7 @@
 #include "platform/desktop/InputMapper.h"
 
+#include "platform/desktop/AdOverlay.h"
+
 #include <cmath>
 #include <set>
 
@@ -50,6 +52,8 @@ int InputMapper::TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create
 void InputMapper::PointerDown(int pointerKey, Vec2 window, const SceneLayout& layout, int fingerId) {
   if (pointers_.count(pointerKey)) PointerUp(pointerKey, window, layout);
   Vec2 design = ToDesign(window);
+  // An advert over the scene takes the pointer before any control or key can.
+  if (AdOverlayTakesPointer(design)) return;
   PointerTarget target = layout.TargetAt(design);
   Pointer p;
   if (target.button) {
@@ -74,7 +78,7 @@ void InputMapper::PointerDown(int pointerKey, Vec2 window, const SceneLayout& la
   } else {
     p.mode = Mode::Finger;
     p.finger = fingerId;
-    engine_.input().FingerDown(fingerId, window);
+    engine::Input::current().FingerDown(fingerId, window);
   }
   pointers_[pointerKey] = p;
 }
@@ -102,7 +106,7 @@ void InputMapper::PointerMove(int pointerKey, Vec2 window, const SceneLayout& la
   Vec2 design = ToDesign(window);
   switch (p.mode) {
     case Mode::Finger:
-      if (p.finger >= 0) engine_.input().FingerMove(p.finger, window);
+      if (p.finger >= 0) engine::Input::current().FingerMove(p.finger, window);
       break;
     case Mode::Button:
       p.over = layout.TargetAt(design).button == p.button;
@@ -119,7 +123,7 @@ void InputMapper::PointerUp(int pointerKey, Vec2 window, const SceneLayout& layo
   Pointer p = it->second;
   pointers_.erase(it);
   if (p.mode == Mode::Finger) {
-    if (p.finger >= 0) engine_.input().FingerUp(p.finger);
+    if (p.finger >= 0) engine::Input::current().FingerUp(p.finger);
     return;
   }
   if (p.mode == Mode::Button) {
@@ -151,29 +155,29 @@ void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   std::optional<Vec2> point = keyPoint_(index);
   if (!point) return;
   int finger = kKeyFingerBase + static_cast<int>(code);
-  engine_.input().FingerDown(finger, *point);
+  engine::Input::current().FingerDown(finger, *point);
   heldKeys_[code] = {finger, index};
 }
 
 void InputMapper::KeyUp(const SDL_KeyboardEvent& key) {
   auto it = heldKeys_.find(key.keysym.scancode);
   if (it == heldKeys_.end()) return;
-  engine_.input().FingerUp(it->second.finger);
+  engine::Input::current().FingerUp(it->second.finger);
   heldKeys_.erase(it);
 }
 
 void InputMapper::BeforeFrame() {
   if (!keyPoint_) return;
   for (auto& [code, held] : heldKeys_)
-    if (std::optional<Vec2> point = keyPoint_(held.index)) engine_.input().FingerMove(held.finger, *point);
+    if (std::optional<Vec2> point = keyPoint_(held.index)) engine::Input::current().FingerMove(held.finger, *point);
 }
 
 void InputMapper::ReleaseAll() {
   for (auto& [key, p] : pointers_)
-    if (p.mode == Mode::Finger && p.finger >= 0) engine_.input().FingerUp(p.finger);
+    if (p.mode == Mode::Finger && p.finger >= 0) engine::Input::current().FingerUp(p.finger);
   pointers_.clear();
   touchIds_.clear();
-  for (auto& [code, held] : heldKeys_) engine_.input().FingerUp(held.finger);
+  for (auto& [code, held] : heldKeys_) engine::Input::current().FingerUp(held.finger);
   heldKeys_.clear();
   hovered_ = nullptr;
 }

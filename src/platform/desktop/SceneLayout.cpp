@@ -123,6 +123,7 @@ void SceneLayout::AddOwn(engine::GameObject& object, const Frame& self, Rect rec
     item.alpha = self.alpha * look.color.a;
     item.color = look.color;
     item.picture = look.picture;
+    item.texture = look.texture;
     return item;
   };
   auto text = [&](const engine::WidgetLook& look) {

@@ -38,6 +38,7 @@ struct DrawItem {
   float alpha = 1;     // all animator alphas above it times its own colour's alpha
   engine::Color color;
   std::string picture;            // Picture: the picture's name; empty: a plain rect in `color`
+  const engine::Texture* texture = nullptr;  // Picture: its own pixels, drawn instead of a painting
   engine::Button* button = nullptr;  // the button this picture is the face of
   bool hasCaption = false;        // Plate: a text child labels it, so no icon
   bool vertical = false;          // Handle: a bottom-to-top scroll bar

@@ -9,6 +9,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"
+#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Pictures.h"
 
 namespace desktop {
@@ -41,9 +42,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-}
+// No hint is set here: SDL's sound threads read hints while they run, and a renderer is
+// made again after a device reset with the sound open. Each texture gets its scaling
+// itself (Remember).
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [key, entry] : cache_)
@@ -84,6 +86,7 @@ SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, f
     w = (w + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
     h = (h + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
   }
+  if (item.texture) return PixelsTexture(*item.texture);
   const bool known = IsKnownPicture(item.picture);
   const bool plate = item.kind == ItemKind::Plate || (item.button && !known);
   std::string key = (plate ? "plate:" + item.picture + "|" + item.object->name + (item.hasCaption ? "|c" : "")
@@ -101,6 +104,35 @@ SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, f
     surface = PaintPicture(item.picture, w, h, unit, fonts_);
   }
   return Remember(key, surface);
+}
+
+SDL_Texture* SceneRenderer::PixelsTexture(const engine::Texture& pixels) {
+  // One texture per picture, scaled when drawn: a downloaded picture is not repainted.
+  std::string key = "pixels:" + std::to_string(reinterpret_cast<uintptr_t>(&pixels)) + "|" +
+                    std::to_string(pixels.width) + "x" + std::to_string(pixels.height);
+  if (SDL_Texture* t = Lookup(key)) return t;
+  if (cache_.count(key)) return nullptr;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
+                                                         pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* copy = view ? SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (view) SDL_FreeSurface(view);
+  return Remember(key, copy);
+}
+
+void SceneRenderer::DrawAdverts(float s, engine::Vec2 o) {
+  for (const AdOverlayItem& advert : AdOverlay()) {
+    DrawItem item;
+    item.kind = ItemKind::Picture;
+    item.picture = advert.picture;
+    item.rect = advert.rect;
+    SDL_Rect dst = PixelRect(item.rect, s, o);
+    if (dst.w <= 0 || dst.h <= 0) continue;
+    SDL_Texture* t = PictureTexture(item, dst.w, dst.h, s);
+    if (!t) continue;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  }
 }
 
 SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w,
@@ -161,6 +193,7 @@ SceneRenderer::Look SceneRenderer::TakeLook(const Highlight& highlight) const {
   look.items = layout_.items();
   look.interactable.reserve(look.items.size());
   for (const DrawItem& item : look.items) look.interactable.push_back(item.button && item.button->interactable);
+  look.adverts = AdOverlay();
   look.highlight = highlight;
   SDL_GetRendererOutputSize(renderer_, &look.w, &look.h);
   return look;
@@ -173,10 +206,15 @@ bool SceneRenderer::SameLook(const Look& a, const Look& b) {
   auto sameItem = [&](const DrawItem& p, const DrawItem& q) {
     return p.kind == q.kind && p.object == q.object && sameRect(p.rect, q.rect) && sameRect(p.clip, q.clip) &&
            p.alpha == q.alpha && p.color.r == q.color.r && p.color.g == q.color.g && p.color.b == q.color.b &&
-           p.color.a == q.color.a && p.picture == q.picture && p.button == q.button && p.hasCaption == q.hasCaption &&
+           p.color.a == q.color.a && p.picture == q.picture && p.texture == q.texture && p.button == q.button &&
+           p.hasCaption == q.hasCaption &&
            p.vertical == q.vertical && p.text == q.text && p.fontSize == q.fontSize && p.align == q.align;
   };
+  auto sameAdvert = [&](const AdOverlayItem& p, const AdOverlayItem& q) {
+    return p.picture == q.picture && sameRect(p.rect, q.rect);
+  };
   return a.w == b.w && a.h == b.h && a.highlight.pressed == b.highlight.pressed &&
+         std::equal(a.adverts.begin(), a.adverts.end(), b.adverts.begin(), b.adverts.end(), sameAdvert) &&
          a.highlight.hovered == b.highlight.hovered && a.interactable == b.interactable &&
          std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), sameItem);
 }
@@ -252,6 +290,7 @@ void SceneRenderer::Paint(const Highlight& highlight) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  DrawAdverts(s, o);
   if (frame_ % 60 == 0) Evict();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/SceneLayout.h"
 
@@ -55,6 +56,9 @@ class SceneRenderer {
     long long lastUsed = 0;
   };
   SDL_Texture* PictureTexture(const DrawItem& item, int w, int h, float unit);
+  SDL_Texture* PixelsTexture(const engine::Texture& pixels);
+  // The ad network's adverts above everything (AdOverlay).
+  void DrawAdverts(float scale, engine::Vec2 offset);
   SDL_Texture* TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w, int* h);
   SDL_Texture* Remember(const std::string& key, SDL_Surface* surface);
   SDL_Texture* Lookup(const std::string& key);
@@ -65,6 +69,7 @@ class SceneRenderer {
   struct Look {
     std::vector<DrawItem> items;
     std::vector<bool> interactable;  // of each item's button, read when painting
+    std::vector<AdOverlayItem> adverts;
     Highlight highlight;
     int w = -1, h = -1;
   };

@@ -41,7 +41,7 @@ bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) 
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error = "no directory " + parent.string();
+    error = "its folder does not exist";  // the caller names the path
     return false;
   }
   // Written beside the target and renamed, so a failed write never leaves half a PNG

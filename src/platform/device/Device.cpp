@@ -1,13 +1,31 @@
 #include "platform/device/Device.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/core/Engine.h"
+
 namespace engine {
+
+Device& Device::current() { return Engine::Get().Service<Device>(); }
 
 int64_t Device::NowUnixMs() const {
   if (clock_) return *clock_;
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void Device::SetClock(int64_t unixMs) { clock_ = std::clamp<int64_t>(unixMs, 0, kLatestUnixMs); }
+
+void Device::AdvanceClock(int64_t ms) {
+  if (!clock_) return;
+  // Both are inside ±kLatestUnixMs here, far from the ends of int64: the sum is exact.
+  ms = std::clamp<int64_t>(ms, -kLatestUnixMs, kLatestUnixMs);
+  clock_ = std::clamp<int64_t>(*clock_ + ms, 0, kLatestUnixMs);
+}
+
+bool Device::HasLaunchIntent(const std::string& package) const {
+  return std::find(installedPackages.begin(), installedPackages.end(), package) != installedPackages.end();
 }
 
 void Device::OpenURL(const std::string& url) {
@@ -18,6 +36,16 @@ void Device::OpenURL(const std::string& url) {
 void Device::Share(const SharePayload& payload) {
   shares.push_back(payload);
   if (shareHandler) shareHandler(payload);
+}
+
+void Device::MoveTaskToBack() {
+  ++movedToBack;
+  SetBackground(true);
+}
+
+void Device::RequestQuit() {
+  quitRequested = true;
+  if (quitHandler) quitHandler();
 }
 
 void Device::SetBackground(bool background) {

@@ -1,5 +1,6 @@
 // What the app asks of the device: which platform and build this is, the wall clock,
-// opening addresses, the share sheet, and the app going to the background and back.
+// opening addresses, the share sheet, the app going to the background and back, sending
+// itself to the background (Android) and quitting (desktop).
 // Headless everything is simulated and recorded for the scenario dump; the desktop
 // driver plugs in the real handlers.
 #pragma once
@@ -22,6 +23,9 @@ struct SharePayload {
 
 class Device {
  public:
+  // The engine's device, which the drivers set up.
+  static Device& current();
+
   Platform platform = Platform::Desktop;
   bool buildRelease = true;
   bool developmentBuild = false;
@@ -29,14 +33,19 @@ class Device {
   std::string version;
   std::string packageId;
   std::vector<std::string> installedPackages;
+  // Android's package manager: whether `package` has a launch intent (an installed app
+  // that can be started). Headless, the scenario's installed packages have one.
+  bool HasLaunchIntent(const std::string& package) const;
   std::string persistentDataPath;
 
   // Wall clock in Unix milliseconds: simulated once set (headless), real otherwise.
+  // The simulated clock stays within 0..kLatestUnixMs, so adding to it never overflows
+  // and every moment it shows has a calendar date and a short file name.
+  static constexpr int64_t kLatestUnixMs = 253402300799999;  // 9999-12-31 23:59:59.999 UTC
   int64_t NowUnixMs() const;
-  void SetClock(int64_t unixMs) { clock_ = unixMs; }
-  void AdvanceClock(int64_t ms) {
-    if (clock_) *clock_ += ms;
-  }
+  void SetClock(int64_t unixMs);
+  // Moves a simulated clock by ms (negative: back); it stops at either end.
+  void AdvanceClock(int64_t ms);
   bool clockSimulated() const { return clock_.has_value(); }
 
   // Opens an address with whatever the scheme calls for; always recorded.
@@ -48,7 +57,16 @@ class Device {
   std::function<void(const SharePayload&)> shareHandler;
   std::vector<SharePayload> shares;
 
+  // Android's activity moveTaskToBack(true): the app's task goes to the background,
+  // the process lives on. Counted for the dump.
+  void MoveTaskToBack();
   int movedToBack = 0;
+
+  // The app asks to quit, as the desktop window's close button does; the driver's
+  // handler carries it out (headless it is only recorded).
+  void RequestQuit();
+  std::function<void()> quitHandler;
+  bool quitRequested = false;
 
   // Foreground/background: the listeners get true when the app goes to the background.
   Event<bool> onApplicationPause;

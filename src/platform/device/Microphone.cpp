@@ -31,12 +31,14 @@ void Microphone::GetDeviceCaps(const std::string& device, int* minFreq, int* max
   if (maxFreq) *maxFreq = known ? maxFrequency : 0;
 }
 
+Microphone& Microphone::current() { return Engine::Get().Service<Microphone>(); }
+
 void Microphone::HookIntoEngine() {
   if (hooked_) return;
   Engine& engine = Engine::Get();
   // Only the engine's own microphone follows its frames; a test's standalone one is
   // pumped by hand.
-  if (&engine.microphone() != this) return;
+  if (&current() != this) return;
   hooked_ = true;
   engine.AddFrameObserver([this] { Pump(); });
 }

@@ -45,6 +45,9 @@ class MicrophoneBackend {
 
 class Microphone {
  public:
+  // The engine's microphone, which the drivers give a backend.
+  static Microphone& current();
+
   Microphone();
   ~Microphone();
   Microphone(const Microphone&) = delete;

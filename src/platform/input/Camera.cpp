@@ -25,14 +25,14 @@ Vec2 Camera::OffsetFor(Vec2 screen) {
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-  Vec2 size = Engine::Get().input().screenSize;
+  Vec2 size = Input::current().screenSize;
   float s = ScaleFor(size);
   Vec2 o = OffsetFor(size);
   return {(screen.x - o.x) / s, (screen.y - o.y) / s, screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-  Vec2 size = Engine::Get().input().screenSize;
+  Vec2 size = Input::current().screenSize;
   float s = ScaleFor(size);
   Vec2 o = OffsetFor(size);
   return {world.x * s + o.x, world.y * s + o.y, world.z};

@@ -88,7 +88,8 @@ void Input::Clear() {
   changed_ = false;
 }
 
-int Input::touchCount() { return Engine::Get().input().count(); }
-Touch Input::GetTouch(int index) { return Engine::Get().input().touch(index); }
+Input& Input::current() { return Engine::Get().Service<Input>(); }
+int Input::touchCount() { return current().count(); }
+Touch Input::GetTouch(int index) { return current().touch(index); }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
 namespace engine {
@@ -19,8 +20,11 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-class Input {
+class Input : public EngineListener {
  public:
+  // The engine's touch input, which the drivers feed.
+  static Input& current();
+
   // Driver side.
   void FingerDown(int fingerId, Vec2 screen);
   void FingerMove(int fingerId, Vec2 screen);
@@ -30,6 +34,8 @@ class Input {
   // A finger went down, moved, lifted or was cancelled since the last BeginFrame.
   bool changed() const { return changed_; }
   void BeginFrame();
+  void FrameStarting() override { BeginFrame(); }
+  void InputPassStarting() override { BeginFrame(); }
   void Clear();
 
   // Screen size in pixels (the window, or the scenario's `window`).

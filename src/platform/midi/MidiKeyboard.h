@@ -9,7 +9,7 @@
 // heard. Notes outside the keyboard play nothing. Main
 // thread only, apart from each queue's producer end.
 //
-//   MidiKeyboard midi(engine.input(), 48, 39, [](int index) { return PointOfKey(index); });
+//   MidiKeyboard midi(engine::Input::current(), 48, 39, [](int index) { return PointOfKey(index); });
 //   int port = midi.AddSource("USB keyboard");   // RtMidi's thread pushes into midi.queue(port)
 //   midi.BeforeFrame(); engine.RunFrame(dt);
 #pragma once

@@ -6,9 +6,16 @@
 #include <mutex>
 
 #include "platform/core/AppLog.h"
+#include "platform/core/Engine.h"
 #include "platform/net/WebRequest.h"
 
 namespace engine {
+
+Web& Web::current() { return Engine::Get().Service<Web>(); }
+
+// Finished requests are seen by this frame's routines.
+void Web::FrameStarting() { BeginFrame(Engine::Get().clock().frameCount); }
+
 
 struct Web::Transfer {
   CURL* easy = nullptr;
@@ -65,11 +72,14 @@ std::string Web::Address(std::string_view base, std::string_view path) const {
   return (baseOverride.empty() ? std::string(base) : baseOverride) + std::string(path);
 }
 
-std::string Web::Redirected(std::string_view base, const std::string& url) const {
-  if (baseOverride.empty() || base.empty() || url.compare(0, base.size(), base) != 0) return url;
+bool Web::UnderBase(std::string_view base, std::string_view url) {
+  if (base.empty() || url.compare(0, base.size(), base) != 0) return false;
   // Only a whole host: "https://host" must not take "https://hostile.example".
-  if (url.size() > base.size() && url[base.size()] != '/' && url[base.size()] != '?' && url[base.size()] != ':')
-    return url;
+  return url.size() == base.size() || url[base.size()] == '/' || url[base.size()] == '?';
+}
+
+std::string Web::Redirected(std::string_view base, const std::string& url) const {
+  if (baseOverride.empty() || !UnderBase(base, url)) return url;
   return baseOverride + url.substr(base.size());
 }
 
@@ -81,6 +91,12 @@ void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
   WebRequest* r = request.get();
   r->sentFrame_ = frame;
   t->request = std::move(request);
+  if (onlyOverride && (baseOverride.empty() || !UnderBase(baseOverride, r->url_))) {
+    r->result_ = WebRequest::Result::ConnectionError;
+    r->error_ = "not reached in a headless run (only the http-base server is): " + r->url_;
+    if (t->easy) curl_easy_cleanup(t->easy);
+    return;
+  }
   if (!multi || !t->easy) {
     r->result_ = WebRequest::Result::ConnectionError;
     r->error_ = "web requests are not available";

@@ -15,18 +15,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Engine.h"
+
 namespace engine {
 
 class WebRequest;
 
-class Web {
+class Web : public EngineListener {
  public:
+  // The engine's web service.
+  static Web& current();
   Web();
   ~Web();
   Web(const Web&) = delete;
   Web& operator=(const Web&) = delete;
 
   bool lockstep = false;
+  // Headless runs reach no outside host: only the override's server (when one is set)
+  // answers; every other request fails at once.
+  bool onlyOverride = false;
 
   // Replaces the scheme, host and port of every configured outside address (tests point
   // it at a server on 127.0.0.1). Empty: addresses are used as configured.
@@ -35,10 +42,13 @@ class Web {
   std::string Address(std::string_view base, std::string_view path) const;
   // `url` with a leading `base` replaced by baseOverride (when one is set).
   std::string Redirected(std::string_view base, const std::string& url) const;
+  // Whether `url` is on the host `base` ("https://host[:port]"), path or query after it.
+  static bool UnderBase(std::string_view base, std::string_view url);
 
   // Called by the engine as a frame begins: moves every transfer on and finishes the
   // requests that are done. With lockstep, first waits for the earlier frames' requests.
   void BeginFrame(long long frame);
+  void FrameStarting() override;
   // Drives transfers until no request is in flight (shutting down, tests).
   void Finish();
 

@@ -25,7 +25,7 @@ void WebRequest::Send() {
   if (sent_) return;
   sent_ = true;
   Engine& engine = Engine::Get();
-  engine.web().Start(shared_from_this(), engine.clock().frameCount);
+  engine::Web::current().Start(shared_from_this(), engine.clock().frameCount);
 }
 
 namespace {

@@ -1,6 +1,14 @@
 // 2D point tests over box colliders. Where colliders overlap, the one on top answers:
 // the higher `order` first, then the one later in scene order (drawn later).
+//
+// The physics layer keeps a registry of the colliders that can answer: those awake on
+// active objects of the loaded scene, in scene order. It is taken again from the tree
+// only after the tree changed (an object added, removed, moved or switched on or off);
+// a point test asks that list, never the tree. A disabled collider stays listed and
+// never answers.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -10,10 +18,22 @@ namespace engine {
 class BoxCollider2D : public Component {
   SONARIS_COMPONENT(BoxCollider2D)
  public:
+  BoxCollider2D() = default;
+  BoxCollider2D(const BoxCollider2D& other);
+  ~BoxCollider2D() override;
+
   Vec2 offset;      // from the object's top-left corner, local units
   Vec2 size;        // zero: the object's own rect
   int order = 0;    // stacking: black keys lie above white keys
   Rect WorldBounds() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+  bool listed() const { return listed_; }
+
+ private:
+  friend class Physics2D;
+  bool listed_ = false;
 };
 
 struct RaycastHit2D {
@@ -26,6 +46,11 @@ class Physics2D {
   // With a zero direction this is a point test reporting the collider under `origin`.
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction);
   static BoxCollider2D* OverlapPoint(Vec2 point);
+
+ private:
+  friend class BoxCollider2D;
+  static void List(BoxCollider2D* collider);
+  static void Unlist(BoxCollider2D* collider);
 };
 
 }  // namespace engine

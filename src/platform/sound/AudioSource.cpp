@@ -11,7 +11,7 @@ AudioSource::AudioSource() = default;
 
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), clip_(other.clip_), pitch_(other.pitch_), volume_(other.volume_),
-      loop_(other.loop_) {}
+      loop_(other.loop_), attack_(other.attack_), release_(other.release_), bellows_(other.bellows_) {}
 
 AudioSource::~AudioSource() {
   if (voice_ >= 0) Engine::Get().mixer().DestroyVoice(voice_);
@@ -26,6 +26,9 @@ void AudioSource::EnsureVoice() {
   mixer.SetPitch(voice_, pitch_);
   mixer.SetVolume(voice_, volume_);
   mixer.SetLoop(voice_, loop_);
+  mixer.SetAttack(voice_, attack_);
+  mixer.SetRelease(voice_, release_);
+  mixer.SetBellows(voice_, bellows_);
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
@@ -60,6 +63,25 @@ void AudioSource::setVolume(float volume) {
 void AudioSource::setLoop(bool loop) {
   loop_ = loop;
   if (voice_ >= 0) Engine::Get().mixer().SetLoop(voice_, loop_);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void AudioSource::setAttack(float seconds) {
+  attack_ = std::max(0.0f, seconds);
+  if (voice_ >= 0) Engine::Get().mixer().SetAttack(voice_, attack_);
+}
+
+void AudioSource::setRelease(float seconds) {
+  release_ = std::max(0.0f, seconds);
+  if (voice_ >= 0) Engine::Get().mixer().SetRelease(voice_, release_);
+}
+
+void AudioSource::setBellows(bool onBellows) {
+  bellows_ = onBellows;
+  if (voice_ >= 0) Engine::Get().mixer().SetBellows(voice_, bellows_);
 }
 
 }  // namespace engine

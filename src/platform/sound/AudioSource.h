@@ -1,6 +1,7 @@
 // A sound voice on a scene object: one clip, started from its beginning, stopped,
-// asked whether it plays, with a pitch (speed factor) and a volume. The mixer does the
-// sound; this is the main thread's handle to one of its voices.
+// asked whether it plays, with a pitch (speed factor) and a volume; whether it loops,
+// how it rises and rings down, and whether it draws on the shared bellows (see Mixer).
+// The mixer does the sound; this is the main thread's handle to one of its voices.
 #pragma once
 
 #include <memory>
@@ -30,6 +31,12 @@ class AudioSource : public Component {
   void setVolume(float volume);
   bool loop() const { return loop_; }
   void setLoop(bool loop);
+  float attack() const { return attack_; }
+  void setAttack(float seconds);
+  float release() const { return release_; }
+  void setRelease(float seconds);
+  bool bellows() const { return bellows_; }
+  void setBellows(bool onBellows);
 
   int voiceId() const { return voice_; }
 
@@ -39,6 +46,9 @@ class AudioSource : public Component {
   float pitch_ = 1;
   float volume_ = 1;
   bool loop_ = false;
+  float attack_ = 0;
+  float release_ = 0;
+  bool bellows_ = false;
   int voice_ = -1;
 };
 

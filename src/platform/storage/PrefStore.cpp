@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +24,28 @@ constexpr const char* kCreateTable =
 // Waiting this long for another connection's write lock beats failing at once; it only
 // happens when a second copy of the app has the same file open.
 constexpr int kBusyTimeoutMs = 250;
+// A change to a store held in memory tries the file again with a short wait: a lock that
+// lasted through the opening is not about to end, and a press must answer at once.
+constexpr int kRetryBusyTimeoutMs = 20;
+
+// The primary code of the connection's last failure.
+int LastCode(sqlite3* db) { return sqlite3_extended_errcode(db) & 0xff; }
+
+// The disk is full: SQLite says so itself, or an I/O step failed with ENOSPC (growing
+// the WAL index when the store is opened, for one).
+bool NoSpace(sqlite3* db) {
+  const int code = LastCode(db);
+  return code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(db) == ENOSPC);
+}
+
+bool Locked(sqlite3* db) { return LastCode(db) == SQLITE_BUSY || LastCode(db) == SQLITE_LOCKED; }
+
+// The cause of the connection's last failure in the words a player needs, or SQLite's.
+std::string Reason(sqlite3* db) {
+  if (NoSpace(db)) return "no space left on the disk";
+  if (Locked(db)) return "locked by another process";
+  return sqlite3_errmsg(db);
+}
 
 int TypeCode(PrefStore::Type t) { return static_cast<int>(t); }
 
@@ -101,34 +124,134 @@ PrefStore::~PrefStore() { Close(); }
 
 bool PrefStore::Fail(const std::string& what) const {
   error_ = what;
-  if (db_ != nullptr) error_ += std::string(": ") + sqlite3_errmsg(db_);
+  if (db_ != nullptr) error_ += ": " + Reason(db_);
   return false;
 }
 
-bool PrefStore::Open(const std::string& path) {
+bool PrefStore::OpenFile(const std::string& path, int busyTimeoutMs) {
   Close();
   error_.clear();
-  const std::string where = "preference store '" + path + "'";
+  failure_ = Failure::None;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    Fail("cannot open " + where);
+    Fail("cannot open preference store '" + path + "'");
     Close();
     return false;
   }
-  if (Setup(where)) return true;
-  if (!readOnlyPlace_) return false;
+  return Setup("preference store '" + path + "'", busyTimeoutMs);
+}
 
-  // A store in a read-only directory cannot make the side files WAL needs even to read.
-  // Without a WAL file every committed value is in the main file, so reading that alone
-  // keeps the player's settings; writes then fail one by one.
+bool PrefStore::Open(const std::string& path) {
+  problem_.clear();
+  retryPath_.clear();
+  if (OpenFile(path, kBusyTimeoutMs)) return true;
+  const std::string where = "preference store '" + path + "'";
   const std::string firstError = error_;
-  std::error_code ec;
-  if (std::filesystem::exists(path + "-wal", ec) || ec) return false;
-  if (sqlite3_open_v2(ImmutableUri(path).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-    Close();
-    error_ = firstError;
+  switch (failure_) {
+    case Failure::None:  // the file could not even be opened
+    case Failure::Damaged:
+      return false;
+    case Failure::ReadOnlyPlace: {
+      // A store in a read-only directory cannot make the side files WAL needs even to
+      // read. Without a WAL file every committed value is in the main file, so reading
+      // that alone keeps the player's settings; writes then fail one by one.
+      std::error_code ec;
+      if (std::filesystem::exists(path + "-wal", ec) || ec) return false;
+      if (sqlite3_open_v2(ImmutableUri(path).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+          SQLITE_OK) {
+        Close();
+        error_ = firstError;
+        return false;
+      }
+      return Setup(where + " (read-only)", kBusyTimeoutMs);
+    }
+    case Failure::NoSpace:
+    case Failure::Locked:
+    case Failure::Other:
+      // The file is most likely sound: the player's settings are read from it and used,
+      // and it is tried again at each change.
+      if (!CopyIntoMemory(path, where)) return false;
+      retryPath_ = path;
+      problem_ = firstError + "; its values are used, and each change is tried on it again";
+      return true;
+  }
+  return false;
+}
+
+bool PrefStore::CopyIntoMemory(const std::string& path, const std::string& where) {
+  // Read without locks and without the WAL file: what the last checkpoint put in the
+  // main file. A store whose last process ended cleanly has everything there.
+  sqlite3* file = nullptr;
+  std::vector<Entry> entries;
+  std::string why;
+  if (sqlite3_open_v2(ImmutableUri(path).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    why = "cannot read " + where + ": " + Reason(file);
+  } else {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(file, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc != SQLITE_ROW || ColumnText(check, 0) != "ok") {
+      const int code = LastCode(file);
+      why = rc == SQLITE_ROW || code == SQLITE_CORRUPT || code == SQLITE_NOTADB
+                ? where + " is damaged or not a database; left untouched"
+                : "cannot read " + where + ": " + Reason(file);
+    }
+    sqlite3_finalize(check);
+    sqlite3_stmt* all = nullptr;
+    if (why.empty()) {
+      rc = sqlite3_prepare_v2(file, "SELECT key, type, value FROM prefs", -1, &all, nullptr);
+      // A file that never got its table holds no settings yet.
+      if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+          if (auto e = RowEntry(all)) entries.push_back(std::move(*e));
+        }
+        if (rc != SQLITE_DONE) why = "cannot read " + where + ": " + Reason(file);
+      } else if (std::string(sqlite3_errmsg(file)).find("no such table") == std::string::npos) {
+        why = where + " has a table 'prefs' of another layout; left untouched";
+      }
+    }
+    sqlite3_finalize(all);
+  }
+  sqlite3_close_v2(file);
+  if (!why.empty()) {
+    error_ = why;
     return false;
   }
-  return Setup(where + " (read-only)");
+  if (!OpenInMemory()) return false;
+  for (const Entry& e : entries) {
+    const bool ok = e.type == Type::Int     ? SetInt(e.key, e.intValue)
+                    : e.type == Type::Float ? SetFloat(e.key, e.floatValue)
+                                            : SetString(e.key, e.stringValue);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool PrefStore::Reattach(const std::string& what) {
+  if (retryPath_.empty()) return true;
+  PrefStore file;
+  if (!file.OpenFile(retryPath_, kRetryBusyTimeoutMs)) {
+    const std::string where = "preference store '" + retryPath_ + "'";
+    error_ = file.failure_ == Failure::NoSpace  ? what + ": no space left on the disk for " + where
+             : file.failure_ == Failure::Locked ? what + ": " + where + " is locked by another process"
+                                                : what + ": " + file.error();
+    return false;
+  }
+  // The file is usable again: it takes the copy's place, and the copy goes with `file`.
+  Swap(file);
+  retryPath_.clear();
+  problem_.clear();
+  return true;
+}
+
+void PrefStore::Swap(PrefStore& other) {
+  std::swap(db_, other.db_);
+  std::swap(get_, other.get_);
+  std::swap(has_, other.has_);
+  std::swap(put_, other.put_);
+  std::swap(delete_, other.delete_);
+  std::swap(all_, other.all_);
+  std::swap(failure_, other.failure_);
 }
 
 bool PrefStore::OpenInMemory() {
@@ -139,13 +262,13 @@ bool PrefStore::OpenInMemory() {
     Close();
     return false;
   }
-  return Setup("in-memory preference store");
+  return Setup("in-memory preference store", kBusyTimeoutMs);
 }
 
-bool PrefStore::Setup(const std::string& where) {
-  readOnlyPlace_ = false;
+bool PrefStore::Setup(const std::string& where, int busyTimeoutMs) {
+  failure_ = Failure::None;
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, busyTimeoutMs);
 
   // Everything up to the table check only reads, so a foreign or damaged file is
   // reported before a single byte of it could change.
@@ -160,9 +283,15 @@ bool PrefStore::Setup(const std::string& where) {
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     const std::string verdict = rc == SQLITE_ROW ? ColumnText(check, 0) : std::string();
     if (rc != SQLITE_ROW) {
-      const int code = rc & 0xff;  // primary code of an extended one
-      readOnlyPlace_ = code == SQLITE_READONLY || code == SQLITE_CANTOPEN;
-      Fail(readOnlyPlace_ ? "cannot read " + where : where + " is damaged or not a database; left untouched");
+      // Only what SQLite itself finds malformed is called damaged: a store that cannot be
+      // read for want of space or because another process holds it is sound.
+      const int code = LastCode(db_);
+      failure_ = NoSpace(db_)                                         ? Failure::NoSpace
+                 : Locked(db_)                                        ? Failure::Locked
+                 : code == SQLITE_READONLY || code == SQLITE_CANTOPEN ? Failure::ReadOnlyPlace
+                 : code == SQLITE_CORRUPT || code == SQLITE_NOTADB    ? Failure::Damaged
+                                                                      : Failure::Other;
+      Fail(failure_ == Failure::Damaged ? where + " is damaged or not a database; left untouched" : "cannot read " + where);
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW) {
@@ -170,12 +299,15 @@ bool PrefStore::Setup(const std::string& where) {
       return false;
     }
     if (verdict != "ok") {
+      failure_ = Failure::Damaged;
       error_ = where + " is damaged (" + verdict + "); left untouched";
       Close();
       return false;
     }
   }
   if (sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // A new store on a full disk, or one whose first writer holds it: sound, not usable yet.
+    failure_ = NoSpace(db_) ? Failure::NoSpace : Locked(db_) ? Failure::Locked : Failure::Other;
     return fail("cannot create the table of " + where);
   }
   // An older or foreign table of the same name fails here, before anything is written.
@@ -191,6 +323,7 @@ bool PrefStore::Setup(const std::string& where) {
   };
   for (const auto& s : statements) {
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+      failure_ = Failure::Damaged;
       return fail(where + " has a table 'prefs' of another layout; left untouched");
     }
   }
@@ -204,6 +337,8 @@ bool PrefStore::Setup(const std::string& where) {
 }
 
 void PrefStore::Close() {
+  retryPath_.clear();
+  problem_.clear();
   for (sqlite3_stmt** s : {&get_, &has_, &put_, &delete_, &all_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
@@ -257,6 +392,7 @@ std::optional<std::string> PrefStore::GetString(const std::string& key) const {
 
 bool PrefStore::Write(const std::string& key, Type type, int64_t number, const std::string* text) {
   if (db_ == nullptr) return Fail("preference store is not open; cannot store '" + key + "'");
+  if (!Reattach("cannot store '" + key + "'")) return false;
   ResetOnExit reset(put_);
   BindText(put_, 1, key);
   sqlite3_bind_int(put_, 2, TypeCode(type));
@@ -283,6 +419,7 @@ bool PrefStore::SetString(const std::string& key, const std::string& v) {
 
 bool PrefStore::DeleteKey(const std::string& key) {
   if (db_ == nullptr) return Fail("preference store is not open; cannot delete '" + key + "'");
+  if (!Reattach("cannot delete '" + key + "'")) return false;
   ResetOnExit reset(delete_);
   BindText(delete_, 1, key);
   if (sqlite3_step(delete_) != SQLITE_DONE) return Fail("cannot delete '" + key + "'");

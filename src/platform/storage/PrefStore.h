@@ -34,7 +34,13 @@ class PrefStore {
   // Creates the file and its table when missing. False, with error(), when the file
   // cannot be opened or is damaged or not a preference store; the file is left as it was.
   // A store that may only be read opens for reading; its writes then fail.
+  // A store that cannot be used now (no space left for the files it needs, locked by
+  // another process) is read once into memory: Open succeeds, problem() says what is
+  // wrong, and each change tries the file again. The first that gets through puts the
+  // store back on the file; until then each fails and error() says why.
   bool Open(const std::string& path);
+  // Why the store opened by Open is a copy in memory; empty when it is the file itself.
+  const std::string& problem() const { return problem_; }
   // A store that lives for the process only: the fallback when the file cannot be used.
   bool OpenInMemory();
   bool isOpen() const { return db_ != nullptr; }
@@ -61,7 +67,17 @@ class PrefStore {
   std::vector<Entry> All() const;
 
  private:
-  bool Setup(const std::string& where);
+  // Why a file could not be opened, as far as what to do next goes.
+  enum class Failure { None, ReadOnlyPlace, NoSpace, Locked, Damaged, Other };
+
+  // The file itself, read-write, with no fallback.
+  bool OpenFile(const std::string& path, int busyTimeoutMs);
+  bool Setup(const std::string& where, int busyTimeoutMs);
+  // Reads every entry of the file, ignoring locks, into an in-memory store.
+  bool CopyIntoMemory(const std::string& path, const std::string& where);
+  // Before a change to a copy in memory: back onto the file if it can be used now.
+  bool Reattach(const std::string& what);
+  void Swap(PrefStore& other);
   bool Fail(const std::string& what) const;
   bool Write(const std::string& key, Type type, int64_t number, const std::string* text);
   std::optional<Entry> Read(const std::string& key) const;
@@ -74,7 +90,9 @@ class PrefStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* all_ = nullptr;
   mutable std::string error_;
-  bool readOnlyPlace_ = false;  // the last Setup could not read because it may not write
+  Failure failure_ = Failure::None;  // of the last Setup
+  std::string retryPath_;  // the file behind a copy in memory
+  std::string problem_;
 };
 
 }  // namespace engine

@@ -9,9 +9,11 @@
 namespace engine {
 using Kind = WidgetLook::Kind;
 
-WidgetLook Image::Describe() const { return {.kind = Kind::Picture, .picture = sprite.name, .color = color}; }
+WidgetLook Image::Describe() const {
+  return {.kind = Kind::Picture, .picture = sprite.name, .texture = sprite.texture.get(), .color = color};
+}
 WidgetLook SpriteRenderer::Describe() const {
-  return {.kind = Kind::WorldPicture, .picture = sprite.name, .color = color};
+  return {.kind = Kind::WorldPicture, .picture = sprite.name, .texture = sprite.texture.get(), .color = color};
 }
 WidgetLook Text::Describe() const {
   return {.kind = Kind::Label, .text = text, .fontSize = fontSize, .align = align, .color = color};
@@ -90,6 +92,6 @@ float Animator::CurrentAlpha() const {
 
 void LayoutRebuilder::MarkLayoutForRebuild(GameObject* rect) { (void)rect; }
 
-EventSystem& EventSystem::current() { return Engine::Get().events(); }
+EventSystem& EventSystem::current() { return Engine::Get().Service<EventSystem>(); }
 
 }  // namespace engine

@@ -33,6 +33,7 @@ struct WidgetLook {
   };
   Kind kind = Kind::Picture;
   std::string_view picture{};  // Picture, WorldPicture, Scrollbar: a picture's name, empty for none
+  const Texture* texture = nullptr;  // Picture, WorldPicture: pixels of a downloaded picture, drawn whole
   std::string_view text{};     // Label, WorldLabel
   float fontSize = 0;          // Label, WorldLabel: design pixels
   TextAlign align = TextAlign::Center;

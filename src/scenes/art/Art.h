@@ -28,6 +28,8 @@ inline const RGBA kBrass = desktop::Hex(0xC9A15A);
 inline const RGBA kBrassLit = desktop::Hex(0xF2C35E);
 inline const RGBA kPlateTop = desktop::Hex(0x5E3D25);
 inline const RGBA kPlateBottom = desktop::Hex(0x33200F);
+// Dark brown ink for texts and icons on parchment and ivory.
+inline const RGBA kInk = desktop::Hex(0x3B2414);
 
 float Smoothstep(float a, float b, float x);
 // The wood's colour at a point in design units: long grain, slow rings, fine fibres.
@@ -54,8 +56,22 @@ void PaintRecordButton(Raster& r, Fonts& f, float u, bool on);
 enum class NoteMode { Western, Indian, None };
 void PaintNoteMode(Raster& r, Fonts& f, float u, NoteMode mode);
 void PaintAdvert(Raster& r, Fonts& f, float u);
+// The icon a name calls for ("mailIcon": an envelope), centred, in `color`; nothing for
+// a name no icon fits.
+void PaintIcon(Raster& r, Fonts& f, const std::string& name, RGBA color);
 // The face of a button without a picture: an icon chosen from its names, else its name.
 void PaintButtonFace(Raster& r, Fonts& f, float u, const desktop::ButtonFace& face);
+
+// The shell's pictures (Shell.cpp): the start-up name plate, the dialogs' shade and
+// their answer buttons (plain and the one the dialog leads to).
+void PaintStartupPlate(Raster& r, float u);
+void PaintDialogShade(Raster& r);
+void PaintDialogButton(Raster& r, float u, bool strong);
+// The test ad network's adverts (Adverts.cpp): the banner, a full-screen advert of a
+// kind ("Interstitial", "App open") and the close button over it.
+void PaintTestBanner(Raster& r, Fonts& f, float u);
+void PaintTestFullScreenAd(Raster& r, Fonts& f, float u, const std::string& kind);
+void PaintTestAdClose(Raster& r, Fonts& f, float u);
 
 // The app's icon on a square raster (AppIcon.cpp): the desktop's menu, the window.
 void PaintAppIcon(Raster& r);

@@ -183,6 +183,11 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
 }
 }  // namespace
 
+void PaintIcon(Raster& r, Fonts& f, const std::string& name, RGBA color) {
+  const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+  DrawIcon(r, f, IconFor(name), w / 2, h / 2, std::min(w, h) * 0.8f, color);
+}
+
 // The octave coupler: a key tied to its octave by an arc, and a lamp that is lit while
 // the coupler is on.
 void PaintCoupler(Raster& r, Fonts& f, float u, bool on) {

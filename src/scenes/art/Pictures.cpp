@@ -3,6 +3,8 @@
 #include "scenes/Scenes.h"
 #include "scenes/art/Art.h"
 
+#include "platform/desktop/AdOverlay.h"
+
 namespace scenes {
 
 void RegisterPictures() {
@@ -23,6 +25,20 @@ void RegisterPictures() {
   RegisterPicture("indianNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Indian); });
   RegisterPicture("noMusicNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::None); });
   RegisterPicture("advert", [](Raster& r, Fonts& f, float u) { PaintAdvert(r, f, u); });
+  RegisterPicture("startupPlate", [](Raster& r, Fonts&, float u) { PaintStartupPlate(r, u); });
+  RegisterPicture("dialogShade", [](Raster& r, Fonts&, float) { PaintDialogShade(r); });
+  RegisterPicture("dialogButton", [](Raster& r, Fonts&, float u) { PaintDialogButton(r, u, false); });
+  RegisterPicture("dialogButtonStrong", [](Raster& r, Fonts&, float u) { PaintDialogButton(r, u, true); });
+  // The settings bar's row icons, in the ink of the rows' text.
+  for (const char* icon : {"mailIcon", "rateIcon", "otherAppIcon", "privacyIcon", "eulaIcon", "advertIcon",
+                           "shareIcon", "channelIcon", "exitIcon"})
+    RegisterPicture(icon, [name = std::string(icon)](Raster& r, Fonts& f, float) { PaintIcon(r, f, name, kInk); });
+  RegisterPicture(desktop::kBannerAdPicture, [](Raster& r, Fonts& f, float u) { PaintTestBanner(r, f, u); });
+  RegisterPicture(desktop::kInterstitialAdPicture,
+                  [](Raster& r, Fonts& f, float u) { PaintTestFullScreenAd(r, f, u, "Interstitial"); });
+  RegisterPicture(desktop::kAppOpenAdPicture,
+                  [](Raster& r, Fonts& f, float u) { PaintTestFullScreenAd(r, f, u, "App open"); });
+  RegisterPicture(desktop::kAdClosePicture, [](Raster& r, Fonts& f, float u) { PaintTestAdClose(r, f, u); });
   RegisterPicture("appIcon", [](Raster& r, Fonts&, float) { PaintAppIcon(r); });
 
   // Panels, dialogs, bars and list rows by the end of their name, so a new panel looks

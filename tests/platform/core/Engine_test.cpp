@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -20,10 +21,13 @@ class Probe : public engine::Component {
  public:
   std::string id;
   bool throwInUpdate = false;
+  // Removed at once from inside this probe's Update.
+  std::vector<engine::GameObject*> destroyInUpdate;
   void Awake() override { gTrace->push_back(id + ".Awake"); }
   void Start() override { gTrace->push_back(id + ".Start"); }
   void Update() override {
     gTrace->push_back(id + ".Update");
+    for (auto* o : std::exchange(destroyInUpdate, {})) gameObject()->scene()->DestroyImmediate(o);
     if (throwInUpdate) throw std::runtime_error("boom");
   }
   void OnDestroy() override { gTrace->push_back(id + ".OnDestroy"); }
@@ -66,8 +70,8 @@ TEST_F(EngineTest, StepsRunInOrderAndOnlyForActiveObjects) {
   Frame(2);
   EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update", "a.Update"}));
   trace.clear();
-  Engine::Get().activeScene()->Find("a");  // lookup skips inactive objects:
-  EXPECT_EQ(Engine::Get().activeScene()->Find("b"), nullptr);
+  EXPECT_NE(Engine::Get().activeScene()->Find("a"), nullptr);
+  EXPECT_EQ(Engine::Get().activeScene()->Find("b"), nullptr);  // lookup skips inactive objects
   Engine::Get().activeScene()->roots()[1]->SetActive(true);
   EXPECT_EQ(trace, (std::vector<std::string>{"b.Awake"}));
   Frame();
@@ -114,6 +118,48 @@ TEST_F(EngineTest, DestroyAtEndOfFrameAndImmediately) {
   scene->DestroyImmediate(scene->Find("b"));
   EXPECT_EQ(trace, (std::vector<std::string>{"b.OnDestroy"}));
   EXPECT_TRUE(scene->roots().empty());
+}
+
+// Removal in the middle of a pass and removals that overlap: each component hears
+// OnDestroy once and is never stepped again; nothing freed is touched (ASan would tell).
+TEST_F(EngineTest, RemovalsDuringAPassAndOverlappingRemovals) {
+  Engine::Get().RegisterScene("s", [this](engine::Scene& s) {
+    AddProbe(s, "a");
+    auto* parent = AddProbe(s, "p")->gameObject();
+    AddProbe(s, "c", parent);
+    AddProbe(s, "d");
+  });
+  Engine::Get().LoadScene("s");
+  Frame();
+  engine::Scene* scene = Engine::Get().activeScene();
+  engine::GameObject* parent = scene->Find("p");
+  engine::GameObject* child = scene->Find("c");
+  trace.clear();
+  // a removes the parent (and its child) before their turn in this very pass, while a
+  // removal of the child is already asked for the end of the frame.
+  scene->Destroy(child);
+  scene->roots()[0]->GetComponent<Probe>()->destroyInUpdate = {parent};
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "c.OnDestroy", "p.OnDestroy", "d.Update"}));
+
+  trace.clear();
+  // Between frames: the child's removal asked first, its parent removed at once after.
+  engine::GameObject* d = scene->Find("d");
+  engine::GameObject* e = AddProbe(*scene, "e", d)->gameObject();
+  scene->Destroy(e);
+  scene->Destroy(d);  // and the parent, later in the same list
+  trace.clear();  // (Awake ran before the probe had its id)
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"e.Start", "a.Update", "d.Update", "e.Update",
+                                             "e.OnDestroy", "d.OnDestroy"}));
+  trace.clear();
+  engine::GameObject* f = AddProbe(*scene, "f")->gameObject();
+  engine::GameObject* g = AddProbe(*scene, "g", f)->gameObject();
+  trace.clear();
+  scene->Destroy(g);
+  scene->DestroyImmediate(f);
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"g.OnDestroy", "f.OnDestroy", "a.Update"}));
 }
 
 struct Waiter : engine::Component {
@@ -163,6 +209,38 @@ TEST_F(EngineTest, RoutinesWaitAsAsked) {
   EXPECT_EQ(log[0], "ENGINE_ERROR: <Waiter routine> routine failed");
 }
 
+// A routine that removes an object ends that object's routines at once, its own
+// included, even when they were due in the same pass.
+struct Remover : engine::Component {
+  SONARIS_COMPONENT(Remover)
+ public:
+  engine::GameObject* target = nullptr;
+  std::vector<std::string>* steps = nullptr;
+  engine::Routine RemoveNextFrame() {
+    co_await engine::NextFrame{};
+    steps->push_back("remove " + target->name);
+    gameObject()->scene()->DestroyImmediate(target);
+    steps->push_back("after remove");
+  }
+  engine::Routine RemoveAtOnce() {
+    steps->push_back("remove " + target->name);
+    gameObject()->scene()->DestroyImmediate(target);
+    co_return;
+  }
+  // Starts a routine on `other` whose first step removes this object, mid-step of ours.
+  engine::Routine StartOn(Remover* other) {
+    co_await engine::NextFrame{};
+    other->StartRoutine(other->RemoveAtOnce());
+    steps->push_back("after start");
+  }
+  engine::Routine Tick() {
+    for (;;) {
+      co_await engine::NextFrame{};
+      steps->push_back(gameObject()->name + " tick");
+    }
+  }
+};
+
 TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   Waiter* w = nullptr;
   Engine::Get().RegisterScene("s", [&](engine::Scene& s) { w = s.CreateObject("w")->AddComponent<Waiter>(); });
@@ -172,6 +250,45 @@ TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   EXPECT_EQ(w->routineCount(), 1u);
   Engine::Get().activeScene()->DestroyImmediate(Engine::Get().activeScene()->Find("w"));
   Frame(2);  // nothing left to resume, nothing dangling (ASan would tell)
+
+  std::vector<std::string> steps;
+  engine::Scene* scene = Engine::Get().activeScene();
+  auto* self = scene->CreateObject("self")->AddComponent<Remover>();
+  auto* other = scene->CreateObject("other")->AddComponent<Remover>();
+  auto* keeper = scene->CreateObject("keeper")->AddComponent<Remover>();
+  for (Remover* r : {self, other, keeper}) r->steps = &steps;
+  self->target = other->gameObject();
+  other->target = self->gameObject();
+  self->StartRoutine(self->RemoveNextFrame());  // started first: runs first
+  other->StartRoutine(other->Tick());
+  other->StartRoutine(other->RemoveNextFrame());
+  keeper->StartRoutine(keeper->Tick());
+  Frame();
+  EXPECT_EQ(steps, (std::vector<std::string>{"remove other", "after remove", "keeper tick"}));
+  EXPECT_EQ(self->routineCount(), 0u);
+  EXPECT_EQ(keeper->routineCount(), 1u);
+
+  // A routine removing its own object finishes the step it is in, then is gone.
+  steps.clear();
+  auto* suicidal = scene->CreateObject("suicidal")->AddComponent<Remover>();
+  suicidal->steps = &steps;
+  suicidal->target = suicidal->gameObject();
+  suicidal->StartRoutine(suicidal->Tick());
+  suicidal->StartRoutine(suicidal->RemoveNextFrame());
+  Frame(2);
+  EXPECT_EQ(steps, (std::vector<std::string>{"keeper tick", "suicidal tick", "remove suicidal", "after remove",
+                                             "keeper tick"}));
+
+  // The same when the removal comes from a routine started inside our step.
+  steps.clear();
+  auto* host = scene->CreateObject("host")->AddComponent<Remover>();
+  auto* helper = scene->CreateObject("helper")->AddComponent<Remover>();
+  host->steps = helper->steps = &steps;
+  helper->target = host->gameObject();
+  host->StartRoutine(host->StartOn(helper));
+  Frame(2);
+  EXPECT_EQ(steps, (std::vector<std::string>{"keeper tick", "remove host", "after start", "keeper tick"}));
+  EXPECT_EQ(helper->routineCount(), 0u);
 }
 
 TEST_F(EngineTest, InstantiateCopiesTheTreeWithItsComponents) {
@@ -223,8 +340,8 @@ struct TouchProbe : engine::Component {
   }
 };
 
-// Between frames only what answers touches runs, and only when a finger changed; the
-// frame count, Start, posted actions and scene loads wait for the next frame; a wait in
+// Between frames only what answers touches runs, and only once started; the frame
+// count, Start, posted actions and scene loads wait for the next frame; a wait in
 // seconds begun in the pass counts from the touch, not from the frame before it.
 TEST_F(EngineTest, AnInputPassRunsOnlyTheTouchAnswerersAndKeepsTheFrame) {
   TouchProbe* keys = nullptr;
@@ -234,13 +351,15 @@ TEST_F(EngineTest, AnInputPassRunsOnlyTheTouchAnswerersAndKeepsTheFrame) {
   });
   Engine::Get().RegisterScene("next", [](engine::Scene&) {});
   Engine::Get().LoadScene("s");
-  engine::Input& input = Engine::Get().input();
+  engine::Input& input = engine::Input::current();
 
+  input.FingerDown(9, {5, 5});
   Engine::Get().RunInputPass(0.001);  // nothing has started yet: Start binds what Update needs
-  Frame();                            // frame 1, at 1/60 s
-  trace.clear();
-  Engine::Get().RunInputPass(0.005);  // no finger changed: nothing runs
   EXPECT_TRUE(keys->seen.empty());
+  input.FingerUp(9);
+  Frame();  // frame 1, at 1/60 s
+  trace.clear();
+  keys->seen.clear();
 
   input.FingerDown(1, {10, 10});
   Engine::Get().Post([] { gTrace->push_back("posted"); });
@@ -266,7 +385,7 @@ TEST_F(EngineTest, AWaitInSecondsBegunInAnInputPassCountsFromTheTouch) {
   Engine::Get().RegisterScene("s", [&](engine::Scene& s) { keys = s.CreateObject("keys")->AddComponent<TouchProbe>(); });
   Engine::Get().LoadScene("s");
   Frame();  // 1/60 s
-  Engine::Get().input().FingerDown(1, {10, 10});
+  engine::Input::current().FingerDown(1, {10, 10});
   Engine::Get().RunInputPass(0.010);  // the wait ends at 1/60 + 0.010 + 0.1 = 0.127 s
   Frame(5);                           // frames 2..6, up to 0.100 s
   EXPECT_EQ(keys->stoppedAt, -1);

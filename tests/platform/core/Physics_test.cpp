@@ -2,6 +2,8 @@
 // colliders follow their object's scale (the zoom stretches the content).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
 
@@ -46,6 +48,47 @@ TEST(PhysicsTest, TheColliderOnTopAnswersAndScaleIsFollowed) {
       EXPECT_EQ(hit.collider->gameObject()->name, c.hit);
     }
   }
+  engine::Engine::Reset();
+}
+
+// The point test asks the colliders it keeps, so it must follow the scene as it changes:
+// moves in the tree (equal order: the one later in scene order answers), colliders that
+// join later, are disabled, deactivated or destroyed.
+TEST(PhysicsTest, TheAnswerFollowsTheSceneAsItChanges) {
+  engine::Engine::Reset();
+  engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
+    for (const char* name : {"first", "second"}) {
+      auto* o = s.CreateObject(name);
+      o->size = {100, 100};
+      o->AddComponent<engine::BoxCollider2D>();
+    }
+    s.CreateObject("holder");
+  });
+  engine::Engine::Get().LoadScene("s");
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  auto hit = [] {
+    engine::BoxCollider2D* c = engine::Physics2D::OverlapPoint({50, 50});
+    return c ? c->gameObject()->name : std::string("none");
+  };
+  engine::GameObject* first = scene->Find("first");
+  engine::GameObject* second = scene->Find("second");
+  EXPECT_EQ(hit(), "second");
+  first->SetParent(scene->Find("holder"));  // now after "second" in scene order
+  EXPECT_EQ(hit(), "first");
+  auto* late = scene->CreateObject("late");
+  late->size = {100, 100};
+  late->AddComponent<engine::BoxCollider2D>();
+  EXPECT_EQ(hit(), "late");  // a root, after holder and its child
+  first->SetParent(nullptr);  // a root again, the last one
+  EXPECT_EQ(hit(), "first");
+  first->GetComponent<engine::BoxCollider2D>()->enabled = false;
+  EXPECT_EQ(hit(), "late");
+  late->SetActive(false);
+  EXPECT_EQ(hit(), "second");
+  scene->DestroyImmediate(second);
+  EXPECT_EQ(hit(), "none");
+  late->SetActive(true);
+  EXPECT_EQ(hit(), "late");
   engine::Engine::Reset();
 }
 

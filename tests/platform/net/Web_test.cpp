@@ -1,13 +1,8 @@
 // The web layer against a server on 127.0.0.1: what a routine sees when it waits for a
 // request, in which frame it resumes, the limits, and picture decoding.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -16,12 +11,14 @@
 #include "platform/net/Web.h"
 #include "platform/net/WebRequest.h"
 #include "support/HttpServer.h"
+#include "support/TestPng.h"
 
 namespace {
 
 using engine::WebRequest;
 using Result = engine::WebRequest::Result;
 using test_support::HttpAnswer;
+using test_support::PngBytes;
 
 // Sends one request from its start step and notes the frame in which the routine resumed.
 class Fetcher : public engine::Component {
@@ -41,19 +38,6 @@ class Fetcher : public engine::Component {
   }
 };
 
-std::string PngBytes(int width, int height) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
-  auto path = std::filesystem::temp_directory_path() / ("web_test_" + std::to_string(getpid()) + ".png");
-  IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::filesystem::remove(path);
-  return bytes.str();
-}
-
 class WebTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::Engine::Reset(); }
@@ -64,7 +48,7 @@ class WebTest : public ::testing::Test {
   Fetcher* Run(std::shared_ptr<WebRequest> request, bool lockstep = true, int maxFrames = 600) {
     engine::Engine::Reset();  // frames count from 1 again
     engine::Engine& eng = engine::Engine::Get();
-    eng.web().lockstep = lockstep;
+    engine::Web::current().lockstep = lockstep;
     eng.RegisterScene("net", [&](engine::Scene& s) { fetcher = s.CreateObject("Fetcher")->AddComponent<Fetcher>(); });
     fetcher = nullptr;
     eng.LoadScene("net");

@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include "support/SmallDisk.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,6 +383,78 @@ TEST_F(PrefStoreTest, ReadOnlyStoreKeepsItsValuesAndRefusesWrites) {
     EXPECT_EQ(s.GetFloat("key_pitch_index"), 1.05f);
     s.Close();
     EXPECT_EQ(ReadBytes(path_), before);
+  }
+}
+
+// A sound store that cannot be used at the moment was once called damaged, and the
+// player's settings were dropped for the session: pitch 1.5 and label mode 2 came back as
+// 1 and 0. Its values are now read and used, each change says why it could not be
+// stored, and the first change after the trouble ends reaches the file.
+TEST_F(PrefStoreTest, AStoreLockedOrOnAFullDiskKeepsItsValuesAndSaysWhy) {
+  const struct {
+    const char* what;
+    bool fullDisk;  // else another process holds the store locked
+    size_t leave;   // bytes left free on the full disk
+    const char* reason;
+  } cases[] = {
+      {"locked by another process", false, 0, "locked by another process"},
+      {"8 KB free", true, 8 * 1024, "no space left on the disk"},
+      {"nothing free", true, 0, "no space left on the disk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::SmallDisk disk(64 * 1024);
+    if (c.fullDisk && !disk.ok()) {
+      std::printf("skipped '%s': mounting a small disk needs root\n", c.what);
+      continue;
+    }
+    const std::string path = c.fullDisk ? (disk.path() / "prefs.db").string() : path_;
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(path + side);
+    {
+      PrefStore s;
+      ASSERT_TRUE(s.Open(path)) << s.error();
+      ASSERT_TRUE(s.SetFloat("key_pitch_index", 1.5f));
+      ASSERT_TRUE(s.SetInt("key_music_note", 2));
+    }
+    sqlite3* other = nullptr;
+    if (c.fullDisk) {
+      disk.Fill(c.leave);
+    } else {
+      // Exclusive locking mode: the other process keeps the lock it took for its write.
+      ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "INSERT INTO prefs VALUES ('theirs', 0, 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const std::string before = ReadBytes(path);
+
+    PrefStore s;
+    ASSERT_TRUE(s.Open(path)) << s.error();
+    EXPECT_NE(s.problem().find(path), std::string::npos) << s.problem();
+    EXPECT_NE(s.problem().find(c.reason), std::string::npos) << s.problem();
+    EXPECT_EQ(s.problem().find("damaged"), std::string::npos) << s.problem();
+    EXPECT_EQ(s.GetFloat("key_pitch_index"), 1.5f);
+    EXPECT_EQ(s.GetInt("key_music_note"), 2);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // every failed change says so
+      EXPECT_FALSE(s.SetInt("key_music_note", 1));
+      EXPECT_NE(s.error().find("key_music_note"), std::string::npos) << s.error();
+      EXPECT_NE(s.error().find(c.reason), std::string::npos) << s.error();
+      EXPECT_EQ(s.GetInt("key_music_note"), 2) << "a change that was not stored shows as stored";
+    }
+    EXPECT_FALSE(s.DeleteKey("key_pitch_index"));
+    EXPECT_EQ(ReadBytes(path), before) << "the file was changed";
+
+    if (c.fullDisk) disk.Free();
+    sqlite3_close(other);
+    EXPECT_TRUE(s.SetInt("key_music_note", 0)) << s.error();
+    EXPECT_TRUE(s.problem().empty()) << s.problem();
+    EXPECT_TRUE(s.SetInt("key_zoom_level", 4)) << s.error();
+    s.Close();
+    ASSERT_TRUE(s.Open(path)) << s.error();
+    EXPECT_TRUE(s.problem().empty()) << s.problem();
+    EXPECT_EQ(s.GetFloat("key_pitch_index"), 1.5f);
+    EXPECT_EQ(s.GetInt("key_music_note"), 0);
+    EXPECT_EQ(s.GetInt("key_zoom_level"), 4);
+    s.Close();
   }
 }
 

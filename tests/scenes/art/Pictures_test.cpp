@@ -73,7 +73,9 @@ TEST_F(PicturesTest, EveryPicturePaintsAtAnySize) {
   const char* names[] = {"woodFrame",   "whiteKey",     "whiteKeyPressed", "blackKey",    "blackKeyPressed",
                          "scrollbarTrack", "scrollbarHandle", "coupleBtnOn", "coupleBtnOff", "recordingOn",
                          "recordingOff", "westernNote",  "indianNote",      "noMusicNote", "advert",
-                         "topBar",      "recordingsPanel", "recordingRow", "unheardOfPicture"};
+                         "topBar",      "recordingsPanel", "recordingRow", "startupPlate", "dialogShade",
+                         "dialogButton", "dialogButtonStrong", "dialogPanel", "exitDialog", "settingsBar",
+                         "settingsRow", "unheardOfPicture"};
   const struct {
     int w, h;
     float unit;
@@ -89,6 +91,17 @@ TEST_F(PicturesTest, EveryPicturePaintsAtAnySize) {
     }
   }
   EXPECT_FALSE(desktop::IsKnownPicture("unheardOfPicture"));
+}
+
+TEST_F(PicturesTest, SettingsIconsDrawTheirSign) {
+  for (const char* name : {"mailIcon", "rateIcon", "otherAppIcon", "privacyIcon", "eulaIcon", "advertIcon", "shareIcon",
+                           "channelIcon", "exitIcon"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(desktop::IsKnownPicture(name));
+    Stats st = Paint(name, 40, 40, 1);
+    EXPECT_GT(st.coverage, 0.08) << "an icon, not an empty square";
+    EXPECT_LT(st.coverage, 0.9) << "an icon, not a filled square";
+  }
 }
 
 TEST_F(PicturesTest, PressedKeysLookClearlyDifferent) {

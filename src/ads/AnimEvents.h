@@ -1,0 +1,16 @@
+// Animation events of the main scene that ask for an interstitial.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "shell/Logger.h"
+
+namespace OV {
+
+class AnimEvents : public engine::Component {
+  SONARIS_COMPONENT(AnimEvents)
+ public:
+  Logger logger{"AnimEvents"};
+  void ShowInterstitialAds();
+};
+
+}  // namespace OV

@@ -1,0 +1,24 @@
+// The banner at the top edge of the screen: requested once when the main scene starts,
+// then left to the advertising SDK for the rest of the process. One for the process,
+// the shared `bannerAds` of OV::Utils.
+#pragma once
+
+#include <memory>
+
+#include "platform/sdk/AdsSdk.h"
+#include "shell/Logger.h"
+
+namespace OV {
+
+class BannerAds {
+ public:
+  std::shared_ptr<sdk::BannerView> bannerView;
+  sdk::AdRequest bannerAdRequest;
+  Logger logger{"BannerAds"};
+
+  void RequestBanner();
+  void HandleOnAdLoaded(const void* sender, const sdk::AdEventArgs& args);
+  void HandleOnAdFailedToLoad(const void* sender, const sdk::AdEventArgs& args);
+};
+
+}  // namespace OV

@@ -1,0 +1,43 @@
+#include "app/DesktopShell.h"
+
+#include <SDL.h>
+
+#include "platform/core/Engine.h"
+#include "platform/desktop/Addresses.h"
+#include "platform/desktop/ConsentDialog.h"
+#include "platform/desktop/ShareDialog.h"
+#include "platform/device/Device.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/ConsentSdk.h"
+#include "platform/sdk/PushInbox.h"
+
+namespace app {
+
+DesktopShell::DesktopShell(const std::string& dataDir) {
+  engine::Device& device = engine::Device::current();
+  device.openUrlHandler = [](const std::string& url) { desktop::OpenAddress(url); };
+  device.shareHandler = [dataDir](const engine::SharePayload& share) { desktop::ShowShareDialog(share, dataDir); };
+  device.quitHandler = [] {
+    // Quitting the way the window's close button does: the loop ends, the take is saved.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  };
+  sdk::ConsentInformation::Get().SetPresenter(
+      [](std::function<void(bool)> answered) { desktop::ShowConsentDialog(std::move(answered)); });
+  sdk::Analytics::Get().SetLogFile(dataDir + "/analytics.jsonl");
+  inbox_ = std::make_unique<sdk::PushInbox>(dataDir + "/push-inbox");
+}
+
+DesktopShell::~DesktopShell() {
+  engine::Device& device = engine::Device::current();
+  device.openUrlHandler = nullptr;
+  device.shareHandler = nullptr;
+  device.quitHandler = nullptr;
+  sdk::ConsentInformation::Get().SetPresenter(nullptr);
+  sdk::Analytics::Get().SetLogFile("");
+}
+
+void DesktopShell::BeforeFrame(double realtimeSeconds) { inbox_->Poll(realtimeSeconds); }
+
+}  // namespace app

@@ -1,0 +1,70 @@
+// The exit confirmation dialog: a brass-trimmed panel that drops in from above the
+// screen to its middle, with the question and the two answers.
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Layout.h"
+#include "scenes/Scenes.h"
+#include "shell/ExitDialogController.h"
+
+namespace scenes {
+using namespace layout;
+
+namespace {
+constexpr float kDialogW = 600;
+constexpr float kDialogH = 300;
+constexpr float kHiddenY = -kDialogH - 40;
+constexpr float kShownY = (kScreenH - kDialogH) / 2;
+constexpr float kAnswerW = 220;
+constexpr float kAnswerH = 72;
+
+engine::GameObject* AddAnswer(engine::Scene& scene, engine::GameObject* dialog, const std::string& name,
+                              const std::string& picture, const std::string& caption, float x) {
+  engine::GameObject* obj = scene.CreateObject(name, dialog);
+  obj->localPosition = {x, kDialogH - kAnswerH - 32, 0};
+  obj->size = {kAnswerW, kAnswerH};
+  obj->AddComponent<engine::Image>()->sprite = {picture};
+  obj->AddComponent<engine::Button>();
+  engine::GameObject* label = scene.CreateObject("Label", obj);
+  label->size = {kAnswerW, kAnswerH};
+  auto* text = label->AddComponent<engine::Text>();
+  text->text = caption;
+  text->fontSize = 28;
+  text->color = {0.2f, 0.12f, 0.06f, 1};
+  return obj;
+}
+}  // namespace
+
+void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* dialog = scene.CreateObject("ExitDialog", canvas);
+  dialog->localPosition = {(kScreenW - kDialogW) / 2, kHiddenY, 0};
+  dialog->size = {kDialogW, kDialogH};
+  dialog->AddComponent<engine::Image>()->sprite = {"exitDialog"};
+  auto* animator = dialog->AddComponent<engine::Animator>();
+  animator->states["ExitDialogShow"] = {{0, kShownY - kHiddenY}, 1, 0.2f};
+  animator->states["ExitDialogHide"] = {{0, 0}, 1, 0.2f};
+  auto* controller = dialog->AddComponent<OV::ExitDialogController>();
+
+  engine::GameObject* question = scene.CreateObject("ExitQuestion", dialog);
+  question->localPosition = {24, 40, 0};
+  question->size = {kDialogW - 48, 96};
+  auto* text = question->AddComponent<engine::Text>();
+  text->text = "Leave Sonaris?";
+  text->fontSize = 40;
+  text->color = {0.23f, 0.14f, 0.08f, 1};
+
+  AddAnswer(scene, dialog, "ExitCancelButton", "dialogButton", "Stay", 48)
+      ->GetComponent<engine::Button>()
+      ->onClick.AddListener([controller] { controller->OnExitCancel(); });
+  AddAnswer(scene, dialog, "ExitConfirmButton", "dialogButtonStrong", "Exit", kDialogW - 48 - kAnswerW)
+      ->GetComponent<engine::Button>()
+      ->onClick.AddListener([controller] { controller->OnExitConfirm(); });
+
+  // The app's exit button (in the settings bar) asks the question.
+  if (engine::GameObject* exit = scene.Find("ExitButton"))
+    if (auto* button = exit->GetComponent<engine::Button>())
+      button->onClick.AddListener([controller] { controller->OnExitApp(); });
+}
+
+}  // namespace scenes

@@ -1,0 +1,112 @@
+// The settings bar, which slides in from the left edge under the top bar's settings
+// button: the version text and a column of buttons that lead away from the keyboard
+// (mail, rating, the maker's other app, privacy policy, licence, an advert, sharing the
+// app, the maker's channel, leaving the app). Also the scene's analytics component.
+#include <functional>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Layout.h"
+#include "scenes/Scenes.h"
+#include "shell/FirebaseController.h"
+#include "shell/HideOnPlatform.h"
+#include "shell/SettingsController.h"
+#include "shell/YoutubeController.h"
+
+namespace scenes {
+using namespace layout;
+
+namespace {
+constexpr float kBarW = 420;
+constexpr float kMargin = 20;
+constexpr float kRowH = 56;
+constexpr float kRowGap = 6;
+constexpr float kFirstRowY = 128;
+constexpr float kIcon = 40;
+
+// A row of the bar: a plate with its icon and its caption.
+engine::GameObject* AddRow(engine::Scene& scene, engine::GameObject* bar, int index, const std::string& name,
+                           const std::string& icon, const std::string& caption, std::function<void()> onClick) {
+  engine::GameObject* row = scene.CreateObject(name, bar);
+  row->localPosition = {kMargin, kFirstRowY + index * (kRowH + kRowGap), 0};
+  row->size = {kBarW - 2 * kMargin, kRowH};
+  row->AddComponent<engine::Image>()->sprite = {"settingsRow"};
+  row->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
+
+  engine::GameObject* iconObject = scene.CreateObject("Icon", row);
+  iconObject->localPosition = {12, (kRowH - kIcon) / 2, 0};
+  iconObject->size = {kIcon, kIcon};
+  iconObject->AddComponent<engine::Image>()->sprite = {icon};
+
+  engine::GameObject* label = scene.CreateObject("Label", row);
+  label->localPosition = {12 + kIcon + 16, 0, 0};
+  label->size = {kBarW - 2 * kMargin - kIcon - 40, kRowH};
+  auto* text = label->AddComponent<engine::Text>();
+  text->text = caption;
+  text->fontSize = 24;
+  text->color = {0.23f, 0.14f, 0.08f, 1};
+  text->align = engine::TextAlign::Left;
+  return row;
+}
+}  // namespace
+
+void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* bar = scene.CreateObject("SettingsBar", canvas);
+  bar->localPosition = {-kBarW, 0, 0};
+  bar->size = {kBarW, kScreenH};
+  bar->AddComponent<engine::Image>()->sprite = {"settingsBar"};
+  auto* animator = bar->AddComponent<engine::Animator>();
+  animator->states["SettingsBarShow"] = {{kBarW, 0}, 1, 0.25f};
+  animator->states["SettingsBarHide"] = {{0, 0}, 1, 0.25f};
+  auto* settings = bar->AddComponent<OV::SettingsController>();
+
+  engine::GameObject* title = scene.CreateObject("SettingsTitle", bar);
+  title->localPosition = {kMargin + 4, 20, 0};
+  title->size = {260, 48};
+  auto* titleText = title->AddComponent<engine::Text>();
+  titleText->text = "Settings";
+  titleText->fontSize = 32;
+  titleText->color = {0.96f, 0.91f, 0.79f, 1};
+  titleText->align = engine::TextAlign::Left;
+
+  engine::GameObject* version = scene.CreateObject("ReleaseText", bar);
+  version->localPosition = {kMargin + 4, 70, 0};
+  version->size = {kBarW - 2 * kMargin, 32};
+  auto* versionText = version->AddComponent<engine::Text>();
+  versionText->fontSize = 18;
+  versionText->color = {0.79f, 0.63f, 0.35f, 1};
+  versionText->align = engine::TextAlign::Left;
+  settings->ReleaseText = versionText;
+
+  engine::GameObject* close = scene.CreateObject("SettingsCloseButton", bar);
+  close->localPosition = {kBarW - kMargin - 64, 16, 0};
+  close->size = {64, 64};
+  close->AddComponent<engine::Image>()->sprite = {"closeButton"};
+  close->AddComponent<engine::Button>()->onClick.AddListener([settings] { settings->CloseSettingsBar(); });
+
+  int row = 0;
+  AddRow(scene, bar, row++, "MailButton", "mailIcon", "Write to us", [settings] { settings->SendEmail(); });
+  AddRow(scene, bar, row++, "RateButton", "rateIcon", "Rate Sonaris", [settings] { settings->RateApp(); });
+  AddRow(scene, bar, row++, "OtherAppButton", "otherAppIcon", "Try Sorvanta",
+         [settings] { settings->DownloadSorvanta(); });
+  AddRow(scene, bar, row++, "PrivacyButton", "privacyIcon", "Privacy policy", [settings] { settings->VisitPublisher(); });
+  AddRow(scene, bar, row++, "EulaButton", "eulaIcon", "Licence agreement", [settings] { settings->OpenEula(); });
+  AddRow(scene, bar, row++, "SettingsAdButton", "advertIcon", "Support us: an advert",
+         [settings] { settings->ShowInterstitialAds(); });
+  AddRow(scene, bar, row++, "ShareAppButton", "shareIcon", "Share Sonaris", [settings] { settings->ShareApp(); });
+  engine::GameObject* channel = AddRow(scene, bar, row++, "ChannelButton", "channelIcon", "Our video channel", {});
+  auto* youtube = channel->AddComponent<OV::YoutubeController>();
+  channel->GetComponent<engine::Button>()->onClick.AddListener([youtube] { youtube->OpenYouTube(); });
+  // The exit dialog (built above everything) binds this one. An iPhone app never quits itself.
+  AddRow(scene, bar, row++, "ExitButton", "exitIcon", "Exit", {})->AddComponent<OV::HideOnIOS>();
+
+  // The top bar's settings button opens the bar.
+  if (engine::GameObject* open = scene.Find("SettingsButton"))
+    if (auto* button = open->GetComponent<engine::Button>())
+      button->onClick.AddListener([settings] { settings->OpenSettingsBar(); });
+
+  scene.CreateObject("FirebaseController")->AddComponent<OV::FirebaseController>();
+}
+
+}  // namespace scenes

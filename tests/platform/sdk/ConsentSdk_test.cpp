@@ -1,0 +1,116 @@
+// The consent stand-in as the desktop runs it: no script, the answer kept in its file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "shell/ShellFixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class ConsentSdkTest : public shell_test::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    dir = fs::temp_directory_path() / ("sonaris-consent-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = (dir / "consent.json").string();
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    ShellFixture::TearDown();
+  }
+
+  // A launch: a fresh SDK on the file, an update in the European area; the status after it.
+  sdk::ConsentStatus Launch(int* shown = nullptr) {
+    sdk::ConsentInformation::Reset();
+    sdk::ConsentInformation& info = sdk::ConsentInformation::Get();
+    info.SetStateFile(file);
+    info.SetPresenter([this, shown](std::function<void(bool)> answered) {
+      if (shown) ++*shown;
+      pendingAnswer = std::move(answered);
+    });
+    sdk::ConsentRequestParameters request;
+    request.consentDebugSettings.debugGeography = sdk::DebugGeography::EEA;
+    bool done = false;
+    info.Update(request, [&](std::optional<sdk::FormError> e) {
+      EXPECT_FALSE(e.has_value());
+      done = true;
+    });
+    EXPECT_FALSE(done);  // never inside the call
+    Frames(1);
+    EXPECT_TRUE(done);
+    return info.GetConsentStatus();
+  }
+
+  fs::path dir;
+  std::string file;
+  std::function<void(bool)> pendingAnswer;
+};
+
+TEST_F(ConsentSdkTest, FirstLaunchAsksAndTheAnswerIsKeptAcrossLaunches) {
+  ASSERT_EQ(Launch(), sdk::ConsentStatus::Required);
+  int shown = 0;
+  std::shared_ptr<sdk::ConsentForm> form;
+  sdk::ConsentForm::Load([&](std::shared_ptr<sdk::ConsentForm> f, std::optional<sdk::FormError> e) {
+    EXPECT_FALSE(e.has_value());
+    form = f;
+  });
+  Frames(1);
+  ASSERT_TRUE(form);
+  bool dismissed = false;
+  sdk::ConsentInformation::Get().SetPresenter([&](std::function<void(bool)> answered) {
+    ++shown;
+    pendingAnswer = std::move(answered);
+  });
+  form->Show([&](std::optional<sdk::FormError> e) {
+    EXPECT_FALSE(e.has_value());
+    dismissed = true;
+  });
+  Frames(3);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(dismissed);  // the dialog waits for the user, however many frames pass
+  pendingAnswer(false);     // "do not consent" is an answer too
+  Frames(1);
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(sdk::ConsentInformation::Get().GetConsentStatus(), sdk::ConsentStatus::Obtained);
+
+  int shownAgain = 0;
+  EXPECT_EQ(Launch(&shownAgain), sdk::ConsentStatus::Obtained);
+  EXPECT_FALSE(sdk::ConsentInformation::Get().consented());
+  EXPECT_EQ(shownAgain, 0);
+}
+
+TEST_F(ConsentSdkTest, APlantedLinkBesideTheFileIsNeverWrittenThrough) {
+  std::ofstream(dir / "other.txt") << "keep";
+  fs::create_symlink(dir / "other.txt", file + ".part");
+  ASSERT_EQ(Launch(), sdk::ConsentStatus::Required);
+  sdk::ConsentForm form;
+  form.Show(nullptr);
+  Frames(1);
+  ASSERT_TRUE(pendingAnswer);
+  pendingAnswer(true);
+  std::ifstream in(dir / "other.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep");
+  EXPECT_EQ(Launch(), sdk::ConsentStatus::Obtained);  // and the answer was kept
+}
+
+TEST_F(ConsentSdkTest, AnUnreadableFileAsksAgainAndSaysSo) {
+  std::ofstream(file) << "{not json";
+  EXPECT_EQ(Launch(), sdk::ConsentStatus::Required);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("ENGINE_ERROR: <ConsentSdk> cannot read"), std::string::npos) << log.back();
+}
+
+TEST_F(ConsentSdkTest, OutsideTheEuropeanAreaNoConsentIsRequired) {
+  sdk::ConsentInformation::Get().SetStateFile(file);
+  sdk::ConsentInformation::Get().Update({}, nullptr);
+  Frames(1);
+  EXPECT_EQ(sdk::ConsentInformation::Get().GetConsentStatus(), sdk::ConsentStatus::NotRequired);
+}
+
+}  // namespace
