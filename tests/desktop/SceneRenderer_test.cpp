@@ -145,7 +145,8 @@ TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
 }
 
 // The window paints again only what would look different: a picture swapped, a button
-// greyed out, the held button, another output size; never an unchanged frame.
+// greyed out, the held button, an advert above the scene, another output size; never
+// an unchanged frame.
 TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
   shot = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
   renderer = SDL_CreateSoftwareRenderer(shot);
@@ -154,6 +155,8 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   desktop::Highlight none, held;
   held.pressed = Obj("IconButton");
+  sdk::AdNetwork::Reset();
+  auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
   struct Case {
     const char* change;
     std::function<void()> make;
@@ -164,6 +167,10 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
       {"a key's picture", [&] { Obj("K1")->GetComponent<engine::Image>()->sprite = {"whiteKeyPressed"}; }, none},
       {"a button greyed out", [&] { Get<engine::Button>("IconButton")->interactable = false; }, none},
       {"the held button", [] {}, held},
+      {"a banner above the scene", [&] {
+         banner->LoadAd(sdk::AdRequest{});
+         Frame(30);
+       }, held},
   };
   EXPECT_TRUE(painter.DrawIfChanged(scene, none)) << "the first frame is always painted";
   for (const Case& c : cases) {
@@ -180,6 +187,7 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
   renderer = SDL_CreateSoftwareRenderer(shot);
   desktop::SceneRenderer resized(renderer);
   EXPECT_TRUE(resized.DrawIfChanged(scene, held));
+  sdk::AdNetwork::Reset();
 }
 
 }  // namespace desktop_test
