@@ -43,6 +43,7 @@
 #include "app/DesktopDriver.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiQueue.h"
 #include "scenes/KeyTouchPoint.h"
@@ -269,6 +270,7 @@ int main(int argc, char** argv) {
   SoundWatch& sound = SoundWatch::Get();
   AppSide app;
   long long mainFrames = 0;
+  bool consentDown = false;
   engine::Engine::Get().AddFrameObserver([&] {
     engine::Engine& eng = engine::Engine::Get();
     if (app.quit.load()) {
@@ -277,7 +279,28 @@ int main(int argc, char** argv) {
       SDL_PushEvent(&q);
       return;
     }
-    if (app.ready.load() || !eng.activeScene() || eng.activeScene()->name() != "main") return;
+    if (app.ready.load() || !eng.activeScene()) return;
+    if (eng.activeScene()->name() == "first") {
+      // A first launch asks for consent in a dialog of the window: accept it as a person
+      // would, a finger down on the button and then up.
+      engine::GameObject* accept = eng.activeScene()->Find("ConsentAcceptButton");
+      if (!accept) return;
+      engine::Vec2 size = engine::Input::current().screenSize;
+      engine::Rect r = accept->WorldRect();
+      float scale = engine::Camera::ScaleFor(size);
+      engine::Vec2 offset = engine::Camera::OffsetFor(size);
+      SDL_Event e{};
+      e.type = consentDown ? SDL_FINGERUP : SDL_FINGERDOWN;
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = 99;
+      e.tfinger.x = ((r.x + r.w / 2) * scale + offset.x) / size.x;
+      e.tfinger.y = ((r.y + r.h / 2) * scale + offset.y) / size.y;
+      e.tfinger.pressure = consentDown ? 0.0f : 1.0f;
+      SDL_PushEvent(&e);
+      consentDown = !consentDown;
+      return;
+    }
+    if (eng.activeScene()->name() != "main") return;
     if (++mainFrames < 30) return;
     for (int f = 0; f < kChordSize; ++f) {
       std::optional<engine::Vec2> p = scenes::KeyTouchPoint(kChord[f]);
