@@ -6,7 +6,7 @@ set -euo pipefail
 
 declare -A GROUPS_OF=(
   [build]="cmake g++ make pkg-config"
-  [sdl]="libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libsdl2-image-dev"
+  [sdl]="libsdl2-dev libx11-dev libsdl2-ttf-dev fonts-dejavu-core libsdl2-image-dev"
   [libraries]="libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev"
   [tests]="libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth"
   [midi]="librtmidi-dev libasound2-dev"

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,7 +20,7 @@
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
-#include "app/KeyboardMap.h"
+#include "app/ComputerKeys.h"
 #include "keyboard/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -31,6 +30,7 @@
 #include "platform/desktop/Pictures.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlMicrophone.h"
+#include "platform/desktop/WindowWatch.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
@@ -67,7 +67,6 @@ SDL_Window* OpenWindow() {
   }
   SDL_Window* window = SDL_CreateWindow("Sonaris", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window) SDL_SetWindowMinimumSize(window, 320, 180);
   return window;
 }
 
@@ -88,10 +87,10 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 
 
 // The window, the sound card and the microphone around the running app: Open, then
-// PumpEvents and Step until PumpEvents says the user quit, then Close. The loop sleeps
-// in PumpEvents until an event comes or the next frame is due; fingers, the mouse and
-// keys are played the moment they arrive (the engine's input pass), and Step runs the
-// frame and draws at the display's rate.
+// PumpEvents and Step until PumpEvents says the user quit, then Close. Between frames
+// the loop looks at the events every millisecond; fingers, the mouse, keys and MIDI
+// notes are played the moment they are seen (the engine's input pass), and Step runs
+// the frame and draws at the display's rate.
 class Desktop {
  public:
   Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe)
@@ -112,6 +111,10 @@ class Desktop {
       StopApp();
       return false;
     }
+    // Set once the renderer is there: making one may recreate the window underneath.
+    // Below this size every label of the keys and bars is still readable.
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    watch_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
     OpenSound();
@@ -125,7 +128,6 @@ class Desktop {
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
-    midiListening_ = probe_.midiSource || !midiPorts_->openPorts().empty();
     LaunchApp();
 
     SDL_DisplayMode mode;
@@ -136,29 +138,30 @@ class Desktop {
     return true;
   }
 
-  // Waits for the first event or until the next frame is due, whichever comes first,
-  // and hands on every waiting event and MIDI message. When fingers changed (a touch,
-  // the mouse button, a key, a note), the engine's input pass plays them at once. False
-  // once the user (or the self-check) quit.
+  // Hands on every waiting event and MIDI message; with none waiting and the frame not
+  // yet due, naps a millisecond first. When fingers changed (a touch, the mouse button,
+  // a key, a note), the engine's input pass plays them at once. False once the user (or
+  // the self-check) quit, or the window was closed or destroyed from outside.
   bool PumpEvents() {
     SDL_Event e;
-    bool got = false;
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now < nextFrame_) {
-      // Whole milliseconds, rounded up: a frame a little late is harmless, waking early
-      // would only spin.
-      int ms = static_cast<int>(std::ceil((nextFrame_ - now) * 1000.0 / Ticks()));
-      if (midiListening_) ms = std::min(ms, kMidiWaitMs);
-      got = SDL_WaitEventTimeout(&e, ms) == 1;
-    } else {
+    bool got = SDL_PollEvent(&e) == 1;
+    // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
+    // to the window, which ends the app with an X error once the window was destroyed
+    // from outside. A millisecond is also how often the MIDI queues are looked at.
+    if (!got && SDL_GetPerformanceCounter() < nextFrame_) {
+      SDL_Delay(kNapMs);
       got = SDL_PollEvent(&e) == 1;
     }
     while (got) {
       if (e.type == SDL_QUIT) return false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      watch_->Handle(e);
+      if (watch_->gone()) return false;
       Handle(e);
       got = SDL_PollEvent(&e) == 1;
     }
-    if (midiListening_) midi_->BeforeFrame();
+    if (watch_->gone()) return false;
+    midi_->BeforeFrame();
     PlayInput();
     return true;
   }
@@ -174,12 +177,12 @@ class Desktop {
     // Keep to the display's rate on average; after a stall, start again from now.
     nextFrame_ = (now - nextFrame_ > period) ? now + period : nextFrame_ + period;
     engine::Input::current().screenSize = WindowSize(window_);
+    keys_.BeforeFrame();
     input_->BeforeFrame();
     shell_->BeforeFrame(SDL_GetTicks64() / 1000.0);
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
     midi_->BeforeFrame();
-    midiListening_ = probe_.midiSource || !midiPorts_->openPorts().empty();
     eng_.RunFrame(dt);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
     // A picture that did not change is not painted again: presenting costs the most of
@@ -209,6 +212,7 @@ class Desktop {
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    watch_->Settle();
     if (smoke_) return smoke_->passed() ? 0 : 1;
     return 0;
   }
@@ -309,16 +313,15 @@ class Desktop {
   engine::Device& device_;
   std::optional<SmokeTest> smoke_;
   DesktopProbe probe_;
-  // MIDI has no SDL event to wake the loop, so while a MIDI source is open the loop
-  // looks at the queues at least this often.
-  static constexpr int kMidiWaitMs = 1;
-  bool midiListening_ = false;
+  // The longest the loop sleeps between two looks at the events and the MIDI queues.
+  static constexpr Uint32 kNapMs = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
   std::unique_ptr<desktop::SceneRenderer> painter_;
-  KeyboardMap keys_ = KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, 4);
+  ComputerKeys keys_{4};
   std::optional<desktop::InputMapper> input_;
+  std::optional<desktop::WindowWatch> watch_;
   std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
   std::unique_ptr<engine::MidiKeyboard> midi_;
   std::optional<engine::MidiPorts> midiPorts_;

@@ -25,6 +25,11 @@ struct DesktopProbe {
 
 int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {});
 
+// The smallest window the driver allows: at this size the black keys' labels and the
+// bars' texts are still readable.
+inline constexpr int kMinWindowW = 960;
+inline constexpr int kMinWindowH = 540;
+
 // One line on the console, "sonaris: LINE": what the desktop driver has to say.
 void Say(const std::string& line);
 

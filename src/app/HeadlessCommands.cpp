@@ -227,6 +227,7 @@ void AddRunningCommands(ScenarioCommandTable& t) {
          },
          Scroll});
   t.Add({"drag", S::Running, OneText("NAME"), Drag});
+  t.Add({"back", S::Running, Nothing, [](const ScenarioCommand&) { engine::Input::current().PressBack(); }});
   t.Add({"background", S::Running, Nothing, [](const ScenarioCommand&) { TheDevice().SetBackground(true); }});
   t.Add({"foreground", S::Running, Nothing, [](const ScenarioCommand&) { TheDevice().SetBackground(false); }});
   t.Add({"clock-advance", S::Running,

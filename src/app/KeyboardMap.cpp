@@ -58,6 +58,13 @@ int KeyboardMap::KeyIndex(SDL_Scancode key) const {
   return index < count_ ? index : -1;
 }
 
+std::vector<std::string> KeyboardMap::Letters() const {
+  std::vector<std::string> letters(static_cast<size_t>(count_));
+  for (const Entry& e : Entries())
+    if (int index = KeyIndex(e.key); index >= 0) letters[static_cast<size_t>(index)] = e.label;
+  return letters;
+}
+
 bool KeyboardMap::Shift(int delta) {
   int next = std::clamp(octave_ + delta, lowest_, highestOctave());
   if (next == octave_) return false;

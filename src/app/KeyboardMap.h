@@ -34,6 +34,10 @@ class KeyboardMap {
   // none (not a playing key, or above the top of the keyboard).
   int KeyIndex(SDL_Scancode key) const;
 
+  // For each of the instrument's keys, the letter (on a US keyboard) of the computer key
+  // that plays it now; empty for the keys it does not reach.
+  std::vector<std::string> Letters() const;
+
   int octave() const { return octave_; }
   int lowestOctave() const { return lowest_; }
   // The highest octave the map may start on: one whose whole octave exists.

@@ -28,6 +28,7 @@ json ObjectState(const engine::GameObject& obj) {
   o["active"] = obj.activeInHierarchy();
   json sprite = nullptr, text = nullptr, animation = nullptr, value = nullptr, voice = nullptr;
   bool button = false;
+  json dimmed = nullptr;
   for (auto& c : obj.components()) {
     if (auto* widget = dynamic_cast<const engine::Widget*>(c.get())) {
       using Kind = engine::WidgetLook::Kind;
@@ -49,12 +50,14 @@ json ObjectState(const engine::GameObject& obj) {
           break;
         case Kind::Button:
           button = true;
+          dimmed = look.dimmed;
           break;
       }
     } else if (auto* source = dynamic_cast<engine::AudioSource*>(c.get())) {
       voice = json{{"playing", source->isPlaying()},
                    {"pitch", FloatForJson(source->pitch())},
                    {"volume", FloatForJson(source->volume())},
+                   {"loop", source->loop()},
                    {"clip", source->clip() ? json(source->clip()->name()) : json(nullptr)}};
     }
   }
@@ -65,6 +68,7 @@ json ObjectState(const engine::GameObject& obj) {
                             FloatForJson(obj.localScale.z)});
   o["value"] = value;
   o["button"] = button;
+  o["dimmed"] = dimmed;
   o["voice"] = voice;
   return o;
 }

@@ -45,6 +45,16 @@ void CouplerController::OnCoupler() {
   AppData::IS_COUPLER_ENABLED = !AppData::IS_COUPLER_ENABLED;
   if (auto* image = gameObject()->GetComponent<engine::Image>())
     image->sprite = AppData::IS_COUPLER_ENABLED ? coupleBtnOn : coupleBtnOff;
+  if (AppData::IS_COUPLER_ENABLED) return;
+  // The coupled voices keep sounding, but nothing will stop them now: the release of
+  // their key no longer reaches the coupler.
+  for (const std::string& keyName : startedFor_) {
+    std::string coupledName;
+    engine::GameObject* coupledKey = nullptr;
+    engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
+    if (voice && voice->isPlaying() && voice->loop()) StartRoutine(RunOut(voice));
+  }
+  startedFor_.clear();
 }
 
 engine::AudioSource* CouplerController::CoupledVoice(const std::string& keyName, std::string* coupledName,
@@ -66,10 +76,12 @@ void CouplerController::playCoupledKey(const std::string& keyName) {
   voice->setVolume(1);
   voice->setPitch(AppData::CURRENT_PITCH.ToFloat());
   voice->Play();
+  startedFor_.insert(keyName);
   SetKeyPicture(coupledKey, coupledName, whiteKeyPressed, blackKeyPressed);
 }
 
 void CouplerController::stopPlayingCoupledKey(const std::string& keyName) {
+  startedFor_.erase(keyName);
   std::string coupledName;
   engine::GameObject* coupledKey = nullptr;
   engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
@@ -85,6 +97,13 @@ engine::Routine CouplerController::StopDelayed(engine::AudioSource* audioSource)
     co_await engine::NextFrame{};
   }
   audioSource->Stop();
+}
+
+engine::Routine CouplerController::RunOut(engine::AudioSource* audioSource) {
+  audioSource->setLoop(false);
+  engine::WaitUntil ended{[audioSource] { return !audioSource->isPlaying(); }};
+  co_await ended;
+  audioSource->setLoop(true);
 }
 
 }  // namespace OV

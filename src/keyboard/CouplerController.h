@@ -3,6 +3,7 @@
 // stops a moment (STOP_DELAY) after the lower key is released.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -41,8 +42,14 @@ class CouplerController : public engine::Component {
 
  private:
   engine::Routine StopDelayed(engine::AudioSource* audioSource);
+  // A coupled voice left sounding when the coupler is switched off plays its recording
+  // to the end instead of looping (the key voices loop while held, and no release will
+  // stop this one), then loops again for its next start.
+  engine::Routine RunOut(engine::AudioSource* audioSource);
   engine::AudioSource* CoupledVoice(const std::string& keyName, std::string* coupledName,
                                     engine::GameObject** coupledKey) const;
+  // The keys whose coupled voice this coupler started and has not stopped yet.
+  std::set<std::string> startedFor_;
 };
 
 }  // namespace OV

@@ -45,14 +45,17 @@ void PitchController::Start() {
 
 void PitchController::OnPitchIncrease() {
   if (AppData::CURRENT_PITCH >= MAX) return;
-  AppData::CURRENT_PITCH = AppData::CURRENT_PITCH + STEP;
+  // A pitch off the grid (from a foreign store) would step past the bound.
+  const Decimal next = AppData::CURRENT_PITCH + STEP;
+  AppData::CURRENT_PITCH = next > MAX ? MAX : next;
   SavePitch();
   UpdateAudioSources();
 }
 
 void PitchController::OnPitchDecrease() {
   if (AppData::CURRENT_PITCH <= MIN) return;
-  AppData::CURRENT_PITCH = AppData::CURRENT_PITCH - STEP;
+  const Decimal next = AppData::CURRENT_PITCH - STEP;
+  AppData::CURRENT_PITCH = next < MIN ? MIN : next;
   SavePitch();
   UpdateAudioSources();
 }

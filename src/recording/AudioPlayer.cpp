@@ -84,6 +84,7 @@ std::shared_ptr<AudioClipRequest> AudioPlayer::GetAudioFromFile(const std::strin
 
 engine::Routine AudioPlayer::LoadAudio(std::string filePath, std::string fileName) {
   Utils::Log("Starting subroutine");
+  const uint64_t load = ++loadsStarted_;
   std::shared_ptr<AudioClipRequest> request = GetAudioFromFile(filePath, fileName);
   // A named awaiter whose condition holds a plain pointer (the frame's `request` keeps the
   // request alive): GCC 12 destroys the captures of a temporary awaiter twice.
@@ -91,6 +92,10 @@ engine::Routine AudioPlayer::LoadAudio(std::string filePath, std::string fileNam
   engine::WaitUntil loaded{[pending] { return pending->isDone(); }};
   co_await loaded;
   Utils::Log("Loaded audio Clip: " + fileName);
+  if (load != loadsStarted_) {
+    Utils::Log("Not playing " + fileName + ": another recording was chosen since");
+    co_return;
+  }
   if (!request->clip()) {
     // Deleted meanwhile or damaged: say so and keep whatever played before.
     Utils::Error("Cannot play " + fileName + ": " + request->error());

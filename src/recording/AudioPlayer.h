@@ -71,6 +71,11 @@ class AudioPlayer : public engine::Component {
   engine::Routine ShareRecording(std::string filePath);
 
   static constexpr const char* kShareText = "Piano Sonaris - Recording File";
+
+ private:
+  // Loads end out of order (a long take on its own thread, a short one the next frame):
+  // only the latest one started may play.
+  uint64_t loadsStarted_ = 0;
 };
 
 }  // namespace OV

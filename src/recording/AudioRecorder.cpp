@@ -17,6 +17,7 @@
 #include "platform/device/Microphone.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
+#include "recording/MicrophoneNotice.h"
 #include "shell/Utils.h"
 
 namespace OV {
@@ -75,7 +76,14 @@ void AudioRecorder::OnRecordingButtonPressed() {
     return;
   }
   logger.Log("user provided microphone permission");
-  auto clip = mic.Start(kDefaultDevice, false, kTakeSeconds, frequency);
+  std::string why;
+  auto clip = mic.Start(kDefaultDevice, false, kTakeSeconds, frequency, &why);
+  if (!clip) {
+    // A button lit for a take that records nothing would be a failure shown as success.
+    logger.Error("The microphone is off (" + why + "); nothing is recorded");
+    if (notice) notice->Show(MicrophoneNotice::Reason::Off);
+    return;
+  }
   if (audioSource) {
     audioSource->setClip(std::move(clip));
   } else {
@@ -111,7 +119,9 @@ engine::Routine AudioRecorder::AskMicrophonePermission() {
   // Named: GCC 12 mishandles the captures of a temporary awaiter.
   engine::WaitUntil answered{[&mic] { return !mic.permissionPending(); }};
   co_await answered;
-  logger.Log(mic.HasPermission() ? "Microphone found" : "Microphone not found");
+  const bool granted = mic.HasPermission();
+  logger.Log(granted ? "Microphone found" : "Microphone not found");
+  if (!granted && notice) notice->Show(MicrophoneNotice::Reason::Refused);
 }
 
 std::string AudioRecorder::GetRecordingFileName() const {

@@ -29,6 +29,8 @@ class Image;
 
 namespace OV {
 
+class MicrophoneNotice;
+
 class AudioRecorder : public engine::Component {
   SONARIS_COMPONENT(AudioRecorder)
  public:
@@ -39,6 +41,8 @@ class AudioRecorder : public engine::Component {
   engine::AudioSource* audioSource = nullptr;
   bool isRecordingOn = false;
   engine::Image* buttonImage = nullptr;
+  // Says in the window when a take cannot start; may be left empty.
+  MicrophoneNotice* notice = nullptr;
 
   // Listens for the app going to the background.
   void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "shell/ExitDialogController.h"
@@ -60,6 +61,11 @@ void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
   AddAnswer(scene, dialog, "ExitConfirmButton", "dialogButtonStrong", "Exit", kDialogW - 48 - kAnswerW)
       ->GetComponent<engine::Button>()
       ->onClick.AddListener([controller] { controller->OnExitConfirm(); });
+
+  // The back key answers "Stay".
+  auto* back = dialog->AddComponent<CloseOnBack>();
+  back->isOpen = [animator] { return animator->lastState() == "ExitDialogShow"; };
+  back->close = [controller] { controller->OnExitCancel(); };
 
   // The app's exit button (in the settings bar) asks the question.
   if (engine::GameObject* exit = scene.Find("ExitButton"))

@@ -1,6 +1,7 @@
 // The keyboard: a scroll view "Keyboard" whose content "Content" holds the 39 keys
 // (white keys as UI images, black keys as world sprites above them, each with its
-// collider, its voice and its label as first child), and the scroll bar below.
+// collider, its voice, its label as first child and the computer key's letter as the
+// second), and the scroll bar below.
 #include "keyboard/AppData.h"
 #include "keyboard/KeyController.h"
 #include "platform/core/Engine.h"
@@ -15,6 +16,11 @@ namespace scenes {
 using namespace layout;
 
 namespace {
+// The computer key's letter on a key, quieter than the note's name (empty when no
+// computer key plays it; the desktop fills it in).
+constexpr engine::Color kLetterOnWhite{0.45f, 0.33f, 0.22f, 1};
+constexpr engine::Color kLetterOnBlack{0.72f, 0.66f, 0.58f, 1};
+
 engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, const std::string& name,
                             int whiteIndex) {
   const bool black = OV::AppData::IsBlackKey(name);
@@ -33,6 +39,12 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
     auto* text = label->AddComponent<engine::TextMesh>();
     text->text = west;
     text->fontSize = 15;
+    engine::GameObject* letter = scene.CreateObject("KeyLetter", key);
+    letter->localPosition = {0, kBlackKeyH - 116, 0};
+    letter->size = {kBlackKeyW, 36};
+    auto* mark = letter->AddComponent<engine::TextMesh>();
+    mark->fontSize = 15;
+    mark->color = kLetterOnBlack;
   } else {
     key->localPosition = {whiteIndex * kWhiteKeyW, 0, 0};
     key->size = {kWhiteKeyW - kKeyGap, kWhiteKeyH};
@@ -43,6 +55,12 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
     auto* text = label->AddComponent<engine::Text>();
     text->text = west;
     text->fontSize = 20;
+    engine::GameObject* letter = scene.CreateObject("KeyLetter", key);
+    letter->localPosition = {0, kWhiteKeyH - 124, 0};
+    letter->size = {kWhiteKeyW - kKeyGap, 40};
+    auto* mark = letter->AddComponent<engine::Text>();
+    mark->fontSize = 18;
+    mark->color = kLetterOnWhite;
   }
   SetUpKeyVoice(*key->AddComponent<engine::AudioSource>(), name);
   return key;

@@ -1,6 +1,7 @@
 // The record button and the recordings button at the right end of the top bar, the
-// recordings panel that slides in from the right edge, the player of takes, and the mute
-// notice that slides down from above the screen.
+// recordings panel that slides in from the right edge below the bar (so the record
+// button stays in reach while the list is open), the player of takes, and the mute and
+// microphone notices that slide down from above the screen.
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -8,10 +9,12 @@
 #include "platform/ui/Widgets.h"
 #include "recording/AudioPlayer.h"
 #include "recording/AudioRecorder.h"
+#include "recording/MicrophoneNotice.h"
 #include "recording/MuteSwitchDetector.h"
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
 #include "recording/RecordingPanel.h"
+#include "scenes/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 
@@ -25,6 +28,8 @@ constexpr float kRecordingsButtonX = 1144;
 constexpr float kButtonY = kTopBarY + (kTopBarH - kButtonSide) / 2;
 
 constexpr float kPanelW = 480;
+constexpr float kPanelY = kTopBarY + kTopBarH;
+constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kListX = 16;
 constexpr float kListY = 96;
 constexpr float kRowW = kPanelW - 2 * kListX;
@@ -35,6 +40,21 @@ constexpr float kRowButton = 52;
 constexpr float kMuteW = 560;
 constexpr float kMuteH = 96;
 constexpr float kMuteHiddenY = -kMuteH - 24;
+
+// Shows `notice` while `list` holds no row. It sits on an object that stays active, so
+// it goes on watching while the notice is hidden.
+class ShowWhenEmpty : public engine::Component {
+  SONARIS_COMPONENT(ShowWhenEmpty)
+ public:
+  engine::GameObject* list = nullptr;
+  engine::GameObject* notice = nullptr;
+  void LateUpdate() override {
+    if (!list || !notice) return;
+    bool empty = true;
+    for (const auto& child : list->children()) empty = empty && !child->activeSelf();
+    if (notice->activeSelf() != empty) notice->SetActive(empty);
+  }
+};
 
 // Stacks the container's active children top to bottom (the list's vertical layout).
 class RowStack : public engine::Component {
@@ -119,8 +139,8 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   // The recordings panel rests just beyond the right edge and slides in by its width.
   engine::GameObject* panelObject = scene.CreateObject("RecordingsPanel", canvas);
-  panelObject->localPosition = {kScreenW, 0, 0};
-  panelObject->size = {kPanelW, kScreenH};
+  panelObject->localPosition = {kScreenW, kPanelY, 0};
+  panelObject->size = {kPanelW, kPanelH};
   panelObject->AddComponent<engine::Image>()->sprite = {"recordingsPanel"};
   auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
   panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
@@ -134,9 +154,28 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   engine::GameObject* list = scene.CreateObject("RecordingList", panelObject);
   list->localPosition = {kListX, kListY, 0};
-  list->size = {kRowW, kScreenH - kListY - 16};
+  list->size = {kRowW, kPanelH - kListY - 16};
   list->AddComponent<RowStack>()->spacing = kRowGap;
   panel->row = MakeRowTemplate(scene, list, player, panel);
+
+  // An empty list says why it is empty and how to fill it.
+  engine::GameObject* empty = MakeLabel(scene, panelObject, "RecordingsEmpty", "No recordings yet",
+                                        {kListX, kListY + 24}, {kRowW, 40}, 24);
+  empty->GetComponent<engine::Text>()->align = engine::TextAlign::Center;
+  MakeLabel(scene, empty, "RecordingsEmptyHint", "Press the record button to start a take,", {0, 56}, {kRowW, 28}, 18)
+      ->GetComponent<engine::Text>()
+      ->align = engine::TextAlign::Center;
+  MakeLabel(scene, empty, "RecordingsEmptyHint2", "press it again to stop: the take appears here", {0, 88},
+            {kRowW, 28}, 18)
+      ->GetComponent<engine::Text>()
+      ->align = engine::TextAlign::Center;
+  auto* watcher = panelObject->AddComponent<ShowWhenEmpty>();
+  watcher->list = list;
+  watcher->notice = empty;
+
+  auto* back = panelObject->AddComponent<CloseOnBack>();
+  back->isOpen = [panelAnimator] { return panelAnimator->lastState() == "RecordingPanelShow"; };
+  back->close = [panel] { panel->HideRecordingsPanel(); };
 
   openList->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
 
@@ -164,6 +203,21 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   muteText->detector = detector;
 
   detector->onMuteSwitchChanged->AddListener([muteController](bool muted) { muteController->OnMuteSwitchChanged(muted); });
+
+  // The microphone notice rests above the top edge like the mute notice and slides down
+  // to just below it; a press on it sends it away early.
+  engine::GameObject* micObject = MakeButton(scene, canvas, "MicrophoneNotice", "microphonePanel",
+                                             {(kScreenW - kMuteW) / 2, kMuteHiddenY}, {kMuteW, kMuteH});
+  auto* micAnimator = micObject->AddComponent<engine::Animator>();
+  micAnimator->states["MicrophoneNoticeShow"] = {{0, kKeyboardY + 16 - kMuteHiddenY}, 1, 0.25f};
+  micAnimator->states["MicrophoneNoticeHide"] = {{0, 0}, 1, 0.25f};
+  auto* micNotice = micObject->AddComponent<OV::MicrophoneNotice>();
+  micNotice->message =
+      MakeLabel(scene, micObject, "MicrophoneMessage", "", {24, 16}, {kMuteW - 48, 40}, 20)->GetComponent<engine::Text>();
+  micNotice->hint =
+      MakeLabel(scene, micObject, "MicrophoneHint", "", {24, 56}, {kMuteW - 48, 28}, 16)->GetComponent<engine::Text>();
+  micObject->GetComponent<engine::Button>()->onClick.AddListener([micNotice] { micNotice->Hide(); });
+  recorder->notice = micNotice;
   detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
 }
 

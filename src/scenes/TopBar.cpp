@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "keyboard/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "keyboard/PitchController.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/TopBarLayout.h"
@@ -111,6 +113,18 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   // Sharing the scroll bar with the bar's keeper means every zoom nudge is stored.
   zoom->zoomableGameObject = content;
   zoom->scrollbar = scrollbar;
+
+  // The pitch and zoom buttons look dimmed where their press would change nothing.
+  auto button = [bar](const char* name) {
+    engine::GameObject* obj = ChildNamed(bar, name);
+    return obj ? obj->GetComponent<engine::Button>() : nullptr;
+  };
+  bar->AddComponent<DimAtLimits>()->rules = {
+      {button("PitchDownButton"), [] { return OV::AppData::CURRENT_PITCH <= OV::PitchController::MIN; }},
+      {button("PitchUpButton"), [] { return OV::AppData::CURRENT_PITCH >= OV::PitchController::MAX; }},
+      {button("ZoomInButton"), [zoom] { return zoom->currentZoomLevel <= 0; }},
+      {button("ZoomOutButton"), [zoom] { return zoom->currentZoomLevel >= static_cast<int>(zoom->scaleLevels.size()) - 1; }},
+  };
 
   // Dragging the keyboard's scroll bar is what the scroll view reports.
   if (scrollbarObject) scrollbarObject->AddComponent<OV::ScrollViewController>();

@@ -35,10 +35,10 @@ TEST_F(AdvertsTest, UnitIdsFollowTheBuildAndThePlatform) {
       {"build debug\nplatform ios\n", kTestBanner, kTestInterstitial, kTestAppOpen, false},
       // A desktop run is no device: test ids even in a release build.
       {"build release\nplatform desktop\n", kTestBanner, kTestInterstitial, kTestAppOpen, false},
-      {"build release\nplatform android\n", "ca-app-pub-7311554906623841/4271933608",
-       "ca-app-pub-7311554906623841/2958851931", "ca-app-pub-7311554906623841/1645770264", true},
-      {"build release\nplatform ios\n", "ca-app-pub-7311554906623841/8019606927",
-       "ca-app-pub-7311554906623841/6706525252", "ca-app-pub-7311554906623841/5393443583", true},
+      {"build release\nplatform android\n", "ca-app-pub-0000000000000000/0000000001",
+       "ca-app-pub-0000000000000000/0000000003", "ca-app-pub-0000000000000000/0000000005", true},
+      {"build release\nplatform ios\n", "ca-app-pub-0000000000000000/0000000002",
+       "ca-app-pub-0000000000000000/0000000004", "ca-app-pub-0000000000000000/0000000006", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setup);

@@ -64,7 +64,7 @@ TEST_F(RunFailures, ErrorsOfARunningScenarioCutAHugeArgument) {
       {"screenshot", started + "screenshot " + huge + "/shot.png\n", 0, &ProcessResult::err,
        "scenario line 3: cannot save the screenshot '"},
       {"microphone file", "mic-source " + huge + ".wav\n" + started + "press RecordButton\nframes 1\n", 0,
-       &ProcessResult::out, "ENGINE_ERROR: <Microphone> Start: cannot open 'Microphone': cannot read '"},
+       &ProcessResult::out, "OV_ERROR: <AudioRecorder> The microphone is off (cannot open 'Microphone': cannot read '"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

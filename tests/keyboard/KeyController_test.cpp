@@ -3,8 +3,10 @@
 // voice lies under another parent. No camera, so screen points are world points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "keyboard/AppData.h"
 #include "keyboard/CouplerController.h"
@@ -60,7 +62,7 @@ class KeyControllerTest : public ::testing::Test {
     const float x = key == "C3" ? 50 : key == "C4" ? 150 : key == "C5" ? 250 : 450;
     return {x, 150};
   }
-  void Frame() { engine::Engine::Get().RunFrame(1.0 / 60); }
+  void Frame(double seconds = 1.0 / 60) { engine::Engine::Get().RunFrame(seconds); }
   static engine::Input& input() { return engine::Input::current(); }
   static engine::AudioSource* Voice(const std::string& key) {
     return engine::Engine::Get().activeScene()->Find(key)->GetComponent<engine::AudioSource>();
@@ -166,6 +168,66 @@ TEST_F(KeyControllerTest, TouchesBetweenFramesSoundAtOnceAndTheCouplerKeepsItsDe
     Frame();
   }
   EXPECT_EQ(stopFrames[0], stopFrames[1]);
+}
+
+// The coupled voice falls silent STOP_DELAY after the release by the frames' own
+// durations, whatever the frame rate: at 60 frames a second the seventh frame after the
+// release stops it (six leave a float crumb above zero), at 50 the fifth.
+TEST_F(KeyControllerTest, TheCouplersDelayedStopFollowsTheFrameRate) {
+  struct Case {
+    int rate;
+    int stillSounding;  // frames after the release that still hear it
+  };
+  for (const Case c : {Case{60, 6}, Case{50, 4}, Case{30, 2}}) {
+    SCOPED_TRACE(c.rate);
+    const double dt = 1.0 / c.rate;
+    if (!AppData::IS_COUPLER_ENABLED) coupler->OnCoupler();
+    input().FingerDown(1, On("C3"));
+    Frame(dt);
+    ASSERT_TRUE(Voice("C4")->isPlaying());
+    input().FingerUp(1);
+    Frame(dt);  // the frame of the release
+    for (int i = 1; i <= c.stillSounding; ++i) {
+      Frame(dt);
+      EXPECT_TRUE(Voice("C4")->isPlaying()) << i << " frames after the release";
+    }
+    Frame(dt);
+    EXPECT_FALSE(Voice("C4")->isPlaying()) << c.stillSounding + 1 << " frames after the release";
+    EXPECT_EQ(coupler->routineCount(), 0u);
+  }
+}
+
+// A long coupled hold: the upper voice is started once and plays on. Its recording is a
+// rising ramp and the lower key's is silence, so the mix rises steadily for as long as
+// the upper voice keeps its place; a restart (each frame, or at all) would drop it back.
+TEST_F(KeyControllerTest, ACoupledVoicePlaysOnUnbrokenThroughALongHold) {
+  const int frames = Voice("C4")->clip()->frames();
+  auto ramp = engine::AudioClip::Create("C4", frames, 1, engine::Mixer::kSampleRate);
+  for (int i = 0; i < frames; ++i) ramp->data()[i] = 0.5f * static_cast<float>(i) / static_cast<float>(frames);
+  Voice("C4")->setClip(ramp);
+  coupler->OnCoupler();
+
+  engine::Mixer& mixer = engine::Engine::Get().mixer();
+  constexpr int kPerFrame = engine::Mixer::kSampleRate / 60;
+  std::vector<float> out;
+  std::vector<float> block(kPerFrame * engine::Mixer::kChannels);
+  input().FingerDown(1, On("C3"));
+  for (int f = 0; f < 120; ++f) {  // two seconds
+    Frame();
+    mixer.Render(block.data(), kPerFrame);
+    for (int i = 0; i < kPerFrame; ++i) out.push_back(block[static_cast<size_t>(i) * 2]);
+  }
+  ASSERT_TRUE(Voice("C4")->isPlaying());
+  float low = out.front();
+  size_t drops = 0;
+  for (size_t i = 1; i < out.size(); ++i) {
+    if (out[i] < out[i - 1] - 1e-6f) ++drops;
+    low = std::min(low, out[i]);
+  }
+  EXPECT_EQ(drops, 0u) << "the upper voice went back to its beginning";
+  // Two seconds in at pitch 1.05 and the master gain: it has moved on that far.
+  const float expected = engine::Mixer::kMasterGain * 0.5f * 2.1f * engine::Mixer::kSampleRate / frames;
+  EXPECT_NEAR(out.back(), expected, expected * 0.02f);
 }
 
 }  // namespace

@@ -101,6 +101,32 @@ TEST_F(PitchControllerTest, AStoredPitchOutsideTheBoundsPlaysAtTheNearestBound) 
   }
 }
 
+// A stored pitch inside the bounds but off the 0.05 grid (a foreign store) is played as
+// it is, but a step from it never leaves the bounds: 1.98 raised was 2.03, and stored.
+TEST_F(PitchControllerTest, AStepFromAPitchOffTheGridStopsAtTheBound) {
+  const struct {
+    float stored;
+    bool up;
+    const char* shown;  // after the step
+    float played;
+  } cases[] = {{1.98f, true, "2.0", 2.0f}, {0.32f, false, "0.3", 0.3f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored));
+    StartOver();
+    prefs().SetFloat(AppData::KEY_PITCH_INDEX, c.stored);
+    Load();
+    Frame();
+    EXPECT_EQ(VoicePitch("C4"), c.stored);
+    c.up ? pitch->OnPitchIncrease() : pitch->OnPitchDecrease();
+    EXPECT_EQ(pitchText->text, std::string("Pitch: ") + c.shown);
+    EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), c.played);
+    EXPECT_EQ(VoicePitch("C4"), c.played);
+    log.clear();
+    c.up ? pitch->OnPitchIncrease() : pitch->OnPitchDecrease();  // at the bound now
+    EXPECT_TRUE(LinesWith("<PitchController> Pitch: ").empty());
+  }
+}
+
 TEST_F(PitchControllerTest, AKeyboardWithoutKeyControllerIsReportedNotFollowed) {
   Load();
   Frame();

@@ -85,6 +85,28 @@ TEST_F(RecorderPlaybackTest, PlayLoadsOnALaterFrameAndASecondRowReplacesTheFirst
   EXPECT_NE(voice()->clip(), previous);
 }
 
+// A long take loads on its own thread and a short one is done the frame after its press,
+// so a short take chosen after a long one finishes first. The take chosen last is the one
+// that plays: the long one, loaded later, must not take its place.
+TEST_F(RecorderPlaybackTest, TheTakeChosenLastPlaysWhicheverLoadEndsFirst) {
+  SparseTake("long.wav", OV::AudioRecorder::kLongestTakeBytes);
+  Take("short.wav", 4410);
+  Load();
+  const size_t from = log.size();
+  PressRow("long.wav", 1);
+  PressRow("short.wav", 1);
+  bool longLoaded = false;
+  for (int i = 0; i < 20000 && !longLoaded; ++i) {
+    Frame();
+    for (const auto& line : LinesSince(from)) longLoaded |= line == "OV_LOG: <Utils> Loaded audio Clip: long.wav";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(longLoaded);
+  ASSERT_TRUE(voice()->clip());
+  EXPECT_EQ(voice()->clip()->name(), "short.wav");
+  EXPECT_TRUE(voice()->isPlaying());
+}
+
 TEST_F(RecorderPlaybackTest, TakeThatCannotBeLoadedIsLoggedAndNotPlayed) {
   Take("good.wav", 4410);
   Take("gone.wav", 4410);

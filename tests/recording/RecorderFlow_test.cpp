@@ -1,10 +1,13 @@
 // The record button from press to file: the log lines, the picture, the permission
 // request, the cut to what the microphone delivered up to the stop press, the full 300-second take, a microphone
-// that gave no clip, and a take that is running when the app closes.
+// that cannot open, and a take that is running when the app closes.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "RecordingFixture.h"
 #include "platform/audio/WavFile.h"
+#include "recording/MicrophoneNotice.h"
 
 namespace recording_test {
 namespace {
@@ -128,24 +131,31 @@ TEST_F(RecorderFlowTest, FullLengthTakeKeepsAllThreeHundredSeconds) {
   EXPECT_NEAR(loaded.clip->data()[300 * 8000 - 1], 0.25, 1e-3);
 }
 
-TEST_F(RecorderFlowTest, MicrophoneThatGaveNoClipLogsOneLineAndWritesNothing) {
+TEST_F(RecorderFlowTest, MicrophoneThatCannotOpenLeavesTheRecorderIdleAndSaysSo) {
   mic->failToOpen = true;
   Load();
-  Press("RecordButton");
-  EXPECT_TRUE(recorder()->isRecordingOn);
-  EXPECT_EQ(Sprite(), "recordingOn");
-  const std::string path = (dir / TakeName()).string();
   size_t from = log.size();
   Press("RecordButton");
-  EXPECT_EQ(LinesSince(from),
-            (std::vector<std::string>{"OV_LOG: <AudioRecorder> Recording OFF", "OV_LOG: <Utils> Wav file path: " + path,
-                                      "OV_ERROR: <AudioRecorder> The microphone gave no recording; nothing is saved to " +
-                                          path}));
+  EXPECT_FALSE(recorder()->isRecordingOn);
+  EXPECT_EQ(Sprite(), "recordingOff");
+  auto lines = LinesSince(from);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "OV_ERROR: <AudioRecorder> The microphone is off (cannot open 'Microphone': device unplugged); "
+                          "nothing is recorded");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("ERROR") != l.npos; }), 1);
+  ASSERT_NE(recorder()->notice, nullptr);
+  EXPECT_TRUE(recorder()->notice->shown());
+  // The next press is a new attempt, not a stop: nothing is saved.
+  from = log.size();
+  Press("RecordButton");
+  lines = LinesSince(from);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "OV_LOG: <AudioRecorder> Recording OFF"), 0);
   EXPECT_TRUE(Files().empty());
   // And the recorder is idle and usable.
   mic->failToOpen = false;
   Press("RecordButton");
   EXPECT_TRUE(microphone().AnyRecording());
+  EXPECT_EQ(Sprite(), "recordingOn");
 }
 
 TEST_F(RecorderFlowTest, FailedSaveLeavesTheRecorderIdleAndUsable) {

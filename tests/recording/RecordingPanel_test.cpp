@@ -1,11 +1,14 @@
 // The recordings list: which files become rows, the rows' buttons named after their
 // file, rebuilding on opening and after a deletion, names that are not plain file names,
-// and entries that are not takes (links, FIFOs).
+// and entries that are not takes (links, FIFOs); the open panel: what an empty list says,
+// the record button it leaves in reach, and the back key that closes it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include "RecordingFixture.h"
+#include "platform/desktop/SceneLayout.h"
+#include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "recording/AudioPlayer.h"
 #include "recording/RecordingPanel.h"
@@ -218,6 +221,48 @@ TEST_F(RecorderListTest, MissingContainerIsLoggedAndNothingBreaks) {
   ASSERT_GE(lines.size(), 1u);
   EXPECT_EQ(lines[0], "OV_ERROR: <Utils> Object with Name RecordingList is NOT found");
   Get<OV::RecordingPanel>("RecordingsPanel")->ShowRecordingsPanel();
+}
+
+TEST_F(RecorderListTest, OpenPanelSaysWhenItIsEmptyAndLeavesTheRecordButtonInReach) {
+  Load();
+  Press("RecordingsButton");
+  Frame(30);  // the slide is over
+  engine::GameObject* empty = Find("RecordingsEmpty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->activeInHierarchy());
+  EXPECT_EQ(empty->GetComponent<engine::Text>()->text, "No recordings yet");
+
+  // What a pointer reaches on the drawn frame: the record button, over the open panel.
+  desktop::SceneLayout layout;
+  layout.Build(engine::Engine::Get().activeScene());
+  engine::GameObject* record = Find("RecordButton");
+  EXPECT_EQ(layout.TargetAt(record->WorldRect().Center()).button, record->GetComponent<engine::Button>());
+
+  // A take made while the list is open shows up at the next opening; the text goes.
+  Press("RecordButton");
+  mic->Speak(4410);
+  Frame();
+  Press("RecordButton");
+  Press("RecordingsButton");
+  EXPECT_EQ(Rows().size(), 1u);
+  EXPECT_FALSE(empty->activeInHierarchy());
+}
+
+TEST_F(RecorderListTest, BackKeyClosesTheOpenPanelOnly) {
+  Load();
+  auto back = [this] {
+    engine::Input::current().PressBack();
+    Frame();
+  };
+  back();  // closed: nothing to close, nothing played
+  EXPECT_EQ(Animation(), "");
+  Press("RecordingsButton");
+  back();
+  EXPECT_EQ(Animation(), "RecordingPanelHide");
+  // One press, one close: a later frame does not see it again.
+  Press("RecordingsButton");
+  Frame(2);
+  EXPECT_EQ(Animation(), "RecordingPanelShow");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The wrapper over the store: typed entries survive a reopen, decimals come back as
-// seven significant digits without trailing zeros.
+// seven significant digits without trailing zeros, a refused write is said in one line.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -64,6 +65,27 @@ TEST_F(UserPrefsTest, DecimalsComeBackWithTheirValueNotTheirScale) {
   }
   prefs.SetDecimal("d", OV::Decimal(105, 2));
   EXPECT_EQ(static_cast<double>(prefs.GetFloat("d", 0)), 1.0499999523162842);
+}
+
+// Another writer holds the store (root is not stopped by file permissions, this stops
+// anyone): each refused write is one line naming the key, and the value stays.
+TEST_F(UserPrefsTest, ARefusedWriteIsOneLineAndKeepsTheStoredValue) {
+  std::vector<std::string> log;
+  auto previous = engine::AppLog::SetSink([&log](std::string_view l) { log.emplace_back(l); });
+  auto& prefs = OV::Utils::userPref();
+  prefs.SetInt("key_zoom_level", 3);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prefs.SetInt("key_zoom_level", 9);
+  prefs.DeleteKey("key_zoom_level");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  engine::AppLog::SetSink(previous);
+  ASSERT_EQ(log.size(), 2u);
+  for (const std::string& line : log)
+    EXPECT_EQ(line.rfind("ENGINE_ERROR: <PrefStore> could not store 'key_zoom_level': ", 0), 0u) << line;
+  EXPECT_EQ(prefs.GetInt("key_zoom_level", 0), 3);
 }
 
 }  // namespace

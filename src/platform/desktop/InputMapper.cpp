@@ -149,6 +149,10 @@ void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   // Shortcuts of the desktop (Ctrl+Q, Alt+Tab, ...) are not notes.
   if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
   SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) {
+    engine::Input::current().PressBack();
+    return;
+  }
   if (heldKeys_.count(code) || !keyPlays_) return;
   int index = keyPlays_(code);
   if (index < 0 || !keyPoint_) return;

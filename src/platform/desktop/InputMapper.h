@@ -5,7 +5,8 @@
 // screen coordinates, and stays one until it lifts: a finger sliding off a key over a
 // button never presses the button. The mouse wheel scrolls the scroll view under the
 // mouse (else the first one). Letter keys are fingers resting on the touch point of the
-// key they play; the app says which key a letter plays and where its point is.
+// key they play; the app says which key a letter plays and where its point is. Esc is
+// the platform's back key.
 //
 // Everything here runs on the main thread, between frames; control actions are posted
 // into the next frame, as a real press would arrive.

@@ -272,7 +272,7 @@ void SceneRenderer::Paint(const Highlight& highlight) {
     float tint = 1;
     float alpha = item.alpha;
     const engine::Button* button = item.button;
-    if (button && !button->interactable) {
+    if (button && (!button->interactable || button->dimmed)) {
       tint = 0.55f;
       alpha *= 0.7f;
     }

@@ -1,6 +1,7 @@
 #include "platform/device/Microphone.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
@@ -49,14 +50,23 @@ void Microphone::RequestPermission() {
   pendingRequest_ = true;
 }
 
-std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency) {
+std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency,
+                                             std::string* why) {
   const std::string name = Resolve(device);
+  auto EngineError = [why](std::string_view where, const std::string& what) {
+    constexpr std::string_view kPrefix = "Start: ";
+    if (why)
+      *why = std::string_view(what).starts_with(kPrefix) ? what.substr(kPrefix.size()) : what;
+    else
+      engine::EngineError(where, what);
+  };
   if (!HasPermission()) {
     EngineError("Microphone", "Start: no microphone permission");
     return nullptr;
   }
   if (name.empty() || std::find(devices.begin(), devices.end(), name) == devices.end()) {
-    EngineError("Microphone", "Start: no microphone device '" + name + "'");
+    EngineError("Microphone", name.empty() ? std::string("Start: no microphone device")
+                                           : "Start: no microphone device '" + name + "'");
     return nullptr;
   }
   if (lengthSec < 1 || lengthSec > kMaxLengthSec || frequency < 1 || frequency > kMaxFrequency) {

@@ -78,9 +78,11 @@ class Microphone {
   // Starts capturing `device` into a new mono clip of lengthSec seconds at `frequency`
   // Hz, named after the device. Without loop the capture ends by itself when the clip is
   // full. Null, with an engine error, when there is no permission, no such device, no
-  // backend, bad arguments or the device fails to open. One device records at a time:
-  // starting another ends the running one.
-  std::shared_ptr<AudioClip> Start(const std::string& device, bool loop, int lengthSec, int frequency);
+  // backend, bad arguments or the device fails to open; given `why`, the reason goes
+  // there instead of the log, for a caller that says it in its own words. One device
+  // records at a time: starting another ends the running one.
+  std::shared_ptr<AudioClip> Start(const std::string& device, bool loop, int lengthSec, int frequency,
+                                   std::string* why = nullptr);
   // Stops capturing `device`; the clip keeps what was written.
   void End(const std::string& device);
   // Frames written into the clip so far (wrapped, when looping); 0 when not recording.

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 
@@ -56,6 +57,11 @@ bool Input::IsFingerDown(int fingerId) const {
 }
 
 void Input::BeginFrame() {
+  back_ = std::exchange(backPending_, false);
+  TakeTouches();
+}
+
+void Input::TakeTouches() {
   changed_ = false;
   touches_.clear();
   std::vector<Finger> kept;
@@ -86,10 +92,13 @@ void Input::Clear() {
   fingers_.clear();
   touches_.clear();
   changed_ = false;
+  backPending_ = back_ = false;
 }
 
 Input& Input::current() { return Engine::Get().Service<Input>(); }
 int Input::touchCount() { return current().count(); }
 Touch Input::GetTouch(int index) { return current().touch(index); }
+bool Input::TakeBack() { return std::exchange(current().back_, false); }
+bool Input::BackWaiting() { return current().back_; }
 
 }  // namespace engine

@@ -35,8 +35,12 @@ class Input : public EngineListener {
   bool changed() const { return changed_; }
   void BeginFrame();
   void FrameStarting() override { BeginFrame(); }
-  void InputPassStarting() override { BeginFrame(); }
+  // An input pass takes the touches only: a back press waits for the frame.
+  void InputPassStarting() override { TakeTouches(); }
   void Clear();
+  // The platform's back key (Esc on the desktop, the phone's back button), seen in the
+  // next frame.
+  void PressBack() { backPending_ = true; }
 
   // Screen size in pixels (the window, or the scenario's `window`).
   Vec2 screenSize{1280, 720};
@@ -46,8 +50,15 @@ class Input : public EngineListener {
   static Touch GetTouch(int index);
   int count() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int index) const { return touches_.at(index); }
+  // True once per back press, in the frame after it: the component that takes it
+  // handles it (closes what it shows), so one press closes one thing.
+  static bool TakeBack();
+  // Whether a back press waits to be taken in this frame (it stays there).
+  static bool BackWaiting();
 
  private:
+  // The touches as this frame or pass sees them, with their phases.
+  void TakeTouches();
   struct Finger {
     int id;
     Vec2 position;
@@ -59,6 +70,8 @@ class Input : public EngineListener {
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   bool changed_ = false;
+  bool backPending_ = false;
+  bool back_ = false;
 };
 
 }  // namespace engine

@@ -149,6 +149,7 @@ void MidiKeyboard::FingerFor(int note, bool down) {
   if (finger_[n]) return;
   const int index = note - lowest_;
   if (index < 0 || index >= keyCount_ || !keyPoint_) return;
+  if (onKeyDown_) onKeyDown_(index);
   std::optional<Vec2> point = keyPoint_(index);
   if (!point) return;
   input_.FingerDown(kFingerBase + note, *point);

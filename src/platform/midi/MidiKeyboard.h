@@ -56,6 +56,11 @@ class MidiKeyboard {
   // then every note the source held or sustained is released.
   void RemoveSource(int source);
 
+  // Told the key `index` just before a note puts a finger on it (the app scrolls a key
+  // outside the view into it, so the finger lands where the key is shown).
+  using KeyDown = std::function<void(int index)>;
+  void SetOnKeyDown(KeyDown onKeyDown) { onKeyDown_ = std::move(onKeyDown); }
+
   // Drains every queue and updates the fingers; before each frame's key pass.
   void BeforeFrame();
   // Lifts every finger and forgets every note (quitting).
@@ -87,6 +92,7 @@ class MidiKeyboard {
   Input& input_;
   int lowest_, keyCount_;
   KeyPoint keyPoint_;
+  KeyDown onKeyDown_;
   Say say_;
   std::map<int, Source> sources_;
   int nextSource_ = 1;

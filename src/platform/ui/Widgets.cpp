@@ -21,7 +21,7 @@ WidgetLook Text::Describe() const {
 WidgetLook TextMesh::Describe() const {
   return {.kind = Kind::WorldLabel, .text = text, .fontSize = fontSize, .color = color};
 }
-WidgetLook Button::Describe() const { return {.kind = Kind::Button}; }
+WidgetLook Button::Describe() const { return {.kind = Kind::Button, .dimmed = dimmed}; }
 WidgetLook Scrollbar::Describe() const {
   return {.kind = Kind::Scrollbar, .picture = handle.name, .value = value_};
 }

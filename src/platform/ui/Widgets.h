@@ -40,6 +40,7 @@ struct WidgetLook {
   Color color{};               // Picture, WorldPicture, Label, WorldLabel
   float value = 0;             // Scrollbar
   std::string_view state{};    // Animation: the last state played, empty before any
+  bool dimmed = false;         // Button: shown dimmed
 };
 
 // A component that shows something.
@@ -94,6 +95,9 @@ class Button : public Widget {
  public:
   Event<> onClick;
   bool interactable = true;
+  // Shown dimmed but still pressable: a control at the end of its range, whose press
+  // changes nothing there.
+  bool dimmed = false;
   // What a user's press does: select the button's object, then its listeners.
   void Press();
   WidgetLook Describe() const override;

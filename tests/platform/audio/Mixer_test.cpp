@@ -209,6 +209,38 @@ TEST(Mixer, LoopRegionSeamIsSmoothAtAnyPitch) {
   }
 }
 
+// A looping voice at a pitch other than 1 lands between frames when it wraps: it must
+// go on from the loop start by exactly what it overshot the loop end, or its phase
+// jumps at every wrap. At 1.05 each sample is checked against the continuous phase.
+TEST(Mixer, LoopingVoiceAtPitch105WrapsWithoutAJump) {
+  auto clip = AudioClip::Create("sine", 13333, 1, kRate);
+  for (int i = 0; i < 13333; ++i)
+    clip->data()[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 480 * i / kRate));
+  constexpr int kStart = 1111, kEnd = 11111;  // 100 whole cycles: the seam itself is smooth
+  clip->SetLoopRegion(kStart, kEnd);
+  Mixer mixer;
+  const float pitch = 1.05f;
+  StartVoice(mixer, clip, pitch, /*loop=*/true);
+  constexpr int kFrames = 40000;  // about four wraps
+  std::vector<float> out = Render(mixer, kFrames);
+  const float* d = clip->data();
+  double pos = 0;
+  int wraps = 0;
+  for (int k = 0; k < kFrames; ++k) {
+    const int i = static_cast<int>(pos);
+    const double frac = pos - i;
+    const float next = i + 1 < kEnd ? d[i + 1] : d[kStart];
+    const double expected = Mixer::kMasterGain * (d[i] + (next - d[i]) * frac);
+    ASSERT_NEAR(out[2 * k], expected, 2e-4) << "frame " << k << ", after " << wraps << " wraps";
+    pos += static_cast<double>(pitch);
+    if (pos >= kEnd) {
+      pos -= kEnd - kStart;
+      ++wraps;
+    }
+  }
+  EXPECT_GE(wraps, 3);
+}
+
 // ---- the main thread's view ----
 
 TEST(Mixer, IsPlayingIsTheMainThreadsView) {
@@ -464,6 +496,31 @@ TEST(Mixer, TwentyFullScaleVoicesNeverClip) {
     // Held at the limiter's threshold, not clipped at full scale, and not muted.
     EXPECT_LE(PeakOf(out), Mixer::kLimiterCeiling + 1e-4f);
     EXPECT_GE(PeakOf(out, out.size() / 2), Mixer::kLimiterCeiling - 0.01f);
+  }
+}
+
+// The limiter's levels as numbers, not as the constants they are written in (a test
+// that reads the constant passes whatever its value): a loud chord is held just under
+// 0.97, a sound below 0.8 passes untouched, one above it comes out lower.
+TEST(Mixer, TheLimitersLevelsAreTheirNumbers) {
+  {
+    Mixer mixer;
+    for (int i = 0; i < 20; ++i) StartVoice(mixer, Constant(kRate, {1.0f}), 1.0f, /*loop=*/true);
+    std::vector<float> out = Render(mixer, kRate / 2);
+    EXPECT_LE(PeakOf(out), 0.97f + 1e-4f) << "the loud chord's peak";
+    EXPECT_GE(PeakOf(out, out.size() / 2), 0.96f) << "held at the ceiling, not far below";
+  }
+  const struct {
+    float level;  // after the master gain
+    float low, high;
+  } cases[] = {{0.5f, 0.5f, 0.5f}, {0.79f, 0.79f, 0.79f}, {0.9f, 0.8f, 0.9f - 0.005f}, {1.5f, 0.9f, 0.97f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Mixer mixer;
+    StartVoice(mixer, Constant(kRate, {c.level / Mixer::kMasterGain}), 1.0f, /*loop=*/true);
+    const float out = Render(mixer, 256).back();
+    EXPECT_GE(out, c.low - 1e-5f);
+    EXPECT_LE(out, c.high + 1e-5f);
   }
 }
 

@@ -397,4 +397,79 @@ TEST_F(EngineTest, AWaitInSecondsBegunInAnInputPassCountsFromTheTouch) {
   EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 9.0 / 60, 1e-6) << "frames keep their own clock";
 }
 
+// One frame, step by step, in the order docs/architecture.md gives: the services' frame
+// start (input phases among them), Start of new components, posted UI actions, Update,
+// routines, LateUpdate, end-of-frame routines, destruction, a pending scene load, then
+// the observers.
+class FrameProbe : public engine::Component {
+  SONARIS_COMPONENT(FrameProbe)
+ public:
+  std::string id;
+  engine::GameObject* destroyOnUpdate = nullptr;
+  void Start() override {
+    const int touches = engine::Input::touchCount();
+    const bool began = touches > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began;
+    gTrace->push_back(id + ".Start" + (began ? " sees the touch begin" : ""));
+  }
+  void Update() override {
+    gTrace->push_back(id + ".Update");
+    if (destroyOnUpdate) {
+      gameObject()->scene()->Destroy(std::exchange(destroyOnUpdate, nullptr));
+      Engine::Get().LoadScene("next");
+    }
+  }
+  void LateUpdate() override { gTrace->push_back(id + ".LateUpdate"); }
+  void OnDestroy() override { gTrace->push_back(id + ".OnDestroy"); }
+  engine::Routine Waits() {
+    co_await engine::NextFrame{};
+    gTrace->push_back("routine");
+    co_await engine::EndOfFrame{};
+    gTrace->push_back("end-of-frame routine");
+  }
+};
+
+struct FrameStartProbe : engine::EngineListener {
+  void FrameStarting() override {
+    if (gTrace) gTrace->push_back("frame starts");
+  }
+};
+
+TEST_F(EngineTest, AFrameRunsItsStepsInTheirOrder) {
+  FrameProbe* first = nullptr;
+  Engine::Get().RegisterScene("s", [&](engine::Scene& s) {
+    first = s.CreateObject("first")->AddComponent<FrameProbe>();
+    first->id = "first";
+  });
+  Engine::Get().RegisterScene("next", [](engine::Scene&) { gTrace->push_back("next scene built"); });
+  Engine::Get().LoadScene("s");
+  Frame();
+  first->StartRoutine(first->Waits());  // resumes in the next frame's routine step
+
+  // Between frames: a finger goes down, a component joins, a press is posted, and the
+  // frame is watched from its start to its observers.
+  engine::Input::current().FingerDown(1, {10, 10});
+  engine::Scene* scene = Engine::Get().activeScene();
+  auto* joined = scene->CreateObject("joined")->AddComponent<FrameProbe>();
+  joined->id = "joined";
+  first->destroyOnUpdate = joined->gameObject();
+  Engine::Get().Post([] { gTrace->push_back("posted"); });
+  Engine::Get().Service<FrameStartProbe>();
+  Engine::Get().AddFrameObserver([] { gTrace->push_back("observer"); });
+  trace.clear();
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"frame starts",
+                                             "joined.Start sees the touch begin",
+                                             "posted",
+                                             "first.Update",
+                                             "joined.Update",
+                                             "routine",
+                                             "first.LateUpdate",
+                                             "joined.LateUpdate",
+                                             "end-of-frame routine",
+                                             "joined.OnDestroy",
+                                             "first.OnDestroy",
+                                             "next scene built",
+                                             "observer"}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
@@ -89,6 +90,58 @@ TEST(PhysicsTest, TheAnswerFollowsTheSceneAsItChanges) {
   EXPECT_EQ(hit(), "none");
   late->SetActive(true);
   EXPECT_EQ(hit(), "late");
+  engine::Engine::Reset();
+}
+
+// The stacking rule on its own: the higher order answers wherever it lies in scene
+// order; at equal order the later collider answers; a disabled collider never answers,
+// and answers again once enabled.
+TEST(PhysicsTest, HigherOrderThenLaterAnswersAndDisabledNever) {
+  struct Box {
+    const char* name;
+    int order;
+    bool enabled;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> boxes;  // in scene order, all over the point
+    const char* hit;
+  };
+  const Case cases[] = {
+      {"equal order: the later one", {{"early", 0, true}, {"late", 0, true}}, "late"},
+      {"three at equal order: the last", {{"a", 2, true}, {"b", 2, true}, {"c", 2, true}}, "c"},
+      {"a higher order earlier in scene order", {{"high", 1, true}, {"low", 0, true}}, "high"},
+      {"a higher order later in scene order", {{"low", 0, true}, {"high", 1, true}}, "high"},
+      {"the highest among ties below it", {{"x", 1, true}, {"top", 3, true}, {"y", 1, true}}, "top"},
+      {"a disabled one on top: the next", {{"under", 0, true}, {"off", 5, false}}, "under"},
+      {"a disabled later one at equal order", {{"on", 0, true}, {"off", 0, false}}, "on"},
+      {"only disabled ones: none", {{"off1", 0, false}, {"off2", 1, false}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Engine::Reset();
+    engine::Engine::Get().RegisterScene("s", [&c](engine::Scene& s) {
+      for (const Box& b : c.boxes) {
+        auto* o = s.CreateObject(b.name);
+        o->size = {100, 100};
+        auto* box = o->AddComponent<engine::BoxCollider2D>();
+        box->order = b.order;
+        box->enabled = b.enabled;
+      }
+    });
+    engine::Engine::Get().LoadScene("s");
+    engine::BoxCollider2D* hit = engine::Physics2D::OverlapPoint({50, 50});
+    EXPECT_EQ(hit ? hit->gameObject()->name : std::string("none"), c.hit ? c.hit : "none");
+    // Switched on again, a disabled collider answers by the same rule.
+    for (const Box& b : c.boxes)
+      if (!b.enabled) engine::Engine::Get().activeScene()->Find(b.name)->GetComponent<engine::BoxCollider2D>()->enabled = true;
+    hit = engine::Physics2D::OverlapPoint({50, 50});
+    ASSERT_NE(hit, nullptr);
+    const Box* expected = &c.boxes.front();
+    for (const Box& b : c.boxes)
+      if (b.order >= expected->order) expected = &b;
+    EXPECT_EQ(hit->gameObject()->name, expected->name) << "all enabled";
+  }
   engine::Engine::Reset();
 }
 

@@ -352,15 +352,21 @@ TEST_F(PrefStoreTest, WriteOnAFullDiskFailsAndKeepsEarlierValues) {
   EXPECT_EQ(s.GetInt("key_music_note"), 2);
 }
 
-TEST_F(PrefStoreTest, ReadOnlyStoreKeepsItsValuesAndRefusesWrites) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+// A store the process cannot write keeps what it holds and refuses every write. File
+// permissions stop anyone but root; another writer holding the store's write lock stops
+// root too, so the refusal is checked whoever runs the tests.
+TEST_F(PrefStoreTest, UnwritableStoreKeepsItsValuesAndRefusesWrites) {
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  enum class Block { ReadOnlyFile, ReadOnlyDirectory, OtherWriter };
   const struct {
     const char* what;
-    bool directoryToo;  // then not even WAL's side files can be made
-  } cases[] = {{"read-only file", false}, {"read-only file in a read-only directory", true}};
+    Block block;
+  } cases[] = {{"read-only file", Block::ReadOnlyFile},
+               {"read-only file in a read-only directory (not even WAL's side files)", Block::ReadOnlyDirectory},
+               {"another connection holds the write lock", Block::OtherWriter}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.block != Block::OtherWriter && geteuid() == 0) continue;  // root ignores file permissions
     fs::permissions(dir_, fs::perms::owner_all);
     for (const auto& f : fs::directory_iterator(dir_)) fs::remove(f.path());
     {
@@ -369,8 +375,14 @@ TEST_F(PrefStoreTest, ReadOnlyStoreKeepsItsValuesAndRefusesWrites) {
       ASSERT_TRUE(s.SetInt("key_zoom_level", 3));
       ASSERT_TRUE(s.SetFloat("key_pitch_index", 1.05f));
     }
-    fs::permissions(path_, readOnly);
-    if (c.directoryToo) fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    sqlite3* other = nullptr;
+    if (c.block == Block::OtherWriter) {
+      ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else {
+      fs::permissions(path_, readOnly);
+      if (c.block == Block::ReadOnlyDirectory) fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    }
     const std::string before = ReadBytes(path_);
 
     PrefStore s;
@@ -381,6 +393,14 @@ TEST_F(PrefStoreTest, ReadOnlyStoreKeepsItsValuesAndRefusesWrites) {
     EXPECT_FALSE(s.DeleteKey("key_pitch_index"));
     EXPECT_EQ(s.GetInt("key_zoom_level"), 3);
     EXPECT_EQ(s.GetFloat("key_pitch_index"), 1.05f);
+    if (other) {
+      // Once the other writer lets go, writes go through again.
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+      EXPECT_TRUE(s.SetInt("key_zoom_level", 9)) << s.error();
+      EXPECT_EQ(s.GetInt("key_zoom_level"), 9);
+      continue;
+    }
     s.Close();
     EXPECT_EQ(ReadBytes(path_), before);
   }

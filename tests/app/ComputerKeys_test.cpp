@@ -1,0 +1,154 @@
+// The computer keyboard on the real main scene, through the desktop's input mapper and
+// the real key pass: the letters it shows on the keys, a key it plays outside the view
+// scrolled into view, and a held key that stays on its key (sounding, unbroken) while
+// the view scrolls and zooms under it.
+#include "app/ComputerKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "keyboard/AppData.h"
+#include "platform/core/Engine.h"
+#include "platform/desktop/InputMapper.h"
+#include "platform/desktop/SceneLayout.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/sound/AudioSource.h"
+#include "platform/storage/PrefStore.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/KeyTouchPoint.h"
+#include "scenes/Scenes.h"
+
+namespace {
+using OV::AppData;
+
+class ComputerKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    previousSink = engine::AppLog::SetSink([](std::string_view) {});
+    AppData::ResetSwitches();
+    engine::Engine& eng = engine::Engine::Get();
+    ASSERT_TRUE(eng.prefs().OpenInMemory());
+    eng.RegisterScene("main", scenes::BuildMainScene);
+    eng.LoadScene("main");
+    mapper.emplace(
+        eng, [this](SDL_Scancode key) { return keys.Press(key); },
+        [](int index) -> std::optional<engine::Vec2> {
+          return scenes::KeyTouchPoint(AppData::ALL_KEY_NAMES[static_cast<size_t>(index)]);
+        });
+    Frame();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::AppLog::SetSink(previousSink);
+    AppData::ResetSwitches();
+  }
+  // A desktop frame: the letters, the held keys following their keys, the engine.
+  void Frame() {
+    keys.BeforeFrame();
+    mapper->BeforeFrame();
+    engine::Engine::Get().RunFrame(1.0 / 60);
+    layout.Build(engine::Engine::Get().activeScene());
+  }
+  void Key(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    mapper->Handle(e, layout);
+  }
+  static engine::GameObject* Obj(const std::string& name) { return engine::Engine::Get().activeScene()->Find(name); }
+  static std::set<std::string> Sounding() {
+    std::set<std::string> names;
+    for (const auto& name : AppData::ALL_KEY_NAMES)
+      if (scenes::FindKey(name)->GetComponent<engine::AudioSource>()->isPlaying()) names.insert(name);
+    return names;
+  }
+  static std::string Letter(const std::string& key) {
+    engine::GameObject* mark = nullptr;
+    for (const auto& child : scenes::FindKey(key)->children())
+      if (child->name == "KeyLetter") mark = child.get();
+    if (!mark) return "(no mark)";
+    if (auto* text = mark->GetComponent<engine::Text>()) return text->text;
+    return mark->GetComponent<engine::TextMesh>()->text;
+  }
+  static bool InView(const std::string& key) {
+    engine::Rect view = Obj("Keyboard")->WorldRect();
+    engine::Rect r = scenes::FindKey(key)->GetComponent<engine::BoxCollider2D>()->WorldBounds();
+    return r.x >= view.x && r.x + r.w <= view.x + view.w;
+  }
+  static engine::Scrollbar* Bar() { return Obj("KeyboardScrollbar")->GetComponent<engine::Scrollbar>(); }
+
+  app::ComputerKeys keys{4};
+  std::optional<desktop::InputMapper> mapper;
+  desktop::SceneLayout layout;
+  engine::AppLog::Sink previousSink;
+};
+
+TEST_F(ComputerKeysTest, TheKeysShowTheLettersThatPlayThem) {
+  struct Case {
+    const char* key;
+    const char* atStart;     // A on C4
+    const char* octaveDown;  // after Z: A on C3
+  };
+  const Case cases[] = {{"C4", "A", "K"}, {"C4#", "W", "O"}, {"F5", "'", ""},  {"B3", "", "J"},
+                        {"C3", "", "A"},  {"E4", "D", ";"},  {"E5", ";", ""}, {"D6", "", ""}};
+  for (const Case& c : cases) EXPECT_EQ(Letter(c.key), c.atStart) << c.key;
+  Key(SDL_KEYDOWN, SDL_SCANCODE_Z);
+  Frame();
+  for (const Case& c : cases) EXPECT_EQ(Letter(c.key), c.octaveDown) << c.key << " an octave down";
+}
+
+TEST_F(ComputerKeysTest, AKeyPlayedOutsideTheViewIsScrolledIntoView) {
+  Key(SDL_KEYDOWN, SDL_SCANCODE_Z);  // A plays C3, left of the view
+  ASSERT_FALSE(InView("C3"));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  Frame();
+  EXPECT_TRUE(InView("C3"));
+  EXPECT_EQ(Sounding(), std::set<std::string>{"C3"});
+  EXPECT_EQ(engine::Engine::Get().prefs().GetFloat(AppData::KEY_SCROLL_POS), Bar()->value()) << "the place is kept";
+  // A key in view already moves nothing.
+  const float before = Bar()->value();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_D);  // E3
+  Frame();
+  EXPECT_EQ(Bar()->value(), before);
+  EXPECT_EQ(Sounding(), (std::set<std::string>{"C3", "E3"}));
+}
+
+// The mouse is a finger and plays what lies under it; a computer key is a finger that
+// stays on its key.
+TEST_F(ComputerKeysTest, AHeldKeyStaysOnItsKeyWhileTheViewScrollsAndZooms) {
+  Key(SDL_KEYDOWN, SDL_SCANCODE_G);  // G4
+  Frame();
+  ASSERT_EQ(Sounding(), std::set<std::string>{"G4"});
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  auto press = [](const char* button) {
+    engine::Button* b = Obj(button)->GetComponent<engine::Button>();
+    return [b] { engine::Engine::Get().Post([b] { b->Press(); }); };
+  };
+  const Step steps[] = {
+      {"scrolled to the right end", [] { Bar()->SetValue(1); }},
+      {"scrolled to the left end", [] { Bar()->SetValue(0); }},
+      {"zoomed out", press("ZoomOutButton")},
+      {"zoomed out again", press("ZoomOutButton")},
+      {"zoomed in", press("ZoomInButton")},
+      {"scrolled to the middle", [] { Bar()->SetValue(0.5f); }},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    for (int f = 0; f < 3; ++f) {
+      Frame();
+      EXPECT_EQ(Sounding(), std::set<std::string>{"G4"}) << s.what << ", frame " << f;
+    }
+  }
+  Key(SDL_KEYUP, SDL_SCANCODE_G);
+  Frame();
+  EXPECT_TRUE(Sounding().empty());
+}
+
+}  // namespace
