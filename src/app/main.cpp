@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     *target = argv[++i];
     if (arg == "--headless") isHeadless = true;
   }
+  // Only a headless run writes its sound to a file; a window run would drop the option.
+  if (!isHeadless && !headless.audioOut.empty()) return Fail("--audio-out is for --headless runs");
   headless.dataDir = dataDir;
   if (isHeadless) return app::RunHeadless(headless);
   return app::RunDesktop(dataDir);

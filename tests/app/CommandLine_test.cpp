@@ -27,6 +27,8 @@ TEST(CommandLineTest, HelpVersionAndBadOptions) {
       {{"stray"}, 2, {}, "sonaris: unexpected argument 'stray'" + see},
       {{"--data-dir"}, 2, {}, "sonaris: --data-dir needs a value" + see},
       {{"--headless"}, 2, {}, "sonaris: --headless needs a value" + see},
+      // The window has no file to write its sound to: the option is refused, not ignored.
+      {{"--audio-out", "x.wav"}, 2, {}, "sonaris: --audio-out is for --headless runs" + see},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {std::string(SONARIS_BINARY_DIR) + "/sonaris"};

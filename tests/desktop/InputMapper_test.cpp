@@ -233,6 +233,23 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   Frame();
   EXPECT_EQ(Touches()[0].phase, engine::TouchPhase::Stationary) << "a resting key does not move";
 
+  // A zoom pressed in a frame moves the keys before that frame's key pass: the finger
+  // is already on its key when the touches are read.
+  // (The scroll view places its content again later in the frame.)
+  engine::GameObject* content = Obj("Content");
+  engine::GameObject* k0 = Obj("K0");
+  float zoomedX = 0;
+  engine::Engine::Get().Post([content, k0, &zoomedX] {
+    content->localScale.x = 0.5f;
+    zoomedX = k0->WorldRect().Center().x;
+  });
+  mapper->BeforeFrame();
+  Frame();
+  touches = Touches();
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].phase, engine::TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(touches[0].position.x, zoomedX);
+
   Send(Key(SDL_KEYUP, SDL_SCANCODE_A));
   Frame();
   touches = Touches();

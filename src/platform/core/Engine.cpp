@@ -292,6 +292,7 @@ void Engine::RunFrame(double deltaSeconds) {
   auto posted = std::move(posted_);
   posted_.clear();
   for (auto& action : posted) Guard("UI", action);
+  for (EngineListener* l : listeners_) l->UpdateStarting();
 
   StepComponents(true, [](Component& c) { c.Update(); }, "Update");
 

@@ -32,6 +32,9 @@ class EngineListener {
   virtual ~EngineListener() = default;
   virtual void FrameStarting() {}
   virtual void InputPassStarting() {}
+  // After the frame's posted UI actions, before the components' Update: what those
+  // actions moved (a zoom, a scroll) stands where the Update will find it.
+  virtual void UpdateStarting() {}
   virtual void ObjectDestroying(GameObject*) {}
   virtual void SceneUnloading() {}
 };
@@ -49,8 +52,8 @@ class Engine {
   void LoadScene(const std::string& name);
   Scene* activeScene() const { return scene_.get(); }
 
-  // One frame: web transfers, input phases, Start, posted UI actions, Update, routines, LateUpdate,
-  // end-of-frame routines, destruction, pending scene load.
+  // One frame: web transfers, input phases, Start, posted UI actions, UpdateStarting,
+  // Update, routines, LateUpdate, end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
   // Between two frames, when the driver saw fingers change (Input::changed): the input
   // phases and the Update of the started components that answer touches at once

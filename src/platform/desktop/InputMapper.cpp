@@ -14,7 +14,17 @@ namespace desktop {
 using engine::Vec2;
 
 InputMapper::InputMapper(engine::Engine& engine, KeyPlays keyPlays, KeyPoint keyPoint)
-    : engine_(engine), keyPlays_(std::move(keyPlays)), keyPoint_(std::move(keyPoint)) {}
+    : engine_(engine), keyPlays_(std::move(keyPlays)), keyPoint_(std::move(keyPoint)) {
+  follower_ = engine::Input::current().AddFollower([this](engine::Input& input) { FollowKeys(input); });
+}
+
+InputMapper::~InputMapper() { engine::Input::current().RemoveFollower(follower_); }
+
+void InputMapper::FollowKeys(engine::Input& input) {
+  if (!keyPoint_) return;
+  for (auto& [code, held] : heldKeys_)
+    if (std::optional<Vec2> point = keyPoint_(held.index)) input.Repoint(held.finger, *point);
+}
 
 void InputMapper::SetWindowSize(Vec2 size) {
   if (size.x > 0 && size.y > 0) window_ = size;

@@ -25,6 +25,7 @@
 
 namespace engine {
 class Engine;
+class Input;
 class Button;
 class Scrollbar;
 class GameObject;
@@ -50,12 +51,17 @@ class InputMapper {
   using KeyPlays = std::function<int(SDL_Scancode key)>;
 
   InputMapper(engine::Engine& engine, KeyPlays keyPlays, KeyPoint keyPoint);
+  ~InputMapper();
+  InputMapper(const InputMapper&) = delete;
+  InputMapper& operator=(const InputMapper&) = delete;
 
   // The window's size in the units SDL reports pointers in.
   void SetWindowSize(engine::Vec2 size);
   // Handles one event against what the last frame showed. True when it was input.
   bool Handle(const SDL_Event& event, const SceneLayout& layout);
-  // Before each frame: the letter fingers follow their keys (scrolling, zoom).
+  // Before each frame: the letter fingers follow their keys (scrolling, zoom). They
+  // follow again after the frame's UI actions, so a zoom pressed in that very frame
+  // does not slide another key under a held letter.
   void BeforeFrame();
   // Lifts every finger and drops every drag and press (focus lost, quitting).
   void ReleaseAll();
@@ -65,6 +71,8 @@ class InputMapper {
   engine::Vec2 ToDesign(engine::Vec2 window) const;
 
  private:
+  void FollowKeys(engine::Input& input);
+  size_t follower_ = 0;
   enum class Mode { Finger, Button, Drag };
   struct Pointer {
     Mode mode = Mode::Finger;

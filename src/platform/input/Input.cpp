@@ -88,6 +88,34 @@ void Input::TakeTouches() {
   fingers_ = std::move(kept);
 }
 
+size_t Input::AddFollower(std::function<void(Input&)> follow) {
+  followers_.emplace_back(nextFollower_, std::move(follow));
+  return nextFollower_++;
+}
+
+void Input::RemoveFollower(size_t id) {
+  std::erase_if(followers_, [id](const auto& f) { return f.first == id; });
+}
+
+void Input::UpdateStarting() {
+  for (auto& [id, follow] : followers_)
+    if (follow) follow(*this);
+}
+
+void Input::Repoint(int fingerId, Vec2 screen) {
+  for (auto& f : fingers_) {
+    if (f.id != fingerId || f.up || f.cancelled) continue;
+    f.position = screen;
+    for (auto& t : touches_) {
+      if (t.fingerId != fingerId || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+      if (t.position == screen) continue;
+      t.position = screen;
+      if (t.phase == TouchPhase::Stationary) t.phase = TouchPhase::Moved;
+    }
+    return;
+  }
+}
+
 void Input::Clear() {
   fingers_.clear();
   touches_.clear();

@@ -5,6 +5,8 @@
 // counts as a frame here: the next frame sees what that pass already saw as Stationary.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -42,6 +44,16 @@ class Input : public EngineListener {
   // next frame.
   void PressBack() { backPending_ = true; }
 
+  // A finger that rests on something the frame's UI actions can move (a key under a
+  // held MIDI note, while the keyboard zooms or scrolls) is put where that thing now is
+  // before the Update reads the touches: `follow` is called then and moves it with
+  // Repoint. The id removes it again.
+  size_t AddFollower(std::function<void(Input&)> follow);
+  void RemoveFollower(size_t id);
+  // Moves a finger that is down, in this frame's touches too (Stationary becomes Moved).
+  void Repoint(int fingerId, Vec2 screen);
+  void UpdateStarting() override;
+
   // Screen size in pixels (the window, or the scenario's `window`).
   Vec2 screenSize{1280, 720};
 
@@ -70,6 +82,8 @@ class Input : public EngineListener {
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   bool changed_ = false;
+  std::vector<std::pair<size_t, std::function<void(Input&)>>> followers_;
+  size_t nextFollower_ = 1;
   bool backPending_ = false;
   bool back_ = false;
 };

@@ -7,9 +7,23 @@ namespace engine {
 MidiKeyboard::MidiKeyboard(Input& input, int lowestNote, int keyCount, KeyPoint keyPoint, Say say)
     : input_(input), lowest_(lowestNote), keyCount_(keyCount), keyPoint_(std::move(keyPoint)), say_(std::move(say)) {
   events_.reserve(64);
+  // A zoom or scroll in this frame moves the keys under the held notes before the key
+  // pass: the fingers go with them, or a held note would break for a frame.
+  follower_ = input_.AddFollower([this](Input&) { FollowKeys(); });
 }
 
-MidiKeyboard::~MidiKeyboard() { ReleaseAll(); }
+MidiKeyboard::~MidiKeyboard() {
+  input_.RemoveFollower(follower_);
+  ReleaseAll();
+}
+
+void MidiKeyboard::FollowKeys() {
+  if (!keyPoint_) return;
+  for (int note = 0; note < 128; ++note) {
+    if (!finger_[static_cast<size_t>(note)]) continue;
+    if (std::optional<Vec2> point = keyPoint_(note - lowest_)) input_.Repoint(kFingerBase + note, *point);
+  }
+}
 
 int MidiKeyboard::AddSource(const std::string& name) {
   int id = nextSource_++;
@@ -71,8 +85,15 @@ void MidiKeyboard::Drain(Source& source) {
     source.decoder.Decode(m.bytes, m.size, events_);
     for (const MidiEvent& e : events_) Apply(source, e);
   }
-  if (uint64_t lost = source.queue->TakeDropped(); lost > 0 && say_)
-    say_("MIDI: " + std::to_string(lost) + " messages from " + source.name + " were lost (its queue was full)");
+  if (uint64_t lost = source.queue->TakeDropped(); lost > 0) {
+    // A lost note-off or pedal-up would leave its note sounding for good: everything
+    // the source holds is let go, and its pedals count as up until they say otherwise.
+    for (int ch = 0; ch < 16; ++ch) ReleaseChannel(source, ch);
+    source.pedal.reset();
+    if (say_)
+      say_("MIDI: " + std::to_string(lost) + " messages from " + source.name +
+           " were lost (its queue was full); its notes are let go");
+  }
 }
 
 void MidiKeyboard::Apply(Source& s, const MidiEvent& e) {

@@ -5,7 +5,8 @@
 // plays any touch. A note sounds while any source holds it on any channel, or while
 // that channel's sustain pedal (controller 64 at 64 or more) keeps it after its
 // release. Controller 123 (all notes off) releases every note of its channel, the
-// pedal-held ones too; removing a source releases everything it held. Velocity is not
+// pedal-held ones too; removing a source releases everything it held, and so does a
+// source losing messages to a full queue (a lost note-off must not hang). Velocity is not
 // heard. Notes outside the keyboard play nothing. Main
 // thread only, apart from each queue's producer end.
 //
@@ -88,6 +89,7 @@ class MidiKeyboard {
   void Let(int note);
   void ReleaseChannel(Source& source, int channel);
   void FingerFor(int note, bool down);
+  void FollowKeys();
 
   Input& input_;
   int lowest_, keyCount_;
@@ -100,6 +102,7 @@ class MidiKeyboard {
   std::bitset<128> finger_;       // notes whose finger is down
   std::vector<MidiEvent> events_;
   int64_t lastEnqueuedNs_ = 0;
+  size_t follower_ = 0;
 };
 
 }  // namespace engine

@@ -37,14 +37,20 @@ class MidiQueue {
   // empty.
   bool Push(const uint8_t* bytes, size_t size, int64_t enqueuedNs) {
     if (size == 0) return false;
+    if (TryPush(bytes, size, enqueuedNs)) return true;
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  // The same for a producer that waits and tries again: a full queue counts nothing,
+  // since nothing is lost.
+  bool TryPush(const uint8_t* bytes, size_t size, int64_t enqueuedNs) {
+    if (size == 0) return false;
     MidiMessage m;
     m.truncated = size > MidiMessage::kMaxBytes;
     m.size = static_cast<uint8_t>(m.truncated ? MidiMessage::kMaxBytes : size);
     for (size_t i = 0; i < m.size; ++i) m.bytes[i] = bytes[i];
     m.enqueuedNs = enqueuedNs;
-    if (ring_.Push(m)) return true;
-    dropped_.fetch_add(1, std::memory_order_relaxed);
-    return false;
+    return ring_.Push(m);
   }
 
   // Consumer side.

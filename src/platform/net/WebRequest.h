@@ -76,9 +76,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::shared_ptr<const Texture> texture_;
 };
 
-// Decodes a picture (PNG, JPEG, GIF or BMP) into RGBA pixels. Its size is read from the
-// file's header first, so a picture larger than maxSide x maxSide is refused before any
-// pixel memory is taken. Null with `error` set when it cannot be used.
+// Decodes a picture (PNG or JPEG, what a texture download takes) into RGBA pixels. Its
+// size is read from the file's header first, so a picture larger than maxSide x maxSide
+// is refused before any pixel memory is taken. Null with `error` set when it cannot be used.
 std::shared_ptr<const Texture> DecodeTexture(const std::string& bytes, int maxSide, std::string& error);
 
 }  // namespace engine

@@ -110,6 +110,21 @@ TEST(MidiKeyboardTest, FingersRestOnTheirKeysAndFollowThem) {
   EXPECT_EQ(f.input.touch(0).position.x, 85);
 }
 
+TEST(MidiKeyboardTest, AKeyMovedByTheFramesUiActionsTakesItsFingerAlongBeforeTheUpdate) {
+  Fixture f;
+  f.Send({0x90, 60, 100});
+  f.Frame();
+  f.Frame();
+  f.shift = -35;  // a zoom pressed in this frame moved the key after the touches were read
+  f.input.UpdateStarting();
+  ASSERT_EQ(f.input.count(), 1);
+  EXPECT_EQ(f.input.touch(0).position.x, 85);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::Moved);
+  f.Frame();  // and it stays there
+  EXPECT_EQ(f.input.touch(0).position.x, 85);
+  EXPECT_EQ(f.input.touch(0).phase, TouchPhase::Stationary);
+}
+
 TEST(MidiKeyboardTest, ATapWithinOneFrameIsStillPlayed) {
   Fixture f;
   f.Send({0x90, 60, 100});
@@ -165,9 +180,37 @@ TEST(MidiKeyboardTest, AFullQueueDropsAndSaysSo) {
   for (size_t i = 0; i < MidiQueue::kCapacity + 5; ++i) midi.queue(port)->Push(on, 3, 1);
   midi.BeforeFrame();
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "MIDI: 5 messages from Keystation were lost (its queue was full)");
+  EXPECT_EQ(said[0], "MIDI: 5 messages from Keystation were lost (its queue was full); its notes are let go");
   midi.BeforeFrame();
   EXPECT_EQ(said.size(), 1u);
+}
+
+TEST(MidiKeyboardTest, AfterMessagesAreLostNoNoteHangs) {
+  // The main loop stalled (a modal dialog) while the keyboard streamed pressure: the
+  // note-off and the pedal-up that came after were lost with the overflow.
+  Fixture f;
+  int other = f.midi.AddSource("other");
+  f.Send({0xB0, 64, 127});
+  f.Send({0x90, 60, 100});
+  f.Send({0x90, 62, 100});
+  f.Send({0x80, 62, 0});  // sustained
+  f.Send(other, {0x90, 67, 100});
+  f.Frame();
+  ASSERT_EQ(f.Down(), (std::set<int>{60, 62, 67}));
+  const uint8_t pressure[] = {0xD0, 50};
+  while (f.midi.queue(f.port)->Push(pressure, 2, MidiQueue::Now())) {
+  }
+  f.Send({0x80, 60, 0});
+  f.Send({0xB0, 64, 0});
+  f.Frame();
+  f.Frame();
+  EXPECT_EQ(f.Down(), std::set<int>{67});  // the other port lost nothing
+  // Nor does the lost pedal-up keep a later note.
+  f.Send({0x90, 64, 100});
+  f.Send({0x80, 64, 0});
+  f.Frame();
+  f.Frame();
+  EXPECT_EQ(f.Down(), std::set<int>{67});
 }
 
 TEST(MidiKeyboardTest, AProducerThreadDeliversEveryMessageInOrder) {
@@ -179,11 +222,11 @@ TEST(MidiKeyboardTest, AProducerThreadDeliversEveryMessageInOrder) {
     for (int i = 0; i < kNotes; ++i) {
       const uint8_t note = static_cast<uint8_t>(kLowest + i % kKeys);
       const uint8_t on[] = {0x90, note, 100}, off[] = {0x80, note, 0};
-      while (!q->Push(on, 3, MidiQueue::Now())) std::this_thread::yield();
-      while (!q->Push(off, 3, MidiQueue::Now())) std::this_thread::yield();
+      while (!q->TryPush(on, 3, MidiQueue::Now())) std::this_thread::yield();
+      while (!q->TryPush(off, 3, MidiQueue::Now())) std::this_thread::yield();
     }
     const uint8_t last[] = {0x90, 70, 100};
-    while (!q->Push(last, 3, MidiQueue::Now())) std::this_thread::yield();
+    while (!q->TryPush(last, 3, MidiQueue::Now())) std::this_thread::yield();
   });
   while (!f.midi.sounding(70)) f.Frame();
   producer.join();
