@@ -375,9 +375,9 @@ TEST_F(EngineTest, AnInputPassRunsOnlyTheTouchAnswerersAndKeepsTheFrame) {
 
   input.FingerUp(1);
   Engine::Get().RunInputPass(0.002);
+  EXPECT_EQ(keys->seen.back(), "ended@2");
   Engine::Get().LoadScene("next");  // asked between frames but not inside a pass: at once
   EXPECT_EQ(Engine::Get().activeScene()->name(), "next");
-  EXPECT_EQ(keys->seen.back(), "ended@2");
 }
 
 TEST_F(EngineTest, AWaitInSecondsBegunInAnInputPassCountsFromTheTouch) {
