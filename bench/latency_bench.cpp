@@ -1,18 +1,17 @@
-// Touch-to-sound latency, measured in the engine: a finger goes down on C4, the frame
-// that sees it runs (its real duration is measured), and the mixer renders 256-frame
-// periods on the sound card's clock until the first sample of the voice comes out.
-// The two clocks run freely against each other, so every iteration starts the audio
-// clock at another phase of the frame; the counters give the mean and the worst case
-// from the start of the frame in which the touch begins to that first sample, in
-// milliseconds and in mixer periods. The goal is at most one frame plus one period
-// (16.7 + 5.3 = 22 ms at 60 frames per second). The sound card's own buffering comes
+// Touch-to-sound latency, measured in the engine: a finger goes down on C4, the input
+// pass that the desktop loop runs as soon as the touch arrives plays it (its real
+// duration is measured), and the mixer renders periods of the sound card's length on
+// its clock until the first sample of the voice comes out. The two clocks run freely
+// against each other, so every iteration starts the audio clock at another phase; the
+// counters give the mean and the worst case from the touch to that first sample, in
+// milliseconds and in mixer periods. The goal is at most 12 ms; the whole app through
+// its window is measured by window_latency_bench. The sound card's own buffering comes
 // on top and differs per device; it is not part of this measure.
 //
 // BM_MidiToSound measures a MIDI note-on the same way, from the moment it enters the
-// queue a port's callback feeds: it waits for the start of the next frame (the message
-// comes at any moment of the frame before), is drained there before the key pass, and
-// plays like a touch. Its goal is the one a touch event has from its own arrival: one
-// frame of waiting plus one frame plus one period (38.7 ms at 60 frames per second).
+// queue a port's callback feeds: it waits in the queue until the loop next looks (at
+// most a millisecond while a port is open), is drained there, and the input pass plays
+// it like a touch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "app/AppStartup.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/AudioOutput.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiKeyboard.h"
@@ -32,9 +32,10 @@
 #include "scenes/MidiKeys.h"
 
 namespace {
-constexpr int kPeriod = 256;
+constexpr int kPeriod = desktop::AudioOutput::kPeriodFrames;
 constexpr double kRate = engine::Mixer::kSampleRate;
 constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMidiLook = 0.001;
 constexpr double kPeriodSeconds = kPeriod / kRate;
 
 struct App {
@@ -91,7 +92,7 @@ void BM_TouchToSound(benchmark::State& state) {
     const double phase = kPeriodSeconds * (iteration++ % phases) / phases;
     engine::Input::current().FingerDown(1, app.point);
     auto t0 = std::chrono::steady_clock::now();
-    eng.RunFrame(kFrame);  // the key pass starts the voice
+    eng.RunInputPass(0.004);  // the key pass starts the voice
     double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     worstWork = std::max(worstWork, work);
     // Periods that began before the frame's work was done were rendered without it.
@@ -120,10 +121,8 @@ void BM_TouchToSound(benchmark::State& state) {
     state.counters["mean_ms"] = 1000 * sum / measured;
     state.counters["worst_ms"] = 1000 * worst;
     state.counters["mean_periods"] = sumPeriods / measured;
-    state.counters["worst_frame_work_ms"] = 1000 * worstWork;
-    // A touch can arrive just after a frame began: it waits up to one frame more.
-    state.counters["worst_touch_event_ms"] = 1000 * (worst + kFrame);
-    state.counters["goal_ms"] = 1000 * (kFrame + kPeriodSeconds);
+    state.counters["worst_pass_work_ms"] = 1000 * worstWork;
+    state.counters["goal_ms"] = 12;
   }
   state.counters["missed"] = static_cast<double>(missed);
   state.SetLabel(state.range(0) == 1 ? "engine alone (a tone loud from its first sample)"
@@ -152,13 +151,14 @@ void BM_MidiToSound(benchmark::State& state) {
     app.Settle();
     state.ResumeTiming();
     const double audioPhase = kPeriodSeconds * (iteration % audioPhases) / audioPhases;
-    // How long before the frame's start the message arrived.
-    const double waited = kFrame * (1 + iteration % arrivalPhases) / (arrivalPhases + 1);
+    // How long the message waited in its queue: the desktop loop looks at the MIDI
+    // queues at least once a millisecond while a port is open.
+    const double waited = kMidiLook * (1 + iteration % arrivalPhases) / (arrivalPhases + 1);
     ++iteration;
     auto t0 = std::chrono::steady_clock::now();
     midi.queue(port)->Push(noteOn, 3, engine::MidiQueue::Now());
     midi.BeforeFrame();
-    eng.RunFrame(kFrame);
+    eng.RunInputPass(0.004);
     double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     worstWork = std::max(worstWork, work);
     int k = std::max(0, static_cast<int>(std::ceil((work - audioPhase) / kPeriodSeconds)));
@@ -183,8 +183,8 @@ void BM_MidiToSound(benchmark::State& state) {
   if (measured > 0) {
     state.counters["mean_ms"] = 1000 * sum / measured;
     state.counters["worst_ms"] = 1000 * worst;
-    state.counters["worst_frame_work_ms"] = 1000 * worstWork;
-    state.counters["goal_ms"] = 1000 * (2 * kFrame + kPeriodSeconds);
+    state.counters["worst_pass_work_ms"] = 1000 * worstWork;
+    state.counters["goal_ms"] = 12;
   }
   state.counters["missed"] = static_cast<double>(missed);
   state.SetLabel(state.range(0) == 1 ? "engine alone (a tone loud from its first sample)"

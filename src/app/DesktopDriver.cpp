@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +70,11 @@ SDL_Window* OpenWindow() {
   return window;
 }
 
+// Without vsync: presenting must not hold the loop until the display's next refresh,
+// since a touch that arrives meanwhile would wait that long to sound. The loop keeps
+// the display's rate itself.
 SDL_Renderer* OpenRenderer(SDL_Window* window) {
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return r;
 }
@@ -82,12 +86,15 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 }
 
 
-// The window, the sound card and the microphone around the running app, one frame at a
-// time: Open, then PumpEvents and Step until PumpEvents says the user quit, then Close.
+// The window, the sound card and the microphone around the running app: Open, then
+// PumpEvents and Step until PumpEvents says the user quit, then Close. Between frames
+// the loop looks at the events every millisecond; fingers, the mouse, keys and MIDI
+// notes are played the moment they are seen (the engine's input pass), and Step runs
+// the frame and draws at the display's rate.
 class Desktop {
  public:
-  explicit Desktop(std::optional<SmokeTest> smoke)
-      : eng_(engine::Engine::Get()), device_(engine::Device::current()), smoke_(std::move(smoke)) {}
+  Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe)
+      : eng_(engine::Engine::Get()), device_(engine::Device::current()), smoke_(std::move(smoke)), probe_(probe) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -120,35 +127,55 @@ class Desktop {
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
+    if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
     LaunchApp();
 
     SDL_DisplayMode mode;
     int refresh = (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
     frameSeconds_ = 1.0 / std::clamp(refresh, 30, 240);
     last_ = SDL_GetPerformanceCounter();
+    nextFrame_ = last_;
     return true;
   }
 
-  // Hands the waiting SDL events on; false once the user (or the self-check) quit, or
-  // the window was closed or destroyed from outside.
+  // Hands on every waiting event and MIDI message; with none waiting and the frame not
+  // yet due, naps a millisecond first. When fingers changed (a touch, the mouse button,
+  // a key, a note), the engine's input pass plays them at once. False once the user (or
+  // the self-check) quit, or the window was closed or destroyed from outside.
   bool PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    bool got = SDL_PollEvent(&e) == 1;
+    // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
+    // to the window, which ends the app with an X error once the window was destroyed
+    // from outside. A millisecond is also how often the MIDI queues are looked at.
+    if (!got && SDL_GetPerformanceCounter() < nextFrame_) {
+      SDL_Delay(kNapMs);
+      got = SDL_PollEvent(&e) == 1;
+    }
+    while (got) {
       if (e.type == SDL_QUIT) return false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       watch_->Handle(e);
       if (watch_->gone()) return false;
       Handle(e);
+      got = SDL_PollEvent(&e) == 1;
     }
-    return !watch_->gone();
+    if (watch_->gone()) return false;
+    midi_->BeforeFrame();
+    PlayInput();
+    return true;
   }
 
-  // One frame: dropped push messages, the engine, the sound without a card, the picture,
-  // then the wait that keeps the display's rate.
+  // The frame, once it is due (else nothing): dropped push messages, the engine, the
+  // sound without a card, the picture.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
+    if (now < nextFrame_) return;
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
+    const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());
+    // Keep to the display's rate on average; after a stall, start again from now.
+    nextFrame_ = (now - nextFrame_ > period) ? now + period : nextFrame_ + period;
     engine::Input::current().screenSize = WindowSize(window_);
     keys_.BeforeFrame();
     input_->BeforeFrame();
@@ -158,14 +185,18 @@ class Desktop {
     midi_->BeforeFrame();
     eng_.RunFrame(dt);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
-    if (!minimised_) painter_->Draw(eng_.activeScene(), input_->highlight());
+    // A picture that did not change is not painted again: presenting costs the most of
+    // a frame, and a touch waits while the loop is in it.
+    bool painted = false;
+    if (!minimised_ && (smoke_ || repaint_)) {
+      painter_->Draw(eng_.activeScene(), input_->highlight());
+      painted = true;
+    } else if (!minimised_) {
+      painted = painter_->DrawIfChanged(eng_.activeScene(), input_->highlight());
+    }
+    repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
-    if (!minimised_) SDL_RenderPresent(renderer_);
-    // Keep to the display's rate even where presenting does not wait for it (no vsync,
-    // a virtual display), and idle while minimised.
-    double spent = (SDL_GetPerformanceCounter() - last_) / Ticks();
-    double target = minimised_ ? 0.05 : frameSeconds_;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    if (painted) SDL_RenderPresent(renderer_);
   }
 
   // The scene goes first (a take in progress is ended and saved by its component), then
@@ -205,11 +236,12 @@ class Desktop {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
-    } else if (!speakers_.Open(eng_.mixer(), why)) {
+    } else if (!speakers_.Open(eng_.mixer(), why, probe_.soundTap)) {
       Say("sound is off: no sound card (" + why + "); the app runs on silently");
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
-      Say("sound: the " + speakers_.deviceDriver() + " device runs " + std::to_string(speakers_.obtained().samples) +
-          "-frame periods");
+      Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
+          std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +
+          std::to_string(speakers_.obtained().samples) + "-frame periods");
     }
     if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
   }
@@ -225,6 +257,7 @@ class Desktop {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           minimised_ = false;
+          repaint_ = true;
           device_.SetBackground(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -233,6 +266,11 @@ class Desktop {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           engine::Input::current().screenSize = WindowSize(window_);
           input_->SetWindowSize(engine::Input::current().screenSize);
+          repaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+          repaint_ = true;  // what the window showed may be gone
           break;
         default:
           break;
@@ -244,9 +282,16 @@ class Desktop {
       device_.SetBackground(false);
     } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
       painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);  // its textures are gone
+      repaint_ = true;
     } else {
       input_->Handle(e, painter_->layout());
     }
+  }
+
+  // The input pass, when the events changed a finger (it does nothing otherwise).
+  void PlayInput() {
+    if (!engine::Input::current().changed()) return;
+    eng_.RunInputPass((SDL_GetPerformanceCounter() - last_) / Ticks());
   }
 
   // No sound card: the mixer still runs on our clock (into nothing), since its audio
@@ -261,10 +306,15 @@ class Desktop {
   }
 
   static constexpr int kSilentBlock = 1024;
+  // While minimised nothing is drawn; the engine idles along at 20 frames a second.
+  static constexpr double kMinimisedFrame = 0.05;
 
   engine::Engine& eng_;
   engine::Device& device_;
   std::optional<SmokeTest> smoke_;
+  DesktopProbe probe_;
+  // The longest the loop sleeps between two looks at the events and the MIDI queues.
+  static constexpr Uint32 kNapMs = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
@@ -276,15 +326,17 @@ class Desktop {
   std::unique_ptr<engine::MidiKeyboard> midi_;
   std::optional<engine::MidiPorts> midiPorts_;
   bool minimised_ = false;
+  bool repaint_ = true;  // paint the next frame even if the scene looks as before
   double frameSeconds_ = 1.0 / 60;
-  Uint64 last_ = 0;
+  Uint64 last_ = 0;       // start of the last frame
+  Uint64 nextFrame_ = 0;  // when the next one is due
   std::vector<float> silence_ = std::vector<float>(kSilentBlock * engine::Mixer::kChannels);
   double silentFrames_ = 0;
 };
 
 }  // namespace
 
-int RunDesktop(const std::string& dataDir) {
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
@@ -293,7 +345,7 @@ int RunDesktop(const std::string& dataDir) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment());
+  Desktop desktop(SmokeTest::FromEnvironment(), probe);
   int status = 1;
   if (desktop.Open(dataDir)) {
     while (desktop.PumpEvents()) desktop.Step();

@@ -30,6 +30,9 @@ class KeyController : public engine::Component {
   OrderedMap<engine::GameObject*> lastPressedKeyMap;
   OrderedMap<engine::AudioSource*> keyNameToAudioSource;
 
+  // A touch sounds as soon as it arrives, not at the next display frame.
+  KeyController() { updatesOnInput = true; }
+
   void Start() override;
   void Update() override;
   void UpdatePitch(const Decimal& pitch);

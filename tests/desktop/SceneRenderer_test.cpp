@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "DesktopFixture.h"
 #include "platform/desktop/Screenshot.h"
@@ -139,6 +141,52 @@ TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
   full->Show();
   Draw();
   EXPECT_LT(At(1000, 610).sum(), 200) << "the advert's dark page covers the picture";
+  sdk::AdNetwork::Reset();
+}
+
+// The window paints again only what would look different: a picture swapped, a button
+// greyed out, the held button, an advert above the scene, another output size; never
+// an unchanged frame.
+TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  desktop::SceneRenderer painter(renderer);
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  desktop::Highlight none, held;
+  held.pressed = Obj("IconButton");
+  sdk::AdNetwork::Reset();
+  auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    desktop::Highlight highlight;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, none},
+      {"a key's picture", [&] { Obj("K1")->GetComponent<engine::Image>()->sprite = {"whiteKeyPressed"}; }, none},
+      {"a button greyed out", [&] { Get<engine::Button>("IconButton")->interactable = false; }, none},
+      {"the held button", [] {}, held},
+      {"a banner above the scene", [&] {
+         banner->LoadAd(sdk::AdRequest{});
+         Frame(30);
+       }, held},
+  };
+  EXPECT_TRUE(painter.DrawIfChanged(scene, none)) << "the first frame is always painted";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    Frame();
+    EXPECT_EQ(painter.DrawIfChanged(scene, c.highlight), std::string(c.change) != "nothing");
+    EXPECT_FALSE(painter.DrawIfChanged(scene, c.highlight)) << "and then not again";
+  }
+  // The same scene on a bigger output.
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(shot);
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1600, 900, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  desktop::SceneRenderer resized(renderer);
+  EXPECT_TRUE(resized.DrawIfChanged(scene, held));
   sdk::AdNetwork::Reset();
 }
 

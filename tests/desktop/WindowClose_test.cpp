@@ -63,6 +63,13 @@ TEST(WindowFromOutside, HasAReadableMinimumSizeAndDestroyingItIsAClose) {
   });
   Display* d = XOpenDisplay(x.display().c_str());
   ASSERT_NE(d, nullptr);
+  // SDL makes and drops helper windows while it starts; one that goes away between
+  // listing and naming it is a BadWindow for this search, not a failure of the app.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  struct RestoreHandler {
+    XErrorHandler h;
+    ~RestoreHandler() { XSetErrorHandler(h); }
+  } restore{previous};
   Window window = 0;
   for (int i = 0; i < 600 && !window; ++i) {
     window = FindWindow(d, DefaultRootWindow(d), "Sonaris");

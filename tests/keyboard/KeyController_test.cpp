@@ -135,6 +135,41 @@ TEST_F(KeyControllerTest, TheCouplerHearsEveryFrameOfAHoldAndTheRelease) {
   EXPECT_EQ(coupler->routineCount(), 0u);
 }
 
+// A touch between frames sounds at once, in the input pass; the coupler's delayed stop
+// still ends in the frame it would end in had the frame seen the release.
+TEST_F(KeyControllerTest, TouchesBetweenFramesSoundAtOnceAndTheCouplerKeepsItsDelay) {
+  struct Case {
+    const char* name;
+    bool pass;  // the release comes through an input pass before the frame
+  };
+  int stopFrames[2] = {0, 0};
+  for (const Case c : {Case{"frame", false}, Case{"input pass", true}}) {
+    SCOPED_TRACE(c.name);
+    coupler->OnCoupler();
+    input().FingerDown(1, On("C3"));
+    engine::Engine::Get().RunInputPass(0.004);
+    EXPECT_TRUE(Voice("C3")->isPlaying()) << "before any frame";
+    EXPECT_TRUE(Voice("C4")->isPlaying());
+    EXPECT_EQ(Picture("C3"), "whiteKeyPressed");
+    Frame();
+    Frame();
+    input().FingerUp(1);
+    if (c.pass) {
+      engine::Engine::Get().RunInputPass(0.009);
+      EXPECT_FALSE(Voice("C3")->isPlaying());
+      EXPECT_TRUE(Voice("C4")->isPlaying());
+    }
+    int frames = 0;
+    while (Voice("C4")->isPlaying() && frames < 20) Frame(), ++frames;
+    EXPECT_FALSE(Voice("C3")->isPlaying());
+    EXPECT_GE(frames, 6) << "0.1 s of 1/60 s frames";
+    stopFrames[c.pass] = frames;
+    coupler->OnCoupler();  // off again
+    Frame();
+  }
+  EXPECT_EQ(stopFrames[0], stopFrames[1]);
+}
+
 // The coupled voice falls silent STOP_DELAY after the release by the frames' own
 // durations, whatever the frame rate: at 60 frames a second the seventh frame after the
 // release stops it (six leave a float crumb above zero), at 50 the fifth.

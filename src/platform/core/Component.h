@@ -20,7 +20,7 @@ class Component {
  public:
   Component() = default;
   // A copy (made by Instantiate) starts fresh: no owner, not awoken, no routines.
-  Component(const Component& o) : enabled(o.enabled) {}
+  Component(const Component& o) : enabled(o.enabled), updatesOnInput(o.updatesOnInput) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
@@ -43,6 +43,9 @@ class Component {
   size_t routineCount() const { return routineCount_; }
 
   bool enabled = true;
+  // Its Update reads the touches and should answer them as they arrive: the engine
+  // also runs it in the input passes between frames (Engine::RunInputPass).
+  bool updatesOnInput = false;
 
  private:
   friend class GameObject;

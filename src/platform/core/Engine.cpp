@@ -281,7 +281,9 @@ void Engine::RunFrame(double deltaSeconds) {
   clock_.frameCount++;
   clock_.deltaTime = deltaSeconds;
   clock_.time += deltaSeconds;
-  clock_.realtime += deltaSeconds;
+  // An input pass may have moved the clock into this frame's time already.
+  frameRealtime_ += deltaSeconds;
+  clock_.realtime = std::max(clock_.realtime, frameRealtime_);
 
   for (EngineListener* l : listeners_) l->FrameStarting();
 
@@ -313,6 +315,28 @@ void Engine::RunFrame(double deltaSeconds) {
   inFrame_ = false;
 
   for (auto& observer : observers_) observer();
+}
+
+void Engine::RunInputPass(double secondsSinceFrame) {
+  if (inFrame_) return;
+  inFrame_ = true;  // a scene load asked for here waits for the end of the next frame
+  clock_.realtime = std::max(clock_.realtime, frameRealtime_ + std::max(0.0, secondsSinceFrame));
+  // No frame time passes in a pass: what counts frames' deltaTime (the coupler's delayed
+  // stop) starts counting at the next frame, as if the touch had come with it.
+  const double frameDelta = clock_.deltaTime;
+  clock_.deltaTime = 0;
+  for (EngineListener* l : listeners_) l->InputPassStarting();
+  RefreshStepCache();
+  stepList_.clear();
+  for (Component* c : stepCache_)
+    if (c->updatesOnInput && c->started_ && c->enabled && !c->destroyed_) stepList_.push_back(c);
+  for (size_t i = 0; i < stepList_.size(); ++i) {
+    Component* c = stepList_[i];
+    if (c->destroyed_) continue;
+    Guard(StepText(c, "Update"), [&] { c->Update(); });
+  }
+  clock_.deltaTime = frameDelta;
+  inFrame_ = false;
 }
 
 }  // namespace engine

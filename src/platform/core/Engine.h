@@ -31,6 +31,7 @@ class EngineListener {
  public:
   virtual ~EngineListener() = default;
   virtual void FrameStarting() {}
+  virtual void InputPassStarting() {}
   // After the frame's posted UI actions, before the components' Update: what those
   // actions moved (a zoom, a scroll) stands where the Update will find it.
   virtual void UpdateStarting() {}
@@ -54,6 +55,14 @@ class Engine {
   // One frame: web transfers, input phases, Start, posted UI actions, UpdateStarting,
   // Update, routines, LateUpdate, end-of-frame routines, destruction, pending scene load.
   void RunFrame(double deltaSeconds);
+  // Between two frames, when the driver saw fingers change (Input::changed): the input
+  // phases and the Update of the started components that answer touches at once
+  // (Component::updatesOnInput). No Start, posted action, routine step, destruction,
+  // frame count or frame time (deltaTime is 0 inside), so "one frame" keeps its
+  // meaning. The real-time clock moves to `secondsSinceFrame` after the frame's start,
+  // so a wait in seconds begun here is counted from the touch. Scene loads and
+  // destruction asked for here happen at the end of the next frame.
+  void RunInputPass(double secondsSinceFrame);
   // Destroys the loaded scene (OnDestroy of every component).
   void UnloadScene();
 
@@ -136,6 +145,7 @@ class Engine {
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> observers_;
   FrameClock clock_;
+  double frameRealtime_ = 0;  // clock_.realtime at the start of the current frame
   bool inFrame_ = false;
   // Running routines in the order they were started. A stopped one leaves an empty
   // entry until the pass over the list is done.

@@ -7,23 +7,35 @@ namespace desktop {
 AudioOutput::~AudioOutput() { Close(); }
 
 void SDLCALL AudioOutput::Callback(void* userdata, Uint8* stream, int len) {
-  // The format was fixed at open (no changes allowed), so the buffer is float stereo.
-  auto* mixer = static_cast<engine::Mixer*>(userdata);
-  mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * engine::Mixer::kChannels));
+  // The format was fixed at open (only the period may change), so the buffer is float stereo.
+  auto* self = static_cast<AudioOutput*>(userdata);
+  auto* out = reinterpret_cast<float*>(stream);
+  const int frames = len / static_cast<int>(sizeof(float) * engine::Mixer::kChannels);
+  self->mixer_->Render(out, frames);
+  if (self->tap_) self->tap_(out, frames);
 }
 
-bool AudioOutput::Open(engine::Mixer& mixer, std::string& error) {
+bool AudioOutput::Open(engine::Mixer& mixer, std::string& error, Tap tap) {
   Close();
+  mixer_ = &mixer;
+  tap_ = tap;
   SDL_AudioSpec want{};
   want.freq = engine::Mixer::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = engine::Mixer::kChannels;
   want.samples = kPeriodFrames;
   want.callback = &AudioOutput::Callback;
-  want.userdata = &mixer;
-  // No changes allowed: SDL converts if the card wants another format, so the callback
-  // always sees exactly what the mixer writes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, 0);
+  want.userdata = this;
+  // Only the period may change here, so we learn whether the device runs the short one;
+  // SDL converts rate and format if the card wants others, so the callback always sees
+  // exactly what the mixer writes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device_ != 0 && obtained_.samples != kPeriodFrames) {
+    // Not granted: the longer period, fixed, whatever the device runs underneath.
+    SDL_CloseAudioDevice(device_);
+    want.samples = kFallbackPeriodFrames;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, 0);
+  }
   if (device_ == 0) {
     const char* why = SDL_GetError();
     error = (why && *why) ? why : "no audio device";

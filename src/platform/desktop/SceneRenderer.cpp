@@ -188,7 +188,53 @@ void SceneRenderer::DrawText(const DrawItem& item, float s, engine::Vec2 o) {
   SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
+SceneRenderer::Look SceneRenderer::TakeLook(const Highlight& highlight) const {
+  Look look;
+  look.items = layout_.items();
+  look.interactable.reserve(look.items.size());
+  for (const DrawItem& item : look.items) look.interactable.push_back(item.button && item.button->interactable);
+  look.adverts = AdOverlay();
+  look.highlight = highlight;
+  SDL_GetRendererOutputSize(renderer_, &look.w, &look.h);
+  return look;
+}
+
+bool SceneRenderer::SameLook(const Look& a, const Look& b) {
+  auto sameRect = [](const engine::Rect& p, const engine::Rect& q) {
+    return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+  };
+  auto sameItem = [&](const DrawItem& p, const DrawItem& q) {
+    return p.kind == q.kind && p.object == q.object && sameRect(p.rect, q.rect) && sameRect(p.clip, q.clip) &&
+           p.alpha == q.alpha && p.color.r == q.color.r && p.color.g == q.color.g && p.color.b == q.color.b &&
+           p.color.a == q.color.a && p.picture == q.picture && p.texture == q.texture && p.button == q.button &&
+           p.hasCaption == q.hasCaption &&
+           p.vertical == q.vertical && p.text == q.text && p.fontSize == q.fontSize && p.align == q.align;
+  };
+  auto sameAdvert = [&](const AdOverlayItem& p, const AdOverlayItem& q) {
+    return p.picture == q.picture && sameRect(p.rect, q.rect);
+  };
+  return a.w == b.w && a.h == b.h && a.highlight.pressed == b.highlight.pressed &&
+         std::equal(a.adverts.begin(), a.adverts.end(), b.adverts.begin(), b.adverts.end(), sameAdvert) &&
+         a.highlight.hovered == b.highlight.hovered && a.interactable == b.interactable &&
+         std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), sameItem);
+}
+
 void SceneRenderer::Draw(engine::Scene* scene, const Highlight& highlight) {
+  layout_.Build(scene);
+  last_ = TakeLook(highlight);
+  Paint(highlight);
+}
+
+bool SceneRenderer::DrawIfChanged(engine::Scene* scene, const Highlight& highlight) {
+  layout_.Build(scene);
+  Look look = TakeLook(highlight);
+  if (SameLook(look, last_)) return false;
+  last_ = std::move(look);
+  Paint(highlight);
+  return true;
+}
+
+void SceneRenderer::Paint(const Highlight& highlight) {
   ++frame_;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -201,7 +247,6 @@ void SceneRenderer::Draw(engine::Scene* scene, const Highlight& highlight) {
   SDL_SetRenderDrawColor(renderer_, 0x14, 0x0B, 0x06, 0xFF);
   SDL_RenderClear(renderer_);
 
-  layout_.Build(scene);
   for (const DrawItem& item : layout_.items()) {
     if (item.alpha <= 0.004f) continue;
     SDL_Rect clip = PixelRect(item.clip, s, o);

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/SceneLayout.h"
 
@@ -38,6 +40,10 @@ class SceneRenderer {
   // Lays out `scene` and draws it over the whole output (nothing but the letterbox when
   // there is no scene). Does not present.
   void Draw(engine::Scene* scene, const Highlight& highlight = {});
+  // The same, unless the scene would look exactly as at the last Draw (the same items,
+  // highlight and output size): then the output is left alone and the answer is false.
+  // A window whose picture did not change need not be painted and presented again.
+  bool DrawIfChanged(engine::Scene* scene, const Highlight& highlight = {});
 
   // The layout of the last Draw, for the pointer.
   const SceneLayout& layout() const { return layout_; }
@@ -58,12 +64,24 @@ class SceneRenderer {
   SDL_Texture* Lookup(const std::string& key);
   void Evict();
   void DrawText(const DrawItem& item, float scale, engine::Vec2 offset);
+  void Paint(const Highlight& highlight);
+  // What the last Draw showed, to tell whether the next one would differ.
+  struct Look {
+    std::vector<DrawItem> items;
+    std::vector<bool> interactable;  // of each item's button, read when painting
+    std::vector<AdOverlayItem> adverts;
+    Highlight highlight;
+    int w = -1, h = -1;
+  };
+  Look TakeLook(const Highlight& highlight) const;
+  static bool SameLook(const Look& a, const Look& b);
 
   SDL_Renderer* renderer_;
   Fonts fonts_;
   SceneLayout layout_;
   std::map<std::string, Cached> cache_;
   long long frame_ = 0;
+  Look last_;
 };
 
 }  // namespace desktop

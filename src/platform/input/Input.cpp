@@ -10,18 +10,25 @@ namespace engine {
 void Input::FingerDown(int fingerId, Vec2 screen) {
   for (auto& f : fingers_) {
     if (f.id == fingerId && !f.up && !f.cancelled) {
-      f.moved = f.moved || !(f.position == screen);
+      if (!(f.position == screen)) {
+        f.moved = true;
+        changed_ = true;
+      }
       f.position = screen;
       return;
     }
   }
   fingers_.push_back(Finger{fingerId, screen});
+  changed_ = true;
 }
 
 void Input::FingerMove(int fingerId, Vec2 screen) {
   for (auto& f : fingers_) {
     if (f.id == fingerId && !f.up && !f.cancelled) {
-      if (!(f.position == screen)) f.moved = true;
+      if (!(f.position == screen)) {
+        f.moved = true;
+        changed_ = true;
+      }
       f.position = screen;
       return;
     }
@@ -30,12 +37,18 @@ void Input::FingerMove(int fingerId, Vec2 screen) {
 
 void Input::FingerUp(int fingerId) {
   for (auto& f : fingers_)
-    if (f.id == fingerId && !f.up && !f.cancelled) f.up = true;
+    if (f.id == fingerId && !f.up && !f.cancelled) {
+      f.up = true;
+      changed_ = true;
+    }
 }
 
 void Input::FingerCancel(int fingerId) {
   for (auto& f : fingers_)
-    if (f.id == fingerId && !f.up && !f.cancelled) f.cancelled = true;
+    if (f.id == fingerId && !f.up && !f.cancelled) {
+      f.cancelled = true;
+      changed_ = true;
+    }
 }
 
 bool Input::IsFingerDown(int fingerId) const {
@@ -45,6 +58,11 @@ bool Input::IsFingerDown(int fingerId) const {
 
 void Input::BeginFrame() {
   back_ = std::exchange(backPending_, false);
+  TakeTouches();
+}
+
+void Input::TakeTouches() {
+  changed_ = false;
   touches_.clear();
   std::vector<Finger> kept;
   for (auto& f : fingers_) {
@@ -101,6 +119,7 @@ void Input::Repoint(int fingerId, Vec2 screen) {
 void Input::Clear() {
   fingers_.clear();
   touches_.clear();
+  changed_ = false;
   backPending_ = back_ = false;
 }
 

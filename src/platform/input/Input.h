@@ -1,7 +1,8 @@
 // Touch input with phases. Drivers report fingers (SDL finger events, the mouse, the
 // scenario runner) between frames; each frame sees every finger once with its phase:
 // Began in its first frame, Moved or Stationary while down, Ended in the frame after
-// it was lifted (then it is gone).
+// it was lifted (then it is gone). An input pass between frames (Engine::RunInputPass)
+// counts as a frame here: the next frame sees what that pass already saw as Stationary.
 #pragma once
 
 #include <functional>
@@ -32,8 +33,12 @@ class Input : public EngineListener {
   void FingerUp(int fingerId);
   void FingerCancel(int fingerId);
   bool IsFingerDown(int fingerId) const;
+  // A finger went down, moved, lifted or was cancelled since the last BeginFrame.
+  bool changed() const { return changed_; }
   void BeginFrame();
   void FrameStarting() override { BeginFrame(); }
+  // An input pass takes the touches only: a back press waits for the frame.
+  void InputPassStarting() override { TakeTouches(); }
   void Clear();
   // The platform's back key (Esc on the desktop, the phone's back button), seen in the
   // next frame.
@@ -64,6 +69,8 @@ class Input : public EngineListener {
   static bool BackWaiting();
 
  private:
+  // The touches as this frame or pass sees them, with their phases.
+  void TakeTouches();
   struct Finger {
     int id;
     Vec2 position;
@@ -74,6 +81,7 @@ class Input : public EngineListener {
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
+  bool changed_ = false;
   std::vector<std::pair<size_t, std::function<void(Input&)>>> followers_;
   size_t nextFollower_ = 1;
   bool backPending_ = false;

@@ -318,6 +318,85 @@ TEST_F(EngineTest, ComponentTextFormNamesObjectAndType) {
   EXPECT_EQ(p->ToString(), "Keyboard (Probe)");
 }
 
+// Answers touches at once, like the key pass: notes the phases it sees and, on a new
+// finger, starts a wait of 0.1 s.
+struct TouchProbe : engine::Component {
+  SONARIS_COMPONENT(TouchProbe)
+ public:
+  TouchProbe() { updatesOnInput = true; }
+  std::vector<std::string> seen;
+  long long stoppedAt = -1;
+  void Update() override {
+    std::string frame = "@" + std::to_string(engine::Time::frameCount());
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+      engine::TouchPhase phase = engine::Input::GetTouch(i).phase;
+      seen.push_back((phase == engine::TouchPhase::Began ? "began" : phase == engine::TouchPhase::Ended ? "ended" : "held") + frame);
+      if (phase == engine::TouchPhase::Began) StartRoutine(StopLater());
+    }
+  }
+  engine::Routine StopLater() {
+    co_await engine::WaitSeconds{0.1f};
+    stoppedAt = engine::Time::frameCount();
+  }
+};
+
+// Between frames only what answers touches runs, and only once started; the frame
+// count, Start, posted actions and scene loads wait for the next frame; a wait in
+// seconds begun in the pass counts from the touch, not from the frame before it.
+TEST_F(EngineTest, AnInputPassRunsOnlyTheTouchAnswerersAndKeepsTheFrame) {
+  TouchProbe* keys = nullptr;
+  Engine::Get().RegisterScene("s", [&](engine::Scene& s) {
+    keys = s.CreateObject("keys")->AddComponent<TouchProbe>();
+    AddProbe(s, "other");
+  });
+  Engine::Get().RegisterScene("next", [](engine::Scene&) {});
+  Engine::Get().LoadScene("s");
+  engine::Input& input = engine::Input::current();
+
+  input.FingerDown(9, {5, 5});
+  Engine::Get().RunInputPass(0.001);  // nothing has started yet: Start binds what Update needs
+  EXPECT_TRUE(keys->seen.empty());
+  input.FingerUp(9);
+  Frame();  // frame 1, at 1/60 s
+  trace.clear();
+  keys->seen.clear();
+
+  input.FingerDown(1, {10, 10});
+  Engine::Get().Post([] { gTrace->push_back("posted"); });
+  Engine::Get().RunInputPass(0.010);  // 10 ms into frame 1
+  EXPECT_EQ(keys->seen, (std::vector<std::string>{"began@1"}));
+  EXPECT_TRUE(trace.empty()) << "neither other components nor posted actions run in a pass";
+  EXPECT_EQ(engine::Time::frameCount(), 1);
+  EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 1.0 / 60 + 0.010, 1e-6);
+
+  Frame();  // frame 2 sees the finger as held, runs the rest
+  EXPECT_EQ(keys->seen, (std::vector<std::string>{"began@1", "held@2"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"posted", "other.Update"}));
+
+  input.FingerUp(1);
+  Engine::Get().RunInputPass(0.002);
+  EXPECT_EQ(keys->seen.back(), "ended@2");
+  Engine::Get().LoadScene("next");  // asked between frames but not inside a pass: at once
+  EXPECT_EQ(Engine::Get().activeScene()->name(), "next");
+}
+
+TEST_F(EngineTest, AWaitInSecondsBegunInAnInputPassCountsFromTheTouch) {
+  TouchProbe* keys = nullptr;
+  Engine::Get().RegisterScene("s", [&](engine::Scene& s) { keys = s.CreateObject("keys")->AddComponent<TouchProbe>(); });
+  Engine::Get().LoadScene("s");
+  Frame();  // 1/60 s
+  engine::Input::current().FingerDown(1, {10, 10});
+  Engine::Get().RunInputPass(0.010);  // the wait ends at 1/60 + 0.010 + 0.1 = 0.127 s
+  Frame(5);                           // frames 2..6, up to 0.100 s
+  EXPECT_EQ(keys->stoppedAt, -1);
+  Frame();  // frame 7 at 0.117 s: counted from the frame before the touch it would end here
+  EXPECT_EQ(keys->stoppedAt, -1);
+  Frame();  // frame 8 at 0.133 s
+  EXPECT_EQ(keys->stoppedAt, 8);
+  Frame();
+  EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 9.0 / 60, 1e-6) << "frames keep their own clock";
+}
+
 // One frame, step by step, in the order docs/architecture.md gives: the services' frame
 // start (input phases among them), Start of new components, posted UI actions, Update,
 // routines, LateUpdate, end-of-frame routines, destruction, a pending scene load, then
