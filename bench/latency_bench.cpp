@@ -72,6 +72,19 @@ struct App {
       if (std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; })) return;
     }
   }
+  // Renders up to eight periods and gives the time of the first non-silent sample,
+  // counted from the start of the first of them; -1 when all eight were silent.
+  double FirstSound() {
+    auto& eng = engine::Engine::Get();
+    for (int j = 0; j < 8; ++j) {
+      eng.mixer().Render(block.data(), kPeriod);
+      for (int i = 0; i < kPeriod; ++i) {
+        if (block[static_cast<size_t>(i) * 2] != 0.0f || block[static_cast<size_t>(i) * 2 + 1] != 0.0f)
+          return j * kPeriodSeconds + i / kRate;
+      }
+    }
+    return -1;
+  }
   engine::AudioSource* voice = nullptr;
   engine::Vec2 point;
   std::vector<float> block = std::vector<float>(kPeriod * 2);
@@ -98,16 +111,8 @@ void BM_TouchToSound(benchmark::State& state) {
     // Periods that began before the frame's work was done were rendered without it.
     int k = static_cast<int>(std::ceil((work - phase) / kPeriodSeconds));
     k = std::max(k, 0);
-    double latency = -1;
-    for (int j = 0; j < 8 && latency < 0; ++j) {
-      eng.mixer().Render(app.block.data(), kPeriod);
-      for (int i = 0; i < kPeriod; ++i) {
-        if (app.block[static_cast<size_t>(i) * 2] != 0.0f || app.block[static_cast<size_t>(i) * 2 + 1] != 0.0f) {
-          latency = phase + (k + j) * kPeriodSeconds + i / kRate;
-          break;
-        }
-      }
-    }
+    const double heard = app.FirstSound();
+    const double latency = heard < 0 ? -1 : phase + k * kPeriodSeconds + heard;
     if (latency < 0) {
       ++missed;
       continue;
@@ -162,16 +167,8 @@ void BM_MidiToSound(benchmark::State& state) {
     double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     worstWork = std::max(worstWork, work);
     int k = std::max(0, static_cast<int>(std::ceil((work - audioPhase) / kPeriodSeconds)));
-    double latency = -1;
-    for (int j = 0; j < 8 && latency < 0; ++j) {
-      eng.mixer().Render(app.block.data(), kPeriod);
-      for (int i = 0; i < kPeriod; ++i) {
-        if (app.block[static_cast<size_t>(i) * 2] != 0.0f || app.block[static_cast<size_t>(i) * 2 + 1] != 0.0f) {
-          latency = waited + audioPhase + (k + j) * kPeriodSeconds + i / kRate;
-          break;
-        }
-      }
-    }
+    const double heard = app.FirstSound();
+    const double latency = heard < 0 ? -1 : waited + audioPhase + k * kPeriodSeconds + heard;
     if (latency < 0) {
       ++missed;
       continue;
