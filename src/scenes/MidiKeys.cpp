@@ -17,8 +17,9 @@ std::unique_ptr<engine::MidiKeyboard> MakeMidiKeyboard(engine::Input& input, eng
       },
       std::move(say));
   // A note played on a key outside the view brings it into view.
-  keyboard->SetOnKeyDown([&names](int index) {
-    if (index >= 0 && index < static_cast<int>(names.size())) RevealKey(names[static_cast<size_t>(index)]);
+  keyboard->SetOnKeyDown([](int index) {
+    const auto& keys = OV::AppData::ALL_KEY_NAMES;
+    if (index >= 0 && index < static_cast<int>(keys.size())) RevealKey(keys[static_cast<size_t>(index)]);
   });
   return keyboard;
 }
