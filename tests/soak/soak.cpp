@@ -46,6 +46,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int64_t kClockStart = 1767225600000;  // 2026-01-01, ms
 constexpr double kFrameMs = (1.0 / 60.0) * 1000.0;
 constexpr int64_t kOneMiB = 1 << 20;
+// How long the last voice may ring after the lift: the longest recording at the
+// lowest pitch (6 s / 0.3).
+constexpr int kLastVoiceSeconds = 20;
 
 std::vector<std::string> KeyNames() {
   const char* notes[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
@@ -183,7 +186,8 @@ struct Generator {
     // The end: every finger lifts in one frame (the touches end in the next). Three
     // frames (50 ms) after that only coupled voices may sound: those in their 0.1 s
     // delayed stop, and those the coupler left sounding when it was switched off, which
-    // ring to the end of their recording. Once the longest recording (6 s) is over, none.
+    // ring to the end of their recording. A recording lasts longer at a lower pitch: the
+    // longest (6 s at most) at the lowest pitch, 0.3, takes 20 s. Once that is over, none.
     endHeld.clear();
     for (const auto& [finger, key] : held) {
       out << "touch " << finger << " up\n";
@@ -192,7 +196,7 @@ struct Generator {
     endCoupler = coupler;
     Frames(4);
     out << "dump\n";
-    Frames(60 * 7);
+    Frames(60 * kLastVoiceSeconds);
     out << "dump\n";
   }
   std::vector<std::string> endHeld;
@@ -356,10 +360,11 @@ int main(int argc, char** argv) {
   const std::set<std::string> late = SoundingKeys(r.states.back().state);
   std::set<std::string> stray;
   std::set_difference(early.begin(), early.end(), coupled.begin(), coupled.end(), std::inserter(stray, stray.end()));
-  std::printf("soak: %zu fingers held at the end, coupler %s; 50 ms after the lift sounding: %s; 7 s after: %s\n",
-              g.endHeld.size(), g.endCoupler ? "on" : "off", Join(early).c_str(), Join(late).c_str());
+  std::printf("soak: %zu fingers held at the end, coupler %s; 50 ms after the lift sounding: %s; %d s after: %s\n",
+              g.endHeld.size(), g.endCoupler ? "on" : "off", Join(early).c_str(), kLastVoiceSeconds,
+              Join(late).c_str());
   if (!stray.empty()) fail("voices still sounding 50 ms after the lift that are no coupled voices: " + Join(stray));
-  if (!late.empty()) fail("voices still sounding 7 s after the lift: " + Join(late));
+  if (!late.empty()) fail("voices still sounding " + std::to_string(kLastVoiceSeconds) + " s after the lift: " + Join(late));
 
   std::printf("soak: %s\n", ok ? "passed" : "FAILED");
   return ok ? 0 : 1;
