@@ -1,10 +1,10 @@
 // What a frame shows and what a pointer hits: draw order, viewport clipping, animator
 // offsets and alpha, the pointer's target, and the scroll bar's handle.
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 
 #include <algorithm>
 
-#include "DesktopFixture.h"
+#include "desktop/DesktopFixture.h"
 #include "app/StateDump.h"
 
 namespace desktop_test {
@@ -18,8 +18,8 @@ class Badge : public engine::Widget {
   }
 };
 
-using desktop::ItemKind;
-using desktop::SceneLayout;
+using engine::ItemKind;
+using engine::SceneLayout;
 
 class SceneLayoutTest : public DesktopScene {
  protected:
@@ -34,7 +34,7 @@ class SceneLayoutTest : public DesktopScene {
       if (item.kind == ItemKind::Picture && item.alpha > 0) names.push_back(item.object->name);
     return names;
   }
-  static const desktop::DrawItem* ItemOf(const SceneLayout& layout, const std::string& name,
+  static const engine::DrawItem* ItemOf(const SceneLayout& layout, const std::string& name,
                                          ItemKind kind = ItemKind::Picture) {
     for (const auto& item : layout.items())
       if (item.object->name == name && item.kind == kind) return &item;
@@ -119,7 +119,7 @@ TEST_F(SceneLayoutTest, PointerTargets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);
-    desktop::PointerTarget t = layout.TargetAt(c.p);
+    engine::PointerTarget t = layout.TargetAt(c.p);
     EXPECT_EQ(t.button, c.button ? Get<engine::Button>(c.button) : nullptr);
     EXPECT_EQ(t.scrollbar, c.scrollbar ? Get<engine::Scrollbar>(c.scrollbar) : nullptr);
     ASSERT_NE(t.object, nullptr);
@@ -212,7 +212,7 @@ TEST(Intersect, OfRects) {
       {{0, 0, 100, 50}, {10, 10, 20, 20}, {10, 10, 20, 20}},
   };
   for (const Case& c : cases) {
-    engine::Rect r = desktop::Intersect(c.a, c.b);
+    engine::Rect r = engine::Intersect(c.a, c.b);
     EXPECT_FLOAT_EQ(r.x, c.out.x);
     EXPECT_FLOAT_EQ(r.y, c.out.y);
     EXPECT_FLOAT_EQ(r.w, c.out.w);
@@ -225,7 +225,7 @@ TEST_F(SceneLayoutTest, ANewWidgetIsDrawnHitAndDumpedFromItsDescriptionAlone) {
   engine::GameObject* o = Add(scene, "Badge", nullptr, {900, 600, 80, 40});
   o->AddComponent<Badge>();
   SceneLayout layout = Layout();
-  const desktop::DrawItem* item = ItemOf(layout, "Badge", ItemKind::Text);
+  const engine::DrawItem* item = ItemOf(layout, "Badge", ItemKind::Text);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text, "NEW");
   EXPECT_FLOAT_EQ(item->fontSize, 18);
