@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/device/Url.h"
 #include "platform/sdk/PushMessaging.h"
 #include "shell/Utils.h"

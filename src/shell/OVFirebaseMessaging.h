@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace sdk {
 struct TokenReceivedEventArgs;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Subprocess.h"
+#include "support/Subprocess.h"
 #include "support/HttpServer.h"
 
 namespace ads_test {

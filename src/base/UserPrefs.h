@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/Decimal.h"
+#include "base/Decimal.h"
 
 namespace OV {
 

@@ -1,7 +1,7 @@
 // The catalogue and the label tables.
 #include <gtest/gtest.h>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 namespace {
 using OV::AppData;

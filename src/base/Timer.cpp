@@ -1,12 +1,18 @@
-#include "shell/Timer.h"
+#include "base/Timer.h"
 
 #include <charconv>
 #include <string>
 
-#include "shell/Utils.h"
+#include "base/Logger.h"
 
 namespace OV {
 namespace {
+// Its lines read as they did when the timer logged through OV::Utils.
+const Logger& TimerLog() {
+  static const Logger log{"Utils"};
+  return log;
+}
+
 std::string Number(float v) {
   char buf[32];
   auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
@@ -16,7 +22,7 @@ std::string Number(float v) {
 engine::Routine Ticker(float duration, float steps, std::function<void(float)> tickerCallback) {
   // Zero, negative or NaN steps would never let the sum reach 1.
   if (!(steps > 0)) {
-    Utils::logger().Error("SetTicker needs a positive number of steps, got " + Number(steps));
+    TimerLog().Error("SetTicker needs a positive number of steps, got " + Number(steps));
     co_return;
   }
   float step = 1.0f / steps;
@@ -25,7 +31,7 @@ engine::Routine Ticker(float duration, float steps, std::function<void(float)> t
   while (static_cast<int>(total) < 1) {
     float next = total + step;
     if (next == total) {  // the step is lost in the sum's rounding: it would tick for ever
-      Utils::logger().Error("SetTicker cannot count " + Number(steps) + " steps; stopped at " + Number(total));
+      TimerLog().Error("SetTicker cannot count " + Number(steps) + " steps; stopped at " + Number(total));
       co_return;
     }
     total = next;

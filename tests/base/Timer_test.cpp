@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/ShellFixture.h"
-#include "shell/Timer.h"
+#include "support/ShellFixture.h"
+#include "base/Timer.h"
 
 namespace {
 using shell_test::ShellFixture;

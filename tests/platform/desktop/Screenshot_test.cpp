@@ -9,8 +9,8 @@
 #include <fstream>
 #include <map>
 
-#include "FixtureVoices.h"
-#include "Subprocess.h"
+#include "support/FixtureVoices.h"
+#include "support/Subprocess.h"
 #include "app/AppStartup.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/Screenshot.h"

@@ -1,12 +1,31 @@
-# Checks that the engine's folders form a layering: no file under src/platform/
-# includes an app folder (any other folder of src/), and the include graph between the
-# folders of src/platform/ has no circle.
+# Checks that the folders of src/ form layers: no file under src/platform/ includes an
+# app folder (any other folder of src/), the include graph between the folders of
+# src/platform/ has no circle, and each app folder includes only app folders of a lower
+# layer than its own (the list below; a new folder must be given its place in it).
 #   cmake -DSRC=<path to a src folder> -P layering_check.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT SRC)
   message(FATAL_ERROR "layering: give -DSRC=<src folder>")
 endif()
 get_filename_component(SRC ${SRC} ABSOLUTE)
+
+# The app's layers, lowest first; folders on one line are siblings and do not include
+# each other. Every app folder may include the engine.
+set(app_layers
+  "base"                       # Logger, Decimal, OrderedMap, UserPrefs, Timer, AppData
+  "shell"                      # OV::Utils and the app shell's services
+  "keyboard|ads|recording"
+  "view"
+  "scenes|services"            # the scenes and the list of shared services know all below
+  "app")
+set(rank 0)
+foreach(layer ${app_layers})
+  string(REPLACE "|" ";" members "${layer}")
+  foreach(member ${members})
+    set(rank_${member} ${rank})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
 
 file(GLOB top RELATIVE ${SRC} ${SRC}/*)
 set(app_folders "")
@@ -76,8 +95,32 @@ foreach(folder ${layers})
   endif()
 endforeach()
 
+# The app's folders: each includes only folders of a lower layer.
+foreach(folder ${app_folders})
+  if(NOT DEFINED rank_${folder})
+    list(APPEND faults "src/${folder} is in none of the app's layers (app_layers in layering_check.cmake)")
+    continue()
+  endif()
+  file(GLOB_RECURSE files ${SRC}/${folder}/*.h ${SRC}/${folder}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" path "${line}")
+      string(REGEX MATCH "^[^/]+" used "${path}")
+      if(used STREQUAL folder OR NOT used IN_LIST app_folders OR NOT DEFINED rank_${used})
+        continue()
+      endif()
+      if(NOT rank_${used} LESS rank_${folder})
+        file(RELATIVE_PATH rel ${SRC} ${f})
+        list(APPEND faults "${rel} includes ${path}, but ${used}/ is not below ${folder}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "layering:\n  ${text}")
 endif()
-message(STATUS "layering: ok (${layers})")
+list(JOIN app_layers " < " app_text)
+message(STATUS "layering: ok (platform: ${layers}; app: ${app_text})")

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/audio/WavFile.h"
 
 namespace desktop_test {

@@ -1,4 +1,4 @@
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 #include "platform/core/AppLog.h"
 

@@ -1,4 +1,4 @@
-#include "shell/Decimal.h"
+#include "base/Decimal.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "DesktopFixture.h"
+#include "support/DesktopFixture.h"
 #include "platform/ui/SceneLayout.h"
 #include "platform/sdk/AdsSdk.h"
 

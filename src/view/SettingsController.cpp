@@ -1,4 +1,4 @@
-#include "shell/SettingsController.h"
+#include "view/SettingsController.h"
 
 #include <string>
 

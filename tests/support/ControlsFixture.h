@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/KeyController.h"
 #include "keyboard/PitchController.h"
 #include "platform/core/Engine.h"

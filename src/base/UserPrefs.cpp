@@ -1,4 +1,4 @@
-#include "shell/UserPrefs.h"
+#include "base/UserPrefs.h"
 
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/Decimal.h"
-#include "shell/Logger.h"
-#include "shell/OrderedMap.h"
+#include "base/Decimal.h"
+#include "base/Logger.h"
+#include "base/OrderedMap.h"
 
 namespace OV {
 

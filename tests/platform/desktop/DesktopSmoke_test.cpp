@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <set>
 
-#include "FixtureVoices.h"
-#include "Subprocess.h"
+#include "support/FixtureVoices.h"
+#include "support/Subprocess.h"
 
 namespace desktop_test {
 namespace fs = std::filesystem;

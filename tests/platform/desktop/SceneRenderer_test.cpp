@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "DesktopFixture.h"
+#include "support/DesktopFixture.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/ui/Texture.h"

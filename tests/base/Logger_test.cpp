@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 #include "shell/Utils.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "FixtureVoices.h"
-#include "Subprocess.h"
+#include "support/FixtureVoices.h"
+#include "support/Subprocess.h"
 #include "app/DesktopDriver.h"
 
 #ifdef SONARIS_HAVE_X11

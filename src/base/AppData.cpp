@@ -1,7 +1,7 @@
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 #include "BuildSettings.h"
-#include "shell/Utils.h"
+#include "platform/device/Device.h"
 
 namespace OV {
 
@@ -65,9 +65,11 @@ const std::string AppData::KEY_PITCH_INDEX = "key_pitch_index";
 
 namespace {
 std::string AdUnitId(const char* testId, const char* android, const char* ios, const char* realLine) {
-  if (!AppData::BUILD_RELEASE || Utils::IsEditor()) return testId;
+  const engine::Platform platform = engine::Device::current().platform;
+  const bool phone = platform == engine::Platform::Android || platform == engine::Platform::IOS;
+  if (!AppData::BUILD_RELEASE || !phone) return testId;
   AppData::logger().Error(realLine);
-  return Utils::IsAndroid() ? android : ios;
+  return platform == engine::Platform::Android ? android : ios;
 }
 }  // namespace
 
