@@ -20,12 +20,14 @@
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
+#include "app/PageHooks.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/Fonts.h"
+#include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/Pictures.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -125,7 +127,7 @@ class Desktop {
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
-    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
+    midiPorts_.emplace(*midi_, [] { return engine::OpenMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
     LaunchApp();
@@ -148,7 +150,7 @@ class Desktop {
     // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
     // to the window, which ends the app with an X error once the window was destroyed
     // from outside. A millisecond is also how often the MIDI queues are looked at.
-    if (!got && SDL_GetPerformanceCounter() < nextFrame_) {
+    if (!got && !desktop::FrameLoopPacesFrames() && SDL_GetPerformanceCounter() < nextFrame_) {
       SDL_Delay(kNapMs);
       got = SDL_PollEvent(&e) == 1;
     }
@@ -170,7 +172,7 @@ class Desktop {
   // sound without a card, the picture.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
-    if (now < nextFrame_) return;
+    if (now < nextFrame_ && !desktop::FrameLoopPacesFrames()) return;
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
     const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());
@@ -250,6 +252,7 @@ class Desktop {
     if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:  // the browser's page going out of sight, too
           minimised_ = true;
           input_->ReleaseAll();
           device_.SetBackground(true);
@@ -268,8 +271,14 @@ class Desktop {
           input_->SetWindowSize(engine::Input::current().screenSize);
           repaint_ = true;
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+          if (minimised_) {
+            minimised_ = false;
+            device_.SetBackground(false);
+          }
+          repaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
           repaint_ = true;  // what the window showed may be gone
           break;
         default:
@@ -345,14 +354,29 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment(), probe);
-  int status = 1;
-  if (desktop.Open(dataDir)) {
-    while (desktop.PumpEvents()) desktop.Step();
-    status = desktop.Close();
+  DesktopProbe withPage = probe;
+  InstallPageHooks(withPage);
+  auto desktop = std::make_shared<Desktop>(SmokeTest::FromEnvironment(), withPage);
+  if (!desktop->Open(dataDir)) {
+    SDL_Quit();
+    return 1;
   }
-  SDL_Quit();
-  return status;
+  // A quit seen by an input call between frames ends the loop at its next step.
+  auto quit = std::make_shared<bool>(false);
+  return desktop::RunFrameLoop(
+      [desktop, quit] {
+        if (*quit || !desktop->PumpEvents()) return false;
+        desktop->Step();
+        return true;
+      },
+      [desktop, quit] {
+        if (!*quit) *quit = !desktop->PumpEvents();
+      },
+      [desktop] {
+        const int status = desktop->Close();
+        SDL_Quit();
+        return status;
+      });
 }
 
 }  // namespace app

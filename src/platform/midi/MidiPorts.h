@@ -3,7 +3,7 @@
 // every frame, looks again every second, opens a port that has appeared and closes one
 // that went away (what it held is let go), with a line each. With no sequencer at all
 // it says "MIDI is off" once and does nothing more. The sequencer is RtMidi's (the ALSA
-// sequencer, or JACK where there is no ALSA sequencer: RtMidiBackend.cpp); RtMidi calls
+// sequencer, or JACK where there is no ALSA sequencer: MidiBackend.cpp); RtMidi calls
 // each port's callback on a thread of its own, and the callback only pushes the raw
 // bytes into that port's queue. Main thread, apart from those callbacks.
 //
@@ -43,7 +43,7 @@ class MidiBackend {
 
 // RtMidi's sequencer, shown to other programs under `clientName`; null when the machine
 // has none.
-std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName);
+std::unique_ptr<MidiBackend> OpenMidiBackend(const std::string& clientName);
 
 class MidiPorts {
  public:

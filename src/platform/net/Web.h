@@ -54,6 +54,9 @@ class Web : public EngineListener {
 
   size_t inFlight() const { return active_.size(); }
 
+  // The transport's own record of one request in flight (each transport has its own).
+  struct Transfer;
+
  private:
   friend class WebRequest;
   void Start(std::shared_ptr<WebRequest> request, long long frame);
@@ -63,7 +66,6 @@ class Web : public EngineListener {
   static size_t OnBody(char* data, size_t size, size_t count, void* user);
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);
 
-  struct Transfer;
   void* multi_ = nullptr;  // CURLM
   std::vector<std::unique_ptr<Transfer>> active_;
 };

@@ -165,7 +165,7 @@ TEST(MidiPortsTest, WithoutASequencerMidiIsOffOnce) {
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd/seq", ec)) GTEST_SKIP() << "this machine has an ALSA sequencer";
   said.clear();
-  MidiPorts real(keyboard, [] { return engine::OpenRtMidiBackend("Test"); }, say);
+  MidiPorts real(keyboard, [] { return engine::OpenMidiBackend("Test"); }, say);
   EXPECT_FALSE(real.Start());
   EXPECT_FALSE(real.on());
   ASSERT_EQ(said.size(), 1u);
