@@ -115,7 +115,7 @@ class Desktop {
     }
     // Set once the renderer is there: making one may recreate the window underneath.
     // Below this size every label of the keys and bars is still readable.
-    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    if (!desktop::HostedByPage()) SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
     watch_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
@@ -150,7 +150,7 @@ class Desktop {
     // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
     // to the window, which ends the app with an X error once the window was destroyed
     // from outside. A millisecond is also how often the MIDI queues are looked at.
-    if (!got && !desktop::FrameLoopPacesFrames() && SDL_GetPerformanceCounter() < nextFrame_) {
+    if (!got && !desktop::HostedByPage() && SDL_GetPerformanceCounter() < nextFrame_) {
       SDL_Delay(kNapMs);
       got = SDL_PollEvent(&e) == 1;
     }
@@ -172,7 +172,7 @@ class Desktop {
   // sound without a card, the picture.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
-    if (now < nextFrame_ && !desktop::FrameLoopPacesFrames()) return;
+    if (now < nextFrame_ && !desktop::HostedByPage()) return;
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
     const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());

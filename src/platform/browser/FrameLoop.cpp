@@ -57,7 +57,7 @@ int RunFrameLoop(std::function<bool()> step, std::function<void()> input, std::f
   return 0;
 }
 
-bool FrameLoopPacesFrames() { return true; }
+bool HostedByPage() { return true; }
 
 }  // namespace desktop
 

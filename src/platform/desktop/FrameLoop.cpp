@@ -8,6 +8,6 @@ int RunFrameLoop(std::function<bool()> step, std::function<void()>, std::functio
   return end();
 }
 
-bool FrameLoopPacesFrames() { return false; }
+bool HostedByPage() { return false; }
 
 }  // namespace desktop

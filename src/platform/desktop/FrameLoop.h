@@ -12,8 +12,9 @@ namespace desktop {
 
 int RunFrameLoop(std::function<bool()> step, std::function<void()> input, std::function<int()> end);
 
-// True where every call of `step` is one display frame (the browser): the driver then
-// neither naps nor skips a frame that comes a little early.
-bool FrameLoopPacesFrames();
+// True in the browser, where the page owns the loop and the window: every call of `step`
+// is one display frame (the driver neither naps nor skips a frame that comes a little
+// early), and the window is the canvas, as large as the page makes it (no minimum size).
+bool HostedByPage();
 
 }  // namespace desktop
