@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "BuildSettings.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/net/Web.h"

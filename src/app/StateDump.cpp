@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"

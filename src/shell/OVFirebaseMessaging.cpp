@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/device/Device.h"
 #include "platform/device/Links.h"
 #include "platform/sdk/PushMessaging.h"

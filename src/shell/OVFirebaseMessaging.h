@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace sdk {
 struct TokenReceivedEventArgs;

@@ -1,13 +1,14 @@
 // The static toolbox: logging entry points gated by the level switches, scene lookup
 // by name or tag, platform tests, links (store, mail, web, social page), the version
 // text, the first-run test, leaving the app, and the shared service objects (all eight
-// created together, in their order, at the first use of any).
+// created together, in their order, at the first use of any; the list of them is
+// services/SharedServices.cpp, above every folder whose types it names).
 #pragma once
 
 #include <string>
 
-#include "shell/Logger.h"
-#include "shell/UserPrefs.h"
+#include "base/Logger.h"
+#include "base/UserPrefs.h"
 
 namespace engine {
 class GameObject;

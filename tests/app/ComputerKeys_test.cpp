@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/SceneLayout.h"

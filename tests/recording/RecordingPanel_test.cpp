@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 #include "platform/desktop/SceneLayout.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"

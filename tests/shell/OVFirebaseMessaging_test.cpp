@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/OVFirebaseMessaging.h"
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 using shell_test::ShellFixture;

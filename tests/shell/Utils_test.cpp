@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "shell/Utils.h"
 
 namespace {
