@@ -22,7 +22,7 @@
 #include "app/DesktopSmoke.h"
 #include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SaveThread.h"

@@ -27,6 +27,7 @@ void BuildMainScene(engine::Scene& scene) {
   engine::GameObject* adsPanel = BuildAds(scene, canvas);
   if (auto* topBar = bar->GetComponent<OV::TopBarController>()) topBar->AdsPanel = adsPanel;
   BuildSettings(scene, canvas);
+  BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
 }
 

@@ -15,9 +15,9 @@
 #include <cmath>
 
 #include "BuildSettings.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/audio/WavFile.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/AppLog.h"
 #include "platform/sound/AudioSource.h"
 
