@@ -129,7 +129,7 @@ class Desktop {
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
-    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
+    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, Say);
     midiPorts_->Start();
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
     LaunchApp();
