@@ -7,7 +7,7 @@
 #include "app/HeadlessFeatures.h"
 #include "app/HeadlessRunner.h"
 #include "app/StateDump.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "keyboard/KeyController.h"
 #include "keyboard/Ragas.h"

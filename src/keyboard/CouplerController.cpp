@@ -1,6 +1,6 @@
 #include "keyboard/CouplerController.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/KeyController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -9,7 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Sprite.h"
-#include "shell/OrderedMap.h"
+#include "base/OrderedMap.h"
 
 namespace engine {
 class AudioSource;

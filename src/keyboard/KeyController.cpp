@@ -1,6 +1,6 @@
 #include "keyboard/KeyController.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "keyboard/Ragas.h"
 #include "platform/core/GameObject.h"

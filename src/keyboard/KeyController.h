@@ -8,9 +8,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/Sprite.h"
-#include "shell/Decimal.h"
-#include "shell/Logger.h"
-#include "shell/OrderedMap.h"
+#include "base/Decimal.h"
+#include "base/Logger.h"
+#include "base/OrderedMap.h"
 
 namespace engine {
 class AudioSource;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <initializer_list>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 namespace OV {
 namespace {

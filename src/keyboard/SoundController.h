@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Component.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace engine {
 class AudioSource;

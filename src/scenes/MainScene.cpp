@@ -28,6 +28,7 @@ void BuildMainScene(engine::Scene& scene) {
   if (auto* topBar = bar->GetComponent<OV::TopBarController>()) topBar->AdsPanel = adsPanel;
   BuildSoundPanel(scene, canvas, keyboard);
   BuildSettings(scene, canvas);
+  BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
 }
 

@@ -12,7 +12,7 @@
 #include "scenes/Scenes.h"
 #include "shell/FirebaseController.h"
 #include "shell/HideOnPlatform.h"
-#include "shell/SettingsController.h"
+#include "view/SettingsController.h"
 #include "shell/YoutubeController.h"
 
 namespace scenes {

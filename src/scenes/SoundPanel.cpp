@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "keyboard/Ragas.h"
 #include "keyboard/SoundController.h"

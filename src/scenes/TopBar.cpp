@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "keyboard/PitchController.h"
 #include "platform/core/Engine.h"

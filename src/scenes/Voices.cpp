@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/AppLog.h"
 #include "platform/sound/AudioSource.h"
