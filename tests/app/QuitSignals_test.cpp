@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -119,7 +120,9 @@ TEST(QuitSignals, EverySignalThatEndsTheAppSavesTheTakeFirst) {
     int status = 0;
     waitpid(run.pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signals[0]);
+    // The status names the signal that was seen first (two close together may come in either order).
+    EXPECT_TRUE(std::any_of(c.signals.begin(), c.signals.end(), [&](int s) { return WEXITSTATUS(status) == 128 + s; }))
+        << WEXITSTATUS(status);
     EXPECT_NE(err.find("sonaris: quitting on SIG"), std::string::npos) << err;
     EXPECT_NE(out.find("OV_LOG: <AudioRecorder> Recording OFF"), std::string::npos);
     std::vector<std::string> takes, others;
