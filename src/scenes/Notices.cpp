@@ -5,6 +5,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "shell/DeviceStatus.h"
 #include "shell/Notice.h"
 
 namespace scenes {
@@ -17,6 +18,7 @@ constexpr float kNoticeH = 96;
 constexpr float kHiddenY = -kNoticeH - 24;
 constexpr float kActionW = 140;
 constexpr float kActionH = 64;
+constexpr float kSignW = 200;
 
 engine::Text* AddLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name, engine::Vec2 at,
                        engine::Vec2 size, float fontSize) {
@@ -55,6 +57,22 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   notice->actionCaption->align = engine::TextAlign::Center;
   notice->actionCaption->color = {0.2f, 0.12f, 0.06f, 1};
   notice->actionButton = action;
+
+  // Sound and MIDI: a sign in the band above the top bar's right end (it moves with the
+  // bar) while sound is off, and the settings bar's MIDI line.
+  auto* status = obj->AddComponent<OV::DeviceStatus>();
+  if (engine::GameObject* bar = scene.Find("TopBar")) {
+    engine::GameObject* sign = scene.CreateObject("SoundOffSign", bar);
+    sign->localPosition = {kScreenW - 16 - kSignW, -kBannerH + 8, 0};
+    sign->size = {kSignW, kBannerH - 16};
+    auto* text = sign->AddComponent<engine::Text>();
+    text->text = "Sound is off";
+    text->fontSize = 20;
+    text->color = {1, 0.55f, 0.45f, 1};
+    text->align = engine::TextAlign::Right;
+    status->soundOffSign = sign;
+  }
+  if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
 }
 
 }  // namespace scenes
