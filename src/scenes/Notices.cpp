@@ -2,6 +2,7 @@
 // and slides down over the keyboard's top, like the microphone notice, with an action
 // button at its right end that only a push message's link shows.
 #include "platform/core/Engine.h"
+#include "platform/input/CloseOnBack.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
@@ -47,6 +48,9 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   notice->message = AddLabel(scene, obj, "NoticeMessage", {24, 14}, {textW, 40}, 20);
   notice->hint = AddLabel(scene, obj, "NoticeHint", {24, 56}, {textW, 28}, 16);
   pressed->onClick.AddListener([notice] { notice->Hide(); });
+  auto* back = obj->AddComponent<engine::CloseOnBack>();
+  back->isOpen = [notice] { return notice->shown(); };
+  back->close = [notice] { notice->Hide(); };
 
   engine::GameObject* action = scene.CreateObject("NoticeActionButton", obj);
   action->localPosition = {kNoticeW - 24 - kActionW, (kNoticeH - kActionH) / 2, 0};

@@ -7,7 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "shell/FirebaseController.h"
@@ -85,7 +85,7 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   close->size = {64, 64};
   close->AddComponent<engine::Image>()->sprite = {"closeButton"};
   close->AddComponent<engine::Button>()->onClick.AddListener([settings] { settings->CloseSettingsBar(); });
-  auto* back = bar->AddComponent<CloseOnBack>();
+  auto* back = bar->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SettingsBarShow"; };
   back->close = [settings] { settings->CloseSettingsBar(); };
 
