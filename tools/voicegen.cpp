@@ -1,5 +1,5 @@
-// voicegen OUTDIR: writes the 39 key voices of the harmonium as OUTDIR/<key>.wav (see
-// VoiceWriter.cpp for how they sound).
+// voicegen OUTDIR: writes the harmonium's reed voices into OUTDIR (see VoiceWriter.cpp
+// for which and how they sound).
 #include <cstdio>
 #include <string>
 

@@ -21,10 +21,12 @@
 #include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
 #include "app/PageHooks.h"
+#include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SaveThread.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/FrameLoop.h"
@@ -104,6 +106,8 @@ class Desktop {
     device_.headless = false;
     device_.platform = engine::Platform::Desktop;
     if (!PrepareApp(dataDir)) return false;
+    // A take's save never holds up a frame; quitting waits for it.
+    engine::SaveThread::current().background = true;
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
@@ -127,8 +131,9 @@ class Desktop {
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
-    midiPorts_.emplace(*midi_, [] { return engine::OpenMidiBackend("Sonaris"); }, Say);
+    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenMidiBackend("Sonaris", why); }, Say);
     midiPorts_->Start();
+    device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
     LaunchApp();
 
@@ -145,6 +150,7 @@ class Desktop {
   // a key, a note), the engine's input pass plays them at once. False once the user (or
   // the self-check) quit, or the window was closed or destroyed from outside.
   bool PumpEvents() {
+    if (QuitSignal() != 0) return false;
     SDL_Event e;
     bool got = SDL_PollEvent(&e) == 1;
     // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
@@ -184,6 +190,7 @@ class Desktop {
     shell_->BeforeFrame(SDL_GetTicks64() / 1000.0);
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
+    device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     midi_->BeforeFrame();
     eng_.RunFrame(dt);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
@@ -204,6 +211,7 @@ class Desktop {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
+    if (const int signal = QuitSignal()) Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
     midiPorts_.reset();  // the ports' threads stop before their queues go
     midi_->ReleaseAll();
@@ -238,8 +246,12 @@ class Desktop {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
+      device_.soundOn = false;
+      device_.soundOffWhy = std::string("no audio system (") + SDL_GetError() + ")";
     } else if (!speakers_.Open(eng_.mixer(), why, probe_.soundTap)) {
       Say("sound is off: no sound card (" + why + "); the app runs on silently");
+      device_.soundOn = false;
+      device_.soundOffWhy = "no sound card (" + why + ")";
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
       Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
           std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +
@@ -349,6 +361,8 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
+  // The quit signals are ours (QuitSignals): every one of them saves the take.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaris");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");

@@ -103,8 +103,11 @@ class WebMidiBackend : public MidiBackend {
 
 }  // namespace
 
-std::unique_ptr<MidiBackend> OpenMidiBackend(const std::string&) {
-  if (!WebMidiAsk()) return nullptr;
+std::unique_ptr<MidiBackend> OpenMidiBackend(const std::string&, std::string& why) {
+  if (!WebMidiAsk()) {
+    why = "this browser has no Web MIDI";
+    return nullptr;
+  }
   return std::make_unique<WebMidiBackend>();
 }
 

@@ -59,7 +59,9 @@ class Web : public EngineListener {
 
  private:
   friend class WebRequest;
+  static constexpr long kMaxRedirects = 5;
   void Start(std::shared_ptr<WebRequest> request, long long frame);
+  void Launch(std::unique_ptr<Transfer> transfer, bool startNow);
   void Perform();
   void Collect();
   bool WaitingForEarlier(long long frame) const;
