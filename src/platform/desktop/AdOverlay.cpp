@@ -1,31 +1,33 @@
 #include "platform/desktop/AdOverlay.h"
 
+#include "platform/input/Camera.h"
 #include "platform/sdk/AdsSdk.h"
 
 namespace desktop {
 namespace {
 
-constexpr float kDesignW = 1280;
-constexpr float kDesignH = 720;
 constexpr float kClose = 64;
 constexpr float kCloseMargin = 24;
 
-engine::Rect CloseRect() { return {kDesignW - kClose - kCloseMargin, kCloseMargin, kClose, kClose}; }
+engine::Rect CloseRect() {
+  return {engine::Camera::ViewSize().x - kClose - kCloseMargin, kCloseMargin, kClose, kClose};
+}
 
 }  // namespace
 
 std::vector<AdOverlayItem> AdOverlay() {
   std::vector<AdOverlayItem> items;
   sdk::AdNetwork& net = sdk::AdNetwork::Get();
+  const engine::Vec2 view = engine::Camera::ViewSize();
   if (auto banner = net.shownBanner()) {
     const auto size = banner->size();
     const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
-    const float y = banner->position() == sdk::AdPosition::Top ? 0 : kDesignH - h;
-    items.push_back({kBannerAdPicture, {(kDesignW - w) / 2, y, w, h}});
+    const float y = banner->position() == sdk::AdPosition::Top ? 0 : view.y - h;
+    items.push_back({kBannerAdPicture, {(view.x - w) / 2, y, w, h}});
   }
   if (auto kind = net.showing()) {
     items.push_back({*kind == sdk::AdKind::AppOpen ? kAppOpenAdPicture : kInterstitialAdPicture,
-                     {0, 0, kDesignW, kDesignH}});
+                     {0, 0, view.x, view.y}});
     items.push_back({kAdClosePicture, CloseRect()});
   }
   return items;

@@ -1,8 +1,8 @@
 // The test ad network's adverts as the desktop shows them, above the scene: the loaded
 // banner, 320 x 50 at the top edge, and a full-screen advert with its close button. The
-// pictures are named here and painted by whoever registers them; the rects are in the
-// 1280 x 720 design space. A full-screen advert takes every pointer, and a press on its
-// close button closes it. Depends on the ad network stand-in.
+// pictures are named here and painted by whoever registers them; the rects are in design
+// space, within the view the screen shows. A full-screen advert takes every pointer,
+// and a press on its close button closes it. Depends on the ad network stand-in.
 #pragma once
 
 #include <string>

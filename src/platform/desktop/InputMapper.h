@@ -96,7 +96,7 @@ class InputMapper {
   engine::Engine& engine_;
   KeyPlays keyPlays_;
   KeyPoint keyPoint_;
-  engine::Vec2 window_{1280, 720};
+  engine::Vec2 window_ = engine::kDesignSize;
   engine::Vec2 mouse_{-1, -1};
   engine::GameObject* hovered_ = nullptr;
   // Pointer keys: the mouse is -1, touch fingers their engine id.
