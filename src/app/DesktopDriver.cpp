@@ -21,7 +21,7 @@
 #include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
 #include "app/ComputerKeys.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"

@@ -20,7 +20,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Sprite.h"
 #include "recording/RecordingFileStream.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace engine {
 class AudioSource;

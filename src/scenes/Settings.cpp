@@ -15,7 +15,7 @@
 #include "scenes/ScreenFit.h"
 #include "shell/FirebaseController.h"
 #include "shell/HideOnPlatform.h"
-#include "shell/SettingsController.h"
+#include "view/SettingsController.h"
 #include "shell/YoutubeController.h"
 
 namespace scenes {

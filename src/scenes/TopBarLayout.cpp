@@ -10,11 +10,12 @@ namespace scenes::layout {
 const std::vector<BarSlot>& TopBarSlots() {
   static const std::vector<BarSlot> slots = {
       {"PitchDownButton", kBarButton, kRowLead},
-      {"PitchText", 176, 8, true},
+      {"PitchText", 150, 8, true},
       {"PitchUpButton", kBarButton, 8, true},
-      {"CouplerButton", 136, 64},  // the coupler's picture is wider
-      {"MusicNoteButton", kBarButton, 24},
-      {"ZoomOutButton", kBarButton, 64},
+      {"SoundButton", kBarButton, 12},  // opens the sound panel
+      {"CouplerButton", 136, 14},       // the coupler's picture is wider
+      {"MusicNoteButton", kBarButton, 16},
+      {"ZoomOutButton", kBarButton, 56},
       {"ZoomInButton", kBarButton, 16, true},
       {"SettingsButton", kBarButton, 24, false, true},
       {"RecordButton", kBarButton, 24},

@@ -528,7 +528,10 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
   const std::vector<std::string> running = {"frames", "seconds", "touch",      "press",         "row",
                                             "scroll", "drag",    "push",       "token",         "background",
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
-                                            "dump",   "screenshot", "back"};
+                                            "dump",   "screenshot", "back",
+                                            // the sound panel's
+                                            "transpose", "stop", "lower-coupler", "drone", "volume", "reverb",
+                                            "raga", "raga-silent", "rec-source"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
   // Every command of the language has its feature in this build.
   const std::vector<std::string> unbuilt = {};

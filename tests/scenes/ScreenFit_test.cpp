@@ -17,7 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/InputMapper.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/device/Device.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
@@ -27,6 +27,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/Layout.h"
+#include "shell/Notice.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -90,10 +91,10 @@ class ScreenFitTest : public ::testing::Test {
   // and the topmost thing there is the button itself. Null when the user cannot touch it.
   std::optional<Vec2> ReachablePoint(const std::string& name) {
     layout_.Build(engine::Engine::Get().activeScene());
-    const engine::Rect screen = desktop::SceneLayout::Screen();
-    for (const desktop::DrawItem& item : layout_.items()) {
+    const engine::Rect screen = engine::SceneLayout::Screen();
+    for (const engine::DrawItem& item : layout_.items()) {
       if (!item.button || item.button->gameObject()->name != name) continue;
-      const engine::Rect r = desktop::Intersect(desktop::Intersect(item.rect, item.clip), screen);
+      const engine::Rect r = engine::Intersect(engine::Intersect(item.rect, item.clip), screen);
       for (int i = 1; i < 6; ++i)
         for (int j = 1; j < 6; ++j) {
           const Vec2 p{r.x + r.w * i / 6, r.y + r.h * j / 6};
@@ -121,6 +122,9 @@ class ScreenFitTest : public ::testing::Test {
   // what pressed it: the control becomes the selected element.
   void Press(const std::string& name) {
     SCOPED_TRACE(name);
+    // The window's notice (what just happened) covers the keys' top edge for a few
+    // seconds; the user presses it away first.
+    if (name != "Notice" && OV::Notice::instance && OV::Notice::instance->shown()) Press("Notice");
     std::optional<Vec2> point = ReachablePoint(name);
     ASSERT_TRUE(point) << name << " cannot be touched";
     engine::EventSystem::current().SetSelectedGameObject(nullptr);
@@ -136,7 +140,7 @@ class ScreenFitTest : public ::testing::Test {
     if (!sdk::AdNetwork::Get().showing()) return;
     for (const desktop::AdOverlayItem& item : desktop::AdOverlay())
       if (item.picture == desktop::kAdClosePicture) {
-        const engine::Rect screen = desktop::SceneLayout::Screen();
+        const engine::Rect screen = engine::SceneLayout::Screen();
         EXPECT_TRUE(screen.Contains(item.rect.Center())) << "the advert's cross is off the screen";
         layout_.Build(engine::Engine::Get().activeScene());
         Click(item.rect.Center());
@@ -156,6 +160,16 @@ class ScreenFitTest : public ::testing::Test {
     for (const char* name :
          {"PitchDownButton", "PitchUpButton", "CouplerButton", "MusicNoteButton", "ZoomOutButton", "ZoomInButton"})
       Press(name);
+
+    Press("SoundButton");
+    EXPECT_EQ(State("SoundPanel"), "SoundPanelShow");
+    for (const char* name :
+         {"TransposeDownButton", "TransposeUpButton", "StopBassButton", "StopMiddleButton", "StopUpperButton",
+          "LowerCouplerButton", "LowerCouplerButton", "DroneButton", "DroneButton", "VolumeDownButton",
+          "VolumeUpButton", "ReverbButton", "ReverbWetDownButton", "ReverbWetUpButton", "RagaNextButton",
+          "RagaSilentButton", "RagaPreviousButton", "RecSourceButton", "SoundCloseButton"})
+      Press(name);
+    EXPECT_EQ(State("SoundPanel"), "SoundPanelHide");
 
     // A key sounds under a finger put down where it is drawn.
     std::optional<Vec2> key = scenes::KeyTouchPoint("C4");
@@ -215,7 +229,7 @@ class ScreenFitTest : public ::testing::Test {
   fs::path dir_;
   bool started_ = false;
   std::optional<desktop::InputMapper> mapper_;
-  desktop::SceneLayout layout_;
+  engine::SceneLayout layout_;
   engine::AppLog::Sink previous_;
 };
 

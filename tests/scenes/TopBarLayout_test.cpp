@@ -24,9 +24,9 @@ TEST(TopBarLayout, TheDesignScreenHasOneRowWhereTheControlsAlwaysStood) {
   EXPECT_EQ(plan.rows, 1);
   EXPECT_FLOAT_EQ(plan.height, kTopBarH);
   const std::map<std::string, float> x = {
-      {"PitchDownButton", 24}, {"PitchText", 112},     {"PitchUpButton", 296},     {"CouplerButton", 440},
-      {"MusicNoteButton", 600}, {"ZoomOutButton", 744}, {"ZoomInButton", 840},      {"SettingsButton", 944},
-      {"RecordButton", 1048},  {"RecordingsButton", 1144}, {"TopBarCloseButton", 1232}};
+      {"PitchDownButton", 24},  {"PitchText", 112},     {"PitchUpButton", 270},     {"SoundButton", 362},
+      {"CouplerButton", 456},   {"MusicNoteButton", 608}, {"ZoomOutButton", 744},     {"ZoomInButton", 840},
+      {"SettingsButton", 944},  {"RecordButton", 1048},  {"RecordingsButton", 1144}, {"TopBarCloseButton", 1232}};
   auto rects = ByName(plan);
   ASSERT_EQ(rects.size(), x.size());
   for (const auto& [name, at] : x) {
@@ -55,7 +55,7 @@ TEST(TopBarLayout, ANarrowerViewTakesMoreRowsAndKeepsEveryControlInside) {
     float width;
     int rows;
   };
-  for (Case c : {Case{1279, 1}, Case{1160, 1}, Case{1150, 2}, Case{960, 2}, Case{720, 2}, Case{600, 3}, Case{400, 4}}) {
+  for (Case c : {Case{1279, 1}, Case{1200, 1}, Case{1150, 2}, Case{960, 2}, Case{720, 2}, Case{600, 3}, Case{400, 4}}) {
     SCOPED_TRACE(c.width);
     BarPlan plan = PlaceBar(TopBarSlots(), c.width);
     EXPECT_EQ(plan.rows, c.rows);

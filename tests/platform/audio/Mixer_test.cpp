@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 
 namespace {
 

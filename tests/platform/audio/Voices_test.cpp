@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 #include "platform/audio/WavFile.h"
 
 namespace {
