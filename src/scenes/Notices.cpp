@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/input/CloseOnBack.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
+#include "shell/DeviceStatus.h"
 #include "shell/Notice.h"
 
 namespace scenes {
@@ -20,6 +22,7 @@ constexpr float kNoticeH = 96;
 constexpr float kHiddenY = -kNoticeH - 24;
 constexpr float kActionW = 140;
 constexpr float kActionH = 64;
+constexpr float kSignW = 200;
 
 engine::Text* AddLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name, engine::Vec2 at,
                        engine::Vec2 size, float fontSize) {
@@ -48,6 +51,9 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   notice->message = AddLabel(scene, obj, "NoticeMessage", {24, 14}, {textW, 40}, 20);
   notice->hint = AddLabel(scene, obj, "NoticeHint", {24, 56}, {textW, 28}, 16);
   pressed->onClick.AddListener([notice] { notice->Hide(); });
+  auto* back = obj->AddComponent<engine::CloseOnBack>();
+  back->isOpen = [notice] { return notice->shown(); };
+  back->close = [notice] { notice->Hide(); };
 
   engine::GameObject* action = scene.CreateObject("NoticeActionButton", obj);
   action->localPosition = {kNoticeW - 24 - kActionW, (kNoticeH - kActionH) / 2, 0};
@@ -59,10 +65,29 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   notice->actionCaption->color = {0.2f, 0.12f, 0.06f, 1};
   notice->actionButton = action;
 
-  // Beside the settings bar where the view has room for both; on a narrower one (a phone
-  // held upright) in the middle, dropping to just above the scroll bar, below the
+  // Sound and MIDI: a sign in the band above the top bar's right end (it moves with the
+  // bar) while sound is off, and the settings bar's MIDI line.
+  auto* status = obj->AddComponent<OV::DeviceStatus>();
+  if (engine::GameObject* bar = scene.Find("TopBar")) {
+    engine::GameObject* sign = scene.CreateObject("SoundOffSign", bar);
+    sign->localPosition.y = -kBannerH + 8;
+    sign->size = {kSignW, kBannerH - 16};
+    auto* text = sign->AddComponent<engine::Text>();
+    text->text = "Sound is off";
+    text->fontSize = 20;
+    text->color = {1, 0.55f, 0.45f, 1};
+    text->align = engine::TextAlign::Right;
+    status->soundOffSign = sign;
+  }
+  if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
+
+  // The sign keeps to the right end of the banner's band. The notice stands beside the
+  // settings bar where the view has room for both; on a narrower one (a phone held
+  // upright) in the middle, and it drops to just above the scroll bar, below the
   // settings bar's rows.
-  AddPlacing(canvas, [obj, animator](const ScreenPlan& plan) {
+  engine::GameObject* sign = status->soundOffSign;
+  AddPlacing(canvas, [obj, animator, sign](const ScreenPlan& plan) {
+    if (sign) sign->localPosition.x = plan.view.x - 16 - kSignW;
     const bool beside = kNoticeX + kNoticeW <= plan.view.x;
     obj->localPosition = {beside ? kNoticeX : std::max(0.0f, (plan.view.x - kNoticeW) / 2), kHiddenY, 0};
     const float shownY = beside ? plan.keyboardY + 16 : plan.scrollbarY - 16 - kNoticeH;

@@ -13,7 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Microphone.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
@@ -141,7 +141,7 @@ void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::G
   close->size = {56, 56};
   close->AddComponent<engine::Image>()->sprite = {"closeButton"};
   close->AddComponent<engine::Button>()->onClick.AddListener(hide);
-  auto* back = panelObject->AddComponent<CloseOnBack>();
+  auto* back = panelObject->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SoundPanelShow"; };
   back->close = hide;
 

@@ -51,6 +51,14 @@ void Device::Share(const SharePayload& payload) {
   if (shareHandler) shareHandler(payload);
 }
 
+void Device::SetMidi(bool on, const std::string& offWhy, const std::vector<std::string>& ports) {
+  if (on == midiOn && offWhy == midiOffWhy && ports == midiPorts) return;
+  midiOn = on;
+  midiOffWhy = offWhy;
+  midiPorts = ports;
+  ++midiVersion;
+}
+
 void Device::MoveTaskToBack() {
   ++movedToBack;
   SetBackground(true);

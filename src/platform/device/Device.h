@@ -86,6 +86,17 @@ class Device {
   std::function<void()> quitHandler;
   bool quitRequested = false;
 
+  // The machine's sound and MIDI as the driver found them, for the app to show. Headless
+  // the sound is on (it goes to the run's audio file) and MIDI is the scenario's.
+  bool soundOn = true;
+  std::string soundOffWhy;
+  bool midiOn = false;
+  std::string midiOffWhy;
+  std::vector<std::string> midiPorts;  // the open input ports, by name
+  // Sets the MIDI state; midiVersion counts the changes, so a watcher looks cheaply.
+  void SetMidi(bool on, const std::string& offWhy, const std::vector<std::string>& ports);
+  int midiVersion = 0;
+
   // Foreground/background: the listeners get true when the app goes to the background.
   Event<bool> onApplicationPause;
   bool inBackground = false;
