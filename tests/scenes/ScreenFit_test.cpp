@@ -1,12 +1,10 @@
 // Every control of the main scene can be reached and pressed at every screen size the
 // app serves, landscape and portrait, phone and tablet, also after the screen turned:
-// each one is found where the layout draws it, on screen and on top, and clicked there
-// through the desktop's pointer road. The design screen keeps its layout to the pixel.
+// each one is found where the layout draws it, on screen and on top, and touched there
+// through the one pointer road. The design screen keeps its layout to the pixel.
 #include "scenes/ScreenFit.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <filesystem>
 #include <optional>
@@ -15,9 +13,7 @@
 
 #include "app/AppStartup.h"
 #include "platform/core/Engine.h"
-#include "platform/desktop/AdOverlay.h"
-#include "platform/desktop/InputMapper.h"
-#include "platform/ui/SceneLayout.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/device/Device.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
@@ -48,7 +44,6 @@ class ScreenFitTest : public ::testing::Test {
     engine::AppLog::SetSink(previous_);
   }
   void Stop() {
-    mapper_.reset();
     if (started_) app::StopApp();
     started_ = false;
     engine::Engine::Reset();
@@ -60,17 +55,11 @@ class ScreenFitTest : public ::testing::Test {
     ASSERT_TRUE(app::PrepareApp((dir_ / "data").string()));
     started_ = true;
     app::LaunchApp();
-    mapper_.emplace(engine::Engine::Get(), [](SDL_Scancode) { return -1; },
-                    [](int) -> std::optional<Vec2> { return std::nullopt; });
-    Resize(screen);
     for (int i = 0; i < 120 && Scene() != "main"; ++i) Frame();
     ASSERT_EQ(Scene(), "main");
     Frame(40);  // the adverts' first answers
   }
-  void Resize(Vec2 screen) {
-    engine::Input::current().screenSize = screen;
-    mapper_->SetWindowSize(screen);
-  }
+  static void Resize(Vec2 screen) { engine::Input::current().screenSize = screen; }
   static std::string Scene() {
     engine::Scene* s = engine::Engine::Get().activeScene();
     return s ? s->name() : "";
@@ -79,73 +68,36 @@ class ScreenFitTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
   }
   static engine::GameObject* Find(const std::string& name) { return engine::Engine::Get().activeScene()->Find(name); }
+  static engine::PointerRouter& Router() { return engine::PointerRouter::current(); }
 
-  static Vec2 ToWindow(Vec2 design) {
-    const Vec2 screen = engine::Input::current().screenSize;
-    const float s = engine::Camera::ScaleFor(screen);
-    const Vec2 o = engine::Camera::OffsetFor(screen);
-    return {design.x * s + o.x, design.y * s + o.y};
-  }
-
-  // A point of the button that a pointer reaches: inside the screen, no advert over it,
-  // and the topmost thing there is the button itself. Null when the user cannot touch it.
-  std::optional<Vec2> ReachablePoint(const std::string& name) {
-    layout_.Build(engine::Engine::Get().activeScene());
-    const engine::Rect screen = engine::SceneLayout::Screen();
-    for (const engine::DrawItem& item : layout_.items()) {
-      if (!item.button || item.button->gameObject()->name != name) continue;
-      const engine::Rect r = engine::Intersect(engine::Intersect(item.rect, item.clip), screen);
-      for (int i = 1; i < 6; ++i)
-        for (int j = 1; j < 6; ++j) {
-          const Vec2 p{r.x + r.w * i / 6, r.y + r.h * j / 6};
-          bool advert = false;
-          for (const desktop::AdOverlayItem& ad : desktop::AdOverlay()) advert = advert || ad.rect.Contains(p);
-          if (r.w > 0 && r.h > 0 && !advert && layout_.TargetAt(p).button == item.button) return p;
-        }
-    }
-    return std::nullopt;
-  }
-
-  void Click(Vec2 design) {
-    const Vec2 w = ToWindow(design);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<Sint32>(w.x);
-    e.button.y = static_cast<Sint32>(w.y);
-    mapper_->Handle(e, layout_);
-    e.type = SDL_MOUSEBUTTONUP;
-    mapper_->Handle(e, layout_);
-  }
-
-  // Clicks the control where it is drawn and lets its animation end. The click must be
-  // what pressed it: the control becomes the selected element.
+  // Touches the control where the layout draws it, on screen and on top, through the
+  // pointer road every driver feeds, and lets its animation end (Touch). The touch must
+  // be what pressed it: the control becomes the selected element (Press).
   void Press(const std::string& name) {
     SCOPED_TRACE(name);
+    engine::EventSystem::current().SetSelectedGameObject(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Touch(name));
+    engine::GameObject* selected = engine::EventSystem::current().currentSelectedGameObject();
+    ASSERT_NE(selected, nullptr) << "the touch on " << name << " pressed nothing";
+    EXPECT_EQ(selected->name, name);
+  }
+  void Touch(const std::string& name) {
     // The window's notice (what just happened) covers the keys' top edge for a few
     // seconds; the user presses it away first.
     if (name != "Notice" && OV::Notice::instance && OV::Notice::instance->shown()) Press("Notice");
-    std::optional<Vec2> point = ReachablePoint(name);
-    ASSERT_TRUE(point) << name << " cannot be touched";
-    engine::EventSystem::current().SetSelectedGameObject(nullptr);
-    Click(*point);
+    const engine::PointerRouter::Reach reach = Router().ReachOf(Find(name));
+    ASSERT_TRUE(reach.point) << name << " " << reach.why;
+    const Vec2 screen = engine::Input::current().screenSize;
+    EXPECT_TRUE(reach.point->x >= 0 && reach.point->y >= 0 && reach.point->x < screen.x && reach.point->y < screen.y);
+    Router().Down(kFinger, *reach.point);
+    Router().Up(kFinger);
     Frame(20);
-    engine::GameObject* selected = engine::EventSystem::current().currentSelectedGameObject();
-    ASSERT_NE(selected, nullptr) << "the click on " << name << " pressed nothing";
-    EXPECT_EQ(selected->name, name);
   }
 
   // A full-screen advert, when one came up, is closed with its own cross.
   void CloseAnyAdvert() {
     if (!sdk::AdNetwork::Get().showing()) return;
-    for (const desktop::AdOverlayItem& item : desktop::AdOverlay())
-      if (item.picture == desktop::kAdClosePicture) {
-        const engine::Rect screen = engine::SceneLayout::Screen();
-        EXPECT_TRUE(screen.Contains(item.rect.Center())) << "the advert's cross is off the screen";
-        layout_.Build(engine::Engine::Get().activeScene());
-        Click(item.rect.Center());
-      }
-    Frame(2);
+    Touch("AdCloseButton");  // it goes with the advert
     EXPECT_FALSE(sdk::AdNetwork::Get().showing()) << "the advert's cross did not close it";
   }
 
@@ -176,17 +128,10 @@ class ScreenFitTest : public ::testing::Test {
     ASSERT_TRUE(key);
     const Vec2 screen = engine::Input::current().screenSize;
     EXPECT_TRUE(key->x >= 0 && key->y >= 0 && key->x < screen.x && key->y < screen.y) << "C4 is off the screen";
-    layout_.Build(engine::Engine::Get().activeScene());
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<Sint32>(key->x);
-    e.button.y = static_cast<Sint32>(key->y);
-    mapper_->Handle(e, layout_);
+    Router().Down(kFinger, *key);
     Frame(2);
     EXPECT_TRUE(Find("C4")->GetComponent<engine::AudioSource>()->isPlaying()) << "C4 does not sound";
-    e.type = SDL_MOUSEBUTTONUP;
-    mapper_->Handle(e, layout_);
+    Router().Up(kFinger);
     Frame(2);
 
     Press("RecordingsButton");
@@ -226,10 +171,9 @@ class ScreenFitTest : public ::testing::Test {
     EXPECT_TRUE(engine::Device::current().quitRequested);
   }
 
+  static constexpr int kFinger = 1;
   fs::path dir_;
   bool started_ = false;
-  std::optional<desktop::InputMapper> mapper_;
-  engine::SceneLayout layout_;
   engine::AppLog::Sink previous_;
 };
 

@@ -105,7 +105,10 @@ void SceneLayout::Build(engine::Scene* scene) {
   });
   Frame root;
   root.clip = Screen();
-  for (auto& object : scene->roots()) Visit(*object, root);
+  for (auto& object : scene->roots())
+    if (!object->GetComponent<TopLayer>()) Visit(*object, root);
+  for (auto& object : scene->roots())
+    if (object->GetComponent<TopLayer>()) Visit(*object, root);
 }
 
 
