@@ -299,7 +299,7 @@ class Desktop {
       painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);  // its textures are gone
       repaint_ = true;
     } else {
-      input_->Handle(e, painter_->layout());
+      input_->Handle(e);
     }
   }
 
