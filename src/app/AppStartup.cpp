@@ -17,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "platform/sdk/ConsentSdk.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/PointerRouter.h"
 #include "scenes/Scenes.h"
 #include "scenes/Voices.h"
 
@@ -92,6 +93,8 @@ void LaunchApp() {
   // Read while the first scene settles the consent question; the main scene takes them.
   scenes::PreloadVoices();
   scenes::RegisterScenes(eng);
+  // The pointer road is there before the first scene, so it sees that scene's first frame.
+  engine::PointerRouter::current();
   eng.LoadScene("first");
 }
 
