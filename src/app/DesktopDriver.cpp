@@ -25,6 +25,7 @@
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/Aside.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SaveThread.h"
 #include "platform/desktop/AudioOutput.h"
@@ -112,7 +113,7 @@ class Desktop {
     device_.platform = engine::Platform::Desktop;
     if (!PrepareApp(dataDir)) return false;
     // A take's save never holds up a frame; quitting waits for it.
-    engine::SaveThread::current().background = true;
+    engine::SaveThread::current().background = engine::AsideLaunch() == std::launch::async;  // none in the browser
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {

@@ -141,7 +141,8 @@ std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note) 
   Reeds& r = TheReeds();
   const std::string path = ReedPath(bank, note);
   if (auto it = r.loaded.find(path); it != r.loaded.end()) return it->second;
-  if (ReedsAtOnce()) {
+  // Without threads of its own (the browser) a reed is read when it is asked for.
+  if (ReedsAtOnce() || engine::AsideLaunch() != std::launch::async) {
     engine::WavLoadResult result = engine::LoadWav(path, std::filesystem::path(path).stem().string());
     if (!result.clip) engine::EngineError("Voices", "cannot load " + path + ": " + result.error);
     return r.loaded[path] = result.clip;

@@ -7,6 +7,7 @@
 //   node run.js            # every case
 //   node run.js slide      # the cases whose name has "slide" in it
 "use strict";
+const fs = require("fs");
 const path = require("path");
 const h = require("./harness");
 const { serve } = require("./server");
@@ -30,20 +31,21 @@ function outsideWorld(config) {
       }
       if (url === CONFIG_HOST + "/ad.png") {
         return req.respond({ status: 200, contentType: "image/png", headers: { "Access-Control-Allow-Origin": "*" },
-          body: Buffer.from(AD_PNG, "base64") });
+          body: fs.readFileSync(path.join(SITE, "icon-192.png")) });
       }
       req.continue();
     });
   };
 }
-// 2 x 2 pixels.
-const AD_PNG = "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR4nGP8z8DwnwEIGBkZGBgYGAAo4gP9cF/kbQAAAABJRU5ErkJggg==";
 const QUIET = { isInterstitialAdEnabled: false, isBannerAdEnabled: false, isAppOpenAdEnabled: false, isHomeScreenAdEnabled: false };
 
 async function open(ctx, url, viewport) {
   const page = await ctx.browser.newPage();
   const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(m.text());
+    if (process.env.VERBOSE) console.log(`  | ${m.text()}`);
+  });
   page.on("pageerror", (e) => errors.push(String(e)));
   await (ctx.world || outsideWorld(QUIET))(page);
   await page.setViewport(viewport || h.PHONE);
@@ -151,13 +153,75 @@ const CASES = [
   }],
 ];
 
+// The house advert: its link opens in a new tab when the link policy allows it, and
+// nothing opens for one it refuses.
+async function houseAdvert(ctx, link, opens) {
+  ctx.world = outsideWorld({ ...QUIET, isHomeScreenAdEnabled: true, homeScreenAdInfo: { link, imgUrl: CONFIG_HOST + "/ad.png" } });
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  const opened = [];
+  ctx.browser.on("targetcreated", (t) => { if (t.type() === "page") opened.push(t.url()); });
+  await h.sleep(500);  // the configuration and its picture
+  await h.tap(page, cdp, "TopBarCloseButton");
+  await h.sleep(400);
+  await h.tap(page, cdp, "TopBarOpenButton");
+  await h.until(page, () => window.sonaris.pointOf("AdvertButton"), "the house advert", 5000);
+  await h.tap(page, cdp, "AdvertButton");
+  await h.sleep(1500);
+  const state = await dump(page);
+  if (opens) {
+    if (!opened.some((u) => u.startsWith(link))) throw new Error(`no tab opened ${link} (tabs: ${opened})`);
+  } else if (opened.length) {
+    throw new Error(`a tab opened for a refused link: ${opened}`);
+  }
+  return state;
+}
+CASES.push(["the house advert opens a new tab for an allowed link", (ctx) => houseAdvert(ctx, ctx.site.base + "landing", true)]);
+CASES.push(["the house advert opens nothing for a refused link", (ctx) => houseAdvert(ctx, "javascript:alert(1)", false)]);
+
+// Every control of the main scene, reached by a touch at a screen size: the bar's own
+// controls pressed one by one, each panel opened, its controls found touchable, and
+// closed again by its own control.
+const BAR = ["PitchUpButton", "PitchDownButton", "CouplerButton", "CouplerButton", "MusicNoteButton",
+  "MusicNoteButton", "MusicNoteButton", "ZoomOutButton", "ZoomInButton", "RecordingsButton", "RecordingsCloseButton"];
+const PANELS = [
+  ["SoundButton", ["TransposeDownButton", "TransposeUpButton", "StopBassButton", "StopMiddleButton", "StopUpperButton",
+    "DroneButton", "VolumeDownButton", "VolumeUpButton", "ReverbButton"], "SoundCloseButton"],
+  ["SettingsButton", ["MailButton", "RateButton", "OtherAppButton", "PrivacyButton", "EulaButton", "ShareAppButton",
+    "ChannelButton", "ExitButton"], "SettingsCloseButton"],
+  ["TopBarCloseButton", [], "TopBarOpenButton"],
+];
+async function everyControl(ctx, viewport) {
+  const { page, cdp } = await open(ctx, null, viewport);
+  await h.toMainScene(page, cdp);
+  const tapWhenThere = async (name) => {
+    await h.until(page, (n) => window.sonaris.pointOf(n), `${name} touchable at ${viewport.width} x ${viewport.height}`, 3000, name);
+    await h.tap(page, cdp, name);
+    await h.sleep(350);  // the panels' animations
+  };
+  for (const name of BAR) await tapWhenThere(name);
+  for (const [opener, inside, closer] of PANELS) {
+    await tapWhenThere(opener);
+    for (const name of inside)
+      await h.until(page, (n) => window.sonaris.pointOf(n), `${name} touchable at ${viewport.width} x ${viewport.height}`, 3000, name);
+    await tapWhenThere(closer);
+  }
+}
+const SIZES = {
+  "640 x 360": { width: 640, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+  "a portrait phone": { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: false },
+  "a tablet": { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+};
+for (const [size, viewport] of Object.entries(SIZES))
+  CASES.push([`every control is pressed by a touch at ${size}`, (ctx) => everyControl(ctx, viewport)]);
+
 async function main() {
   const only = process.argv[2];
   let failed = 0;
   for (const [name, run] of CASES) {
     if (only && !name.includes(only)) continue;
     const ctx = { errors: [], report: [] };
-    ctx.site = await serve(SITE);
+    ctx.site = await serve(SITE, { "/landing": (req, res) => { res.writeHead(200, { "Content-Type": "text/html" }); res.end("<p>landing</p>"); } });
     const { browser, close } = await h.launch();
     ctx.browser = browser;
     const started = Date.now();
