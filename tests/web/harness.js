@@ -70,10 +70,9 @@ async function touch(cdp, type, points) {
   });
 }
 
-// One tap on the object named `name`.
-async function tap(page, cdp, name) {
-  const p = await pointOf(page, name);
-  if (!p) throw new Error(`nothing of ${name} can be touched`);
+// One tap on the object named `name`, once it can be touched (a panel may be sliding in).
+async function tap(page, cdp, name, waitMs = 3000) {
+  const p = await until(page, (n) => window.sonaris.pointOf(n), `${name} to be touchable`, waitMs, name);
   await touch(cdp, "touchStart", [{ id: 1, ...p }]);
   await sleep(40);
   await touch(cdp, "touchEnd", []);

@@ -153,6 +153,43 @@ const CASES = [
   }],
 ];
 
+// A 16-bit mono WAV of a steady tone, what Chromium's fake microphone plays.
+function toneWav(file, seconds = 10, hz = 440) {
+  const rate = 48000, n = rate * seconds, data = Buffer.alloc(44 + n * 2);
+  data.write("RIFF", 0); data.writeUInt32LE(36 + n * 2, 4); data.write("WAVEfmt ", 8);
+  data.writeUInt32LE(16, 16); data.writeUInt16LE(1, 20); data.writeUInt16LE(1, 22);
+  data.writeUInt32LE(rate, 24); data.writeUInt32LE(rate * 2, 28); data.writeUInt16LE(2, 32); data.writeUInt16LE(16, 34);
+  data.write("data", 36); data.writeUInt32LE(n * 2, 40);
+  for (let i = 0; i < n; i++) data.writeInt16LE(Math.round(12000 * Math.sin(2 * Math.PI * hz * i / rate)), 44 + i * 2);
+  fs.writeFileSync(file, data);
+}
+
+async function recordTake(ctx) {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.tap(page, cdp, "RecordButton");
+  await h.until(page, () => window.sonaris.dump().world.microphoneRecording, "the microphone recording", 5000);
+  await h.sleep(1500);
+  await h.tap(page, cdp, "RecordButton");
+  await h.until(page, () => !window.sonaris.dump().world.microphoneRecording, "the take stopping", 5000);
+  await h.sleep(500);
+  await page.reload();
+  await h.ready(page);
+  await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("RecordingsButton"),
+    "the main scene after the reload");
+  await h.tap(page, cdp, "RecordingsButton");
+  const listed = await h.until(page, () => {
+    const s = window.sonaris.dump();
+    const names = s.objects.filter((o) => o.active && /recording-\d+\.wav/.test(o.text || "")).map((o) => o.text);
+    return names.length ? names : null;
+  }, "the take listed after the reload", 5000);
+  await h.sleep(500);  // the panel slides in
+  // A row's buttons are named after its take: play, share, delete, in that order.
+  await h.tap(page, cdp, listed[0]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "the take playing", 5000);
+  ctx.report.push(`listed: ${listed.join(", ")}`);
+}
+
 // The house advert: its link opens in a new tab when the link policy allows it, and
 // nothing opens for one it refuses.
 async function houseAdvert(ctx, link, opens) {
@@ -176,6 +213,9 @@ async function houseAdvert(ctx, link, opens) {
   }
   return state;
 }
+CASES.push(["a take from the microphone is saved, listed after a reload, and plays", recordTake,
+  (dir) => { const tone = path.join(dir, "tone.wav"); toneWav(tone);
+    return ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", `--use-file-for-fake-audio-capture=${tone}`]; }]);
 CASES.push(["the house advert opens a new tab for an allowed link", (ctx) => houseAdvert(ctx, ctx.site.base + "landing", true)]);
 CASES.push(["the house advert opens nothing for a refused link", (ctx) => houseAdvert(ctx, "javascript:alert(1)", false)]);
 
@@ -218,11 +258,12 @@ for (const [size, viewport] of Object.entries(SIZES))
 async function main() {
   const only = process.argv[2];
   let failed = 0;
-  for (const [name, run] of CASES) {
+  const scratch = fs.mkdtempSync(path.join(require("os").tmpdir(), "sonaris-web-"));
+  for (const [name, run, flags] of CASES) {
     if (only && !name.includes(only)) continue;
     const ctx = { errors: [], report: [] };
     ctx.site = await serve(SITE, { "/landing": (req, res) => { res.writeHead(200, { "Content-Type": "text/html" }); res.end("<p>landing</p>"); } });
-    const { browser, close } = await h.launch();
+    const { browser, close } = await h.launch(flags ? flags(scratch) : []);
     ctx.browser = browser;
     const started = Date.now();
     let error = null;
@@ -243,6 +284,7 @@ async function main() {
       console.log(`ok   ${name} (${secs} s)${ctx.report.length ? ": " + ctx.report.join("; ") : ""}`);
     }
   }
+  fs.rmSync(scratch, { recursive: true, force: true });
   if (failed) {
     console.log(`${failed} browser case(s) failed`);
     process.exit(1);
