@@ -10,7 +10,7 @@
 namespace {
 void Usage() {
   std::printf(
-      "usage: sonaris [--data-dir DIR]\n"
+      "usage: sonaris [--data-dir DIR] [--verbose]\n"
       "       sonaris --headless SCENARIO [--data-dir DIR] [--audio-out FILE.wav]\n"
       "       sonaris --help | --version\n"
       "\n"
@@ -22,8 +22,13 @@ void Usage() {
       "  --data-dir DIR        keep recordings and settings in DIR (created if missing)\n"
       "                        instead of the per-user data directory\n"
       "  --audio-out FILE.wav  headless: write what the speakers would play to FILE.wav\n"
+      "  --verbose             the window: print the app's log on stdout as well\n"
       "  --help                show this text\n"
       "  --version             show the version\n"
+      "\n"
+      "The window keeps its log in sonaris.log in the data directory (with the one\n"
+      "before it, sonaris.log.1); the terminal hears only what is meant for you.\n"
+      "A headless run prints its log on stdout.\n"
       "\n"
       "Environment:\n"
       "  SONARIS_VOICES_DIR    folder of the 39 key recordings (C3.wav ... D6.wav)\n"
@@ -43,6 +48,7 @@ int Fail(const std::string& line) {
 int main(int argc, char** argv) {
   app::HeadlessOptions headless;
   bool isHeadless = false;
+  bool verbose = false;
   std::string dataDir;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -53,6 +59,10 @@ int main(int argc, char** argv) {
     if (arg == "--version") {
       std::printf("sonaris %s\n", settings::kAppVersion);
       return 0;
+    }
+    if (arg == "--verbose") {
+      verbose = true;
+      continue;
     }
     std::string* target = arg == "--headless"    ? &headless.scenarioPath
                           : arg == "--data-dir"  ? &dataDir
@@ -70,5 +80,5 @@ int main(int argc, char** argv) {
   if (!isHeadless && !headless.audioOut.empty()) return Fail("--audio-out is for --headless runs");
   headless.dataDir = dataDir;
   if (isHeadless) return app::RunHeadless(headless);
-  return app::RunDesktop(dataDir);
+  return app::RunDesktop(dataDir, {}, verbose);
 }
