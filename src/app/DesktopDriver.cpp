@@ -19,6 +19,7 @@
 
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
+#include "app/DesktopShortcuts.h"
 #include "app/DesktopSmoke.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
@@ -132,6 +133,7 @@ class Desktop {
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
+    input_->shortcut = [this](const SDL_Keysym& key) { return shortcuts_.Handle(key); };
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
@@ -358,6 +360,11 @@ class Desktop {
   desktop::AudioOutput speakers_;
   std::unique_ptr<desktop::SceneRenderer> painter_;
   ComputerKeys keys_{4};
+  DesktopShortcuts shortcuts_{[this] {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    repaint_ = true;
+  }};
   std::optional<desktop::InputMapper> input_;
   std::optional<desktop::WindowWatch> watch_;
   std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox

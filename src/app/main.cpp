@@ -6,9 +6,16 @@
 #include "BuildSettings.h"
 #include "app/DesktopDriver.h"
 #include "app/HeadlessRunner.h"
+#include "scenes/Shortcuts.h"
 
 namespace {
 void Usage() {
+  std::string keys;
+  for (const scenes::Shortcut& s : scenes::kShortcuts) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-20s  %s\n", s.keys, s.what);
+    keys += line;
+  }
   std::printf(
       "usage: sonaris [--data-dir DIR] [--verbose]\n"
       "       sonaris --headless SCENARIO [--data-dir DIR] [--audio-out FILE.wav]\n"
@@ -36,7 +43,11 @@ void Usage() {
       "  SONARIS_SMOKE_TEST    FILE.png: play one key by itself, save the frame, quit\n"
       "  SONARIS_SMOKE_KEY     the key that self-check plays (default C4)\n"
       "  SDL_VIDEODRIVER, SDL_AUDIODRIVER and the other SDL variables choose the display\n"
-      "  and the sound system\n");
+      "  and the sound system\n"
+      "\n"
+      "Shortcuts in the window:\n"
+      "%s",
+      keys.c_str());
 }
 
 int Fail(const std::string& line) {

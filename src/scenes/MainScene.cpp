@@ -5,6 +5,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/Shortcuts.h"
 #include "view/TopBarController.h"
 
 namespace scenes {
@@ -30,6 +31,11 @@ void BuildMainScene(engine::Scene& scene) {
   BuildSettings(scene, canvas);
   BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
+
+  // Icon buttons say what they do, and their key, when the mouse rests on them.
+  scene.ForEach([](engine::GameObject& o) {
+    if (auto* button = o.GetComponent<engine::Button>()) button->tooltip = ButtonTooltip(o.name);
+  });
 }
 
 }  // namespace scenes

@@ -3,6 +3,8 @@
 // scrolled into view, and a held key that stays on its key (sounding, unbroken) while
 // the view scrolls and zooms under it.
 #include "app/ComputerKeys.h"
+#include "app/DesktopShortcuts.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,49 @@ TEST_F(ComputerKeysTest, AHeldKeyStaysOnItsKeyWhileTheViewScrollsAndZooms) {
   Key(SDL_KEYUP, SDL_SCANCODE_G);
   Frame();
   EXPECT_TRUE(Sounding().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The window's shortcuts press their buttons (a panel's key opens and closes it) and
+// play no note; a letter with Ctrl is no note either.
+TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
+  app::DesktopShortcuts shortcuts{nullptr};
+  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
+  auto press = [&](SDL_Scancode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    mapper->Handle(e, layout);
+    Frame();
+    e.type = SDL_KEYUP;
+    mapper->Handle(e, layout);
+    for (int i = 0; i < 20; ++i) Frame();  // the panels' animations end
+  };
+  // Each button with a key says it in its tooltip.
+  EXPECT_EQ(Obj("RecordButton")->GetComponent<engine::Button>()->tooltip, "Start or stop a take (Ctrl+R)");
+  EXPECT_EQ(Obj("CouplerButton")->GetComponent<engine::Button>()->tooltip, "Octave coupler on or off (C)");
+  const auto pitch = AppData::CURRENT_PITCH;
+  press(SDL_SCANCODE_C, 0);
+  EXPECT_TRUE(AppData::IS_COUPLER_ENABLED);
+  press(SDL_SCANCODE_UP, 0);
+  EXPECT_TRUE(AppData::CURRENT_PITCH > pitch);
+  press(SDL_SCANCODE_DOWN, 0);
+  EXPECT_TRUE(AppData::CURRENT_PITCH == pitch);
+  press(SDL_SCANCODE_L, KMOD_LCTRL);
+  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+  press(SDL_SCANCODE_L, KMOD_LCTRL);
+  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelHide");
+  press(SDL_SCANCODE_COMMA, KMOD_RCTRL);
+  EXPECT_EQ(Obj("SettingsBar")->GetComponent<engine::Animator>()->lastState(), "SettingsBarShow");
+  press(SDL_SCANCODE_COMMA, KMOD_RCTRL);
+  EXPECT_EQ(Obj("SettingsBar")->GetComponent<engine::Animator>()->lastState(), "SettingsBarHide");
+  EXPECT_TRUE(Sounding().empty());
+  press(SDL_SCANCODE_Q, KMOD_LCTRL);
+  EXPECT_TRUE(engine::Device::current().quitRequested);
 }
 
 }  // namespace

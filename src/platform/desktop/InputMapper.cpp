@@ -43,6 +43,7 @@ SceneRenderer::Highlight InputMapper::highlight() const {
     if (p.mode == Mode::Drag) h.pressed = p.object;
   }
   h.hovered = hovered_;
+  h.tooltip = hovered_ && h.pressed == nullptr && SDL_GetTicks64() - hoveredSince_ >= kTooltipMs;
   return h;
 }
 
@@ -156,6 +157,7 @@ void InputMapper::Wheel(float notches, const engine::SceneLayout& layout) {
 
 void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;
+  if (shortcut && shortcut(key.keysym)) return;
   // Shortcuts of the desktop (Ctrl+Q, Alt+Tab, ...) are not notes.
   if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
   SDL_Scancode code = key.keysym.scancode;
@@ -208,7 +210,9 @@ bool InputMapper::Handle(const SDL_Event& e, const engine::SceneLayout& layout) 
       mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
       PointerMove(-1, mouse_, layout);
       engine::Button* over = layout.TargetAt(ToDesign(mouse_)).button;
-      hovered_ = over ? over->gameObject() : nullptr;
+      engine::GameObject* now = over ? over->gameObject() : nullptr;
+      if (now != hovered_) hoveredSince_ = SDL_GetTicks64();
+      hovered_ = now;
       return true;
     }
     case SDL_MOUSEBUTTONUP:
