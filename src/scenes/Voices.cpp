@@ -152,11 +152,23 @@ std::string ReedPath(int bank, const std::string& note) {
 }
 }  // namespace
 
+bool& ReedsAtOnce() {
+  static bool atOnce = false;
+  return atOnce;
+}
+
+void LoadReedsAtOnce(bool atOnce) { ReedsAtOnce() = atOnce; }
+
 std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note) {
   if (note.empty()) return nullptr;
   Reeds& r = TheReeds();
   const std::string path = ReedPath(bank, note);
   if (auto it = r.loaded.find(path); it != r.loaded.end()) return it->second;
+  if (ReedsAtOnce()) {
+    engine::WavLoadResult result = engine::LoadWav(path, std::filesystem::path(path).stem().string());
+    if (!result.clip) engine::EngineError("Voices", "cannot load " + path + ": " + result.error);
+    return r.loaded[path] = result.clip;
+  }
   std::lock_guard lock(r.mutex);
   if (auto it = r.done.find(path); it != r.done.end()) {
     std::shared_ptr<engine::AudioClip> clip = it->second.clip;
