@@ -167,10 +167,10 @@ TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = code;
     e.key.keysym.mod = mod;
-    mapper->Handle(e, layout);
+    mapper->Handle(e);
     Frame();
     e.type = SDL_KEYUP;
-    mapper->Handle(e, layout);
+    mapper->Handle(e);
     for (int i = 0; i < 20; ++i) Frame();  // the panels' animations end
   };
   // Each button with a key says it in its tooltip.
