@@ -23,6 +23,10 @@ struct Shortcut {
 
 inline constexpr Shortcut kShortcuts[] = {
     {"C", "octave coupler on or off", "CouplerButton"},
+    {"V", "lower coupler on or off", "LowerCouplerButton"},
+    {"[", "scale changer a semitone down", "TransposeDownButton"},
+    {"]", "scale changer a semitone up", "TransposeUpButton"},
+    {"B", "drone on or off", "DroneButton"},
     {"Up", "pitch up", "PitchUpButton"},
     {"Down", "pitch down", "PitchDownButton"},
     {"Ctrl+R", "start or stop a take", "RecordButton"},

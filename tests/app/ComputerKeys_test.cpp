@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/Scenes.h"
+#include "scenes/Shortcuts.h"
+#include "app/KeyboardMap.h"
 
 namespace {
 using OV::AppData;
@@ -196,4 +199,36 @@ TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
   EXPECT_TRUE(engine::Device::current().quitRequested);
 }
 
+// Every key of the table without Ctrl is one that no note and no octave shift uses, and
+// each names a button of the scene; the player's keys press theirs.
+TEST_F(ComputerKeysTest, ShortcutKeysPlayNoNoteAndNameTheirButtons) {
+  app::DesktopShortcuts shortcuts{nullptr};
+  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
+  struct Case {
+    SDL_Scancode key;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RIGHTBRACKET, [] { return AppData::TRANSPOSE == 1; }},
+      {SDL_SCANCODE_LEFTBRACKET, [] { return AppData::TRANSPOSE == 0; }},
+      {SDL_SCANCODE_V, [] { return AppData::IS_LOWER_COUPLER_ENABLED; }},
+      {SDL_SCANCODE_B, [] { return AppData::IS_DRONE_ENABLED; }},
+  };
+  for (const Case& c : cases) {
+    Key(SDL_KEYDOWN, c.key);
+    Key(SDL_KEYUP, c.key);
+    Frame();
+    EXPECT_TRUE(c.done()) << SDL_GetScancodeName(c.key);
+    EXPECT_TRUE(Sounding().empty()) << SDL_GetScancodeName(c.key);
+  }
+  for (const scenes::Shortcut& s : scenes::kShortcuts) {
+    const app::DesktopShortcuts::Key key = app::DesktopShortcuts::Parse(s.keys);
+    if (!key.ctrl) {
+      EXPECT_LT(app::KeyboardMap::Semitone(key.code), 0) << s.keys;
+      EXPECT_NE(key.code, app::KeyboardMap::kOctaveDown) << s.keys;
+      EXPECT_NE(key.code, app::KeyboardMap::kOctaveUp) << s.keys;
+    }
+    if (*s.button) EXPECT_TRUE(Obj(s.button) && Obj(s.button)->GetComponent<engine::Button>()) << s.button;
+  }
+}
 }  // namespace
