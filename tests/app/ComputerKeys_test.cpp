@@ -228,7 +228,9 @@ TEST_F(ComputerKeysTest, ShortcutKeysPlayNoNoteAndNameTheirButtons) {
       EXPECT_NE(key.code, app::KeyboardMap::kOctaveDown) << s.keys;
       EXPECT_NE(key.code, app::KeyboardMap::kOctaveUp) << s.keys;
     }
-    if (*s.button) EXPECT_TRUE(Obj(s.button) && Obj(s.button)->GetComponent<engine::Button>()) << s.button;
+    if (*s.button) {
+      EXPECT_TRUE(Obj(s.button) && Obj(s.button)->GetComponent<engine::Button>()) << s.button;
+    }
   }
 }
 }  // namespace
