@@ -13,7 +13,8 @@
 // clicks), while IsPlaying turns false at once. Voices on the bellows share one air
 // supply: the more of them sound, the less each gets, and the gain glides there.
 // The sum passes a master gain and a soft-knee limiter with a slow release, a safety
-// net that delays nothing, so the output never leaves [-1, 1].
+// net that delays nothing, so the output never leaves [-1, 1]. Only the voices that
+// sound cost anything; 16-bit clips are converted as they are read.
 // The audio thread must be stopped before the mixer is destroyed, and Render must be
 // called regularly (the driver renders silence when there is no sound card), since
 // the audio side is what lets replaced clips go. Depends on the standard library only.
@@ -30,7 +31,9 @@ class Mixer {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kChannels = 2;
-  static constexpr int kMaxVoices = 256;
+  // Room for the worst case of the app: every key with three banks and both couplers
+  // (about 280 voices) and their ring-downs.
+  static constexpr int kMaxVoices = 512;
 
   // 3 ms: short enough to count as "at once", long enough not to click.
   static constexpr int kDeclickFrames = kSampleRate * 3 / 1000;
