@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/AppStartup.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/KeyController.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"

@@ -7,7 +7,7 @@
 
 #include "app/HeadlessFeatures.h"
 #include "app/Scenario.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const app::ScenarioCommandTable commands = app::HeadlessCommandTable();

@@ -2,7 +2,7 @@
 
 #include "ads/BannerAds.h"
 #include "ads/InterstitialAds.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "shell/Utils.h"
 
 namespace OV {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

@@ -12,7 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/json/Json.h"
 #include "platform/ui/Texture.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace engine {
 class Button;

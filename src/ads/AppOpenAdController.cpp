@@ -1,6 +1,6 @@
 #include "ads/AppOpenAdController.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 

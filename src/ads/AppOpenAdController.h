@@ -12,7 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/sdk/AdsSdk.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

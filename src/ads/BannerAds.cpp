@@ -1,6 +1,6 @@
 #include "ads/BannerAds.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 namespace OV {
 

@@ -1,6 +1,6 @@
 #include "ads/InterstitialAds.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 namespace OV {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/sdk/AdsSdk.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "BuildSettings.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/ConsentSdk.h"

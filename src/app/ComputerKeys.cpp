@@ -1,6 +1,6 @@
 #include "app/ComputerKeys.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "scenes/KeyHints.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/DesktopDriver.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"

@@ -5,7 +5,7 @@
 
 #include "app/AppStartup.h"
 #include "app/HeadlessFeatures.h"
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
@@ -142,6 +142,7 @@ json BuildState() {
                     {"adRequests", json::array()},
                     {"adShowing", nullptr},
                     {"movedToBack", device.movedToBack},
+                    {"clipboard", device.clipboard},
                     {"permissionRequests", engine::Microphone::current().permissionRequests},
                     {"microphoneRecording", engine::Microphone::current().AnyRecording()}};
   state["process"] = {{"residentBytes", ResidentBytes()}};

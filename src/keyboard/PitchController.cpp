@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/KeyController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Widgets.h"

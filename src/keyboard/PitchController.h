@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "shell/Decimal.h"
-#include "shell/Logger.h"
+#include "base/Decimal.h"
+#include "base/Logger.h"
 
 namespace engine {
 class GameObject;

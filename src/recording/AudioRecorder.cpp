@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/AppData.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
@@ -66,6 +69,10 @@ void AudioRecorder::OnRecordingButtonPressed() {
     StopAndSave();
     return;
   }
+  if (AppData::REC_SOURCE != AppData::REC_SOURCE_MIC) {
+    StartInstrumentTake(AppData::REC_SOURCE == AppData::REC_SOURCE_BOTH);
+    return;
+  }
   logger.Log("Recording ON");
   int minFreq = 0, maxFreq = 0;
   mic.GetDeviceCaps(kDefaultDevice, &minFreq, &maxFreq);
@@ -94,12 +101,84 @@ void AudioRecorder::OnRecordingButtonPressed() {
   isRecordingOn = true;
 }
 
+void AudioRecorder::StartInstrumentTake(bool withMicrophone) {
+  logger.Log("Recording ON");
+  constexpr int kRate = engine::Mixer::kSampleRate;
+  auto clip = engine::AudioClip::Create("Instrument", kTakeSeconds * kRate, 1, kRate);
+  if (!clip || !audioSource) {
+    logger.Error(clip ? "The record button has no voice to hold the take" : "No memory for a take; nothing is recorded");
+    return;
+  }
+  microphonePart_.reset();
+  if (withMicrophone) {
+    engine::Microphone& mic = engine::Microphone::current();
+    std::string why = "no microphone permission";
+    // At the mixer's rate, so that the two parts add sample by sample.
+    if (mic.HasPermission()) microphonePart_ = mic.Start(kDefaultDevice, false, kTakeSeconds, kRate, &why);
+    if (!microphonePart_) logger.Error("The microphone is off (" + why + "); only the instrument is recorded");
+  }
+  audioSource->setClip(std::move(clip));
+  instrumentFrames_ = 0;
+  instrumentTake_ = true;
+  engine::Engine::Get().mixer().SetOutputTap(true);
+  if (buttonImage) buttonImage->sprite = recordingOn;
+  isRecordingOn = true;
+}
+
+void AudioRecorder::Update() {
+  if (instrumentTake_) DrainInstrument();
+}
+
+void AudioRecorder::DrainInstrument() {
+  engine::AudioClip* take = audioSource ? audioSource->clip().get() : nullptr;
+  if (!take) return;
+  const int room = take->frames() - instrumentFrames_;
+  engine::Mixer& mixer = engine::Engine::Get().mixer();
+  instrumentFrames_ += static_cast<int>(mixer.ReadOutputTap(take->data() + instrumentFrames_, static_cast<size_t>(room)));
+  // A full take stops listening, as a microphone's clip does; the press still saves it.
+  if (instrumentFrames_ >= take->frames()) mixer.SetOutputTap(false);
+}
+
+void AudioRecorder::EndInstrumentTake(engine::AudioSource* source) {
+  DrainInstrument();
+  instrumentTake_ = false;
+  engine::Engine::Get().mixer().SetOutputTap(false);
+  std::shared_ptr<engine::AudioClip> voice = microphonePart_;
+  microphonePart_.reset();
+  int micFrames = 0;
+  if (voice) {
+    engine::Microphone& mic = engine::Microphone::current();
+    mic.Drain();
+    const bool running = mic.IsRecording(kDefaultDevice) && mic.recordingClip() == voice;
+    micFrames = running ? mic.GetPosition(kDefaultDevice) : voice->frames();
+    mic.End(kDefaultDevice);
+  }
+  if (!source || !source->clip()) return;
+  std::shared_ptr<engine::AudioClip> old = source->clip();
+  auto cut = engine::AudioClip::Create(old->name(), instrumentFrames_, 1, old->frequency());
+  if (!cut) {
+    logger.Error("No memory to cut the take; it is not saved");
+    source->setClip(nullptr);
+    return;
+  }
+  float* out = cut->data();
+  std::copy_n(old->data(), instrumentFrames_, out);
+  // Both: the two parts add, kept inside full scale.
+  const int shared = std::min(micFrames, instrumentFrames_);
+  for (int i = 0; i < shared; ++i) out[i] = std::clamp(out[i] + voice->data()[i], -1.0f, 1.0f);
+  old.reset();
+  source->setClip(std::move(cut));
+}
+
 void AudioRecorder::StopAndSave() {
   logger.Log("Recording OFF");
   isRecordingOn = false;
   if (buttonImage) buttonImage->sprite = recordingOff;
   const std::string filename = GetRecordingFileName();
-  EndRecording(audioSource);
+  if (instrumentTake_)
+    EndInstrumentTake(audioSource);
+  else
+    EndRecording(audioSource);
   const std::string directory = engine::Device::current().persistentDataPath;
   Save(directory, filename, audioSource ? audioSource->clip().get() : nullptr);
 }

@@ -20,7 +20,7 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/Sprite.h"
 #include "recording/RecordingFileStream.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace engine {
 class AudioSource;
@@ -56,6 +56,9 @@ class AudioRecorder : public engine::Component {
   void OnApplicationPause(bool paused);
 
   void OnRecordingButtonPressed();
+  // While a take of the instrument runs: moves what the mixer put out since the last
+  // frame into the take.
+  void Update() override;
   engine::Routine AskMicrophonePermission();
   std::string GetRecordingFileName() const;
   void EndRecording(engine::AudioSource* source);
@@ -88,6 +91,15 @@ class AudioRecorder : public engine::Component {
 
  private:
   void StopAndSave();
+  // A take of what the speakers get (the mixer's output, mono, 48000 Hz), and with
+  // `withMicrophone` the microphone's sound mixed into it.
+  void StartInstrumentTake(bool withMicrophone);
+  void DrainInstrument();
+  // Cuts the instrument take to what was recorded and mixes the microphone's part in.
+  void EndInstrumentTake(engine::AudioSource* source);
+  bool instrumentTake_ = false;
+  int instrumentFrames_ = 0;  // written into the take so far
+  std::shared_ptr<engine::AudioClip> microphonePart_;
   size_t pauseListener_ = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace engine {
 class GameObject;

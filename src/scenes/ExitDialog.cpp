@@ -4,7 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "shell/ExitDialogController.h"
@@ -63,7 +63,7 @@ void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
       ->onClick.AddListener([controller] { controller->OnExitConfirm(); });
 
   // The back key answers "Stay".
-  auto* back = dialog->AddComponent<CloseOnBack>();
+  auto* back = dialog->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "ExitDialogShow"; };
   back->close = [controller] { controller->OnExitCancel(); };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"

@@ -2,7 +2,7 @@
 // (white keys as UI images, black keys as world sprites above them, each with its
 // collider, its voice, its label as first child and the computer key's letter as the
 // second), and the scroll bar below.
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/KeyController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"

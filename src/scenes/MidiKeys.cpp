@@ -1,6 +1,6 @@
 #include "scenes/MidiKeys.h"
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "scenes/KeyHints.h"
 #include "scenes/KeyTouchPoint.h"
 

@@ -14,7 +14,7 @@
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
 #include "recording/RecordingPanel.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 
@@ -173,7 +173,7 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   watcher->list = list;
   watcher->notice = empty;
 
-  auto* back = panelObject->AddComponent<CloseOnBack>();
+  auto* back = panelObject->AddComponent<engine::CloseOnBack>();
   back->isOpen = [panelAnimator] { return panelAnimator->lastState() == "RecordingPanelShow"; };
   back->close = [panel] { panel->HideRecordingsPanel(); };
 

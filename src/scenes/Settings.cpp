@@ -7,12 +7,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "shell/FirebaseController.h"
 #include "shell/HideOnPlatform.h"
-#include "shell/SettingsController.h"
+#include "view/SettingsController.h"
 #include "shell/YoutubeController.h"
 
 namespace scenes {
@@ -85,7 +85,7 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   close->size = {64, 64};
   close->AddComponent<engine::Image>()->sprite = {"closeButton"};
   close->AddComponent<engine::Button>()->onClick.AddListener([settings] { settings->CloseSettingsBar(); });
-  auto* back = bar->AddComponent<CloseOnBack>();
+  auto* back = bar->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SettingsBarShow"; };
   back->close = [settings] { settings->CloseSettingsBar(); };
 
@@ -104,6 +104,15 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   channel->GetComponent<engine::Button>()->onClick.AddListener([youtube] { youtube->OpenYouTube(); });
   // The exit dialog (built above everything) binds this one. An iPhone app never quits itself.
   AddRow(scene, bar, row++, "ExitButton", "exitIcon", "Exit", {})->AddComponent<OV::HideOnIOS>();
+
+  // The state of MIDI (the window's device status keeps it), below the last row.
+  engine::GameObject* midi = scene.CreateObject("MidiStatus", bar);
+  midi->localPosition = {kMargin + 4, kFirstRowY + row * (kRowH + kRowGap) - 2, 0};
+  midi->size = {kBarW - 2 * kMargin, kScreenH - (kFirstRowY + row * (kRowH + kRowGap))};
+  auto* midiText = midi->AddComponent<engine::Text>();
+  midiText->fontSize = 16;
+  midiText->color = {0.96f, 0.91f, 0.79f, 1};
+  midiText->align = engine::TextAlign::Left;
 
   // The top bar's settings button opens the bar.
   if (engine::GameObject* open = scene.Find("SettingsButton"))

@@ -6,7 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "shell/GDPR.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/sdk/ConsentSdk.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

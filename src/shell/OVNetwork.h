@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

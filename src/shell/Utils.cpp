@@ -1,47 +1,14 @@
 #include "shell/Utils.h"
 
 #include "BuildSettings.h"
-#include "ads/BannerAds.h"
-#include "ads/InterstitialAds.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/device/Url.h"
-#include "shell/FirebaseAnalytics.h"
-#include "shell/OVFirebaseMessaging.h"
-#include "shell/Social.h"
-#include "shell/Timer.h"
 
 namespace OV {
 namespace {
-// All shared objects come into being together, in this order, at the first use of any;
-// the last one joins the push topic as it is made.
-struct SharedServices {
-  UserPrefs userPref;
-  Logger logger{"Utils"};
-  Timer timer;
-  Social social;
-  BannerAds bannerAds;
-  InterstitialAds interstitialAds;
-  FirebaseAnalytics firebaseAnalytics;
-  OVFirebaseMessaging ovFireBaseMessaging;
-};
-
-SharedServices& Services() {
-  static SharedServices services;
-  return services;
-}
-
 engine::Device& Device() { return engine::Device::current(); }
 }  // namespace
-
-UserPrefs& Utils::userPref() { return Services().userPref; }
-Logger& Utils::logger() { return Services().logger; }
-Timer& Utils::timer() { return Services().timer; }
-Social& Utils::social() { return Services().social; }
-BannerAds& Utils::bannerAds() { return Services().bannerAds; }
-InterstitialAds& Utils::interstitialAds() { return Services().interstitialAds; }
-FirebaseAnalytics& Utils::firebaseAnalytics() { return Services().firebaseAnalytics; }
-OVFirebaseMessaging& Utils::ovFireBaseMessaging() { return Services().ovFireBaseMessaging; }
 
 void Utils::Log(LogText tag, LogText msg) {
   if (Logger::LOG_LEVEL_DEBUG) logger().Log(tag, msg);
@@ -74,13 +41,15 @@ engine::GameObject* Utils::GetGameObjectByTag(const std::string& tag) {
   return found;
 }
 
-void Utils::OpenURL(const std::string& url) { Device().OpenURL(url); }
+std::string Utils::OpenURL(const std::string& url) { return Device().OpenURL(url); }
 
 void Utils::Rate() {
   if (IsAndroid())
     OpenURL("market://details?id=" + Device().packageId);
   else if (IsIPhone())
     OpenURL(std::string("itms-apps:") + settings::kAppStoreRating);
+  else
+    OpenURL(settings::kPlayStorePage + Device().packageId);
 }
 
 void Utils::Like() { OpenURL(std::string("fb://page/") + settings::kSocialPageId); }

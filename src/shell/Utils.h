@@ -1,13 +1,14 @@
 // The static toolbox: logging entry points gated by the level switches, scene lookup
 // by name or tag, platform tests, links (store, mail, web, social page), the version
 // text, the first-run test, leaving the app, and the shared service objects (all eight
-// created together, in their order, at the first use of any).
+// created together, in their order, at the first use of any; the list of them is
+// services/SharedServices.cpp, above every folder whose types it names).
 #pragma once
 
 #include <string>
 
-#include "shell/Logger.h"
-#include "shell/UserPrefs.h"
+#include "base/Logger.h"
+#include "base/UserPrefs.h"
 
 namespace engine {
 class GameObject;
@@ -47,10 +48,12 @@ class Utils {
   static engine::GameObject* GetGameObjectByName(const std::string& name);
   static engine::GameObject* GetGameObjectByTag(const std::string& tag);
 
-  // Hands the address to the platform (browser, store, mail or other app by scheme).
-  static void OpenURL(const std::string& url);
+  // Hands the address to the platform (browser, store, mail or other app by scheme)
+  // when the link policy allows it there; empty when handed on, else why not. The
+  // window's notice says which.
+  static std::string OpenURL(const std::string& url);
   // The app's own store page: Android by the running package, iPhone by the store
-  // setting; nothing elsewhere.
+  // setting, elsewhere the store's web page (a desktop has no store app).
   static void Rate();
   // The maker's page in the social-network app.
   static void Like();

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/Widgets.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace OV {
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/Sprite.h"
-#include "shell/Logger.h"
+#include "base/Logger.h"
 
 namespace engine {
 class Button;

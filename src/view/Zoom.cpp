@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Widgets.h"
 #include "shell/Utils.h"

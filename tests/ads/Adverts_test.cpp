@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsFixture.h"
+#include "support/AdsFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Subprocess.h"
+#include "support/Subprocess.h"
 
 namespace {
 using desktop_test::RunProcess;

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 
 namespace {
 using app::KeyboardMap;

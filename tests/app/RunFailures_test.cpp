@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../desktop/Subprocess.h"
+#include "support/Subprocess.h"
 #include "platform/audio/WavFile.h"
 #include "support/SmallDisk.h"
 

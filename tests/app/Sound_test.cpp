@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/AppData.h"
-#include "platform/audio/Spectrum.h"
+#include "base/AppData.h"
+#include "support/Spectrum.h"
 #include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "platform/core/Engine.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/AppData.h"
+#include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "keyboard/KeyController.h"
 #include "platform/audio/AudioClip.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "../view/ControlsFixture.h"
+#include "support/ControlsFixture.h"
 
 namespace controls_test {
 namespace {

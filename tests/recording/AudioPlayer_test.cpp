@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "BuildSettings.h"
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 #include "recording/AudioPlayer.h"
 
 namespace recording_test {

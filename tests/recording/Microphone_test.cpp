@@ -2,7 +2,7 @@
 // not loop, and permission answers.
 #include <gtest/gtest.h>
 
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 
 namespace recording_test {
 namespace {

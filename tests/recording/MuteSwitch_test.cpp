@@ -2,7 +2,7 @@
 // take runs, the device names logged on the way, and a message that is no boolean.
 #include <gtest/gtest.h>
 
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 #include "recording/MuteSwitchDetector.h"
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"

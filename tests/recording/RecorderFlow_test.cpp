@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 #include "platform/audio/WavFile.h"
 #include "recording/MicrophoneNotice.h"
 

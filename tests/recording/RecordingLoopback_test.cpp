@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 #include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 #include "platform/audio/WavFile.h"
 
 namespace recording_test {

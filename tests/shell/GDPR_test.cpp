@@ -8,7 +8,7 @@
 
 #include "platform/input/Input.h"
 #include "scenes/Scenes.h"
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 using shell_test::ShellFixture;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/OVFirebaseMessaging.h"
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 using shell_test::ShellFixture;
@@ -92,6 +92,7 @@ TEST_F(PushTest, MessagesLogWhatTheyCarryAndOpenOnlyWebAndStoreLinks) {
        {}},
       {"an empty message", {}, {}, {}},
   };
+  device().platform = engine::Platform::Android;  // a phone opens a pushed link at once
   OV::OVFirebaseMessaging messaging;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,7 +6,7 @@
 
 #include "platform/net/Web.h"
 #include "shell/OVNetwork.h"
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "support/HttpServer.h"
 
 namespace {

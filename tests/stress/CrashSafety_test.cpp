@@ -31,8 +31,8 @@
 #include "platform/core/Engine.h"
 #include "platform/storage/PrefStore.h"
 #include "recording/AudioRecorder.h"
-#include "shell/Decimal.h"
-#include "shell/UserPrefs.h"
+#include "base/Decimal.h"
+#include "base/UserPrefs.h"
 #include "shell/Utils.h"
 
 namespace {

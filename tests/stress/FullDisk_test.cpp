@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Subprocess.h"
+#include "support/Subprocess.h"
 #include "platform/storage/PrefStore.h"
 #include "support/SmallDisk.h"
 

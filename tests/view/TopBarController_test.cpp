@@ -2,7 +2,7 @@
 #include <climits>
 #include <cmath>
 
-#include "ControlsFixture.h"
+#include "support/ControlsFixture.h"
 
 namespace controls_test {
 namespace {

@@ -1,7 +1,7 @@
 // The twelve zoom levels, their store and the scroll-bar nudge.
 #include <algorithm>
 
-#include "ControlsFixture.h"
+#include "support/ControlsFixture.h"
 #include "view/ScrollViewController.h"
 
 namespace controls_test {

@@ -21,11 +21,15 @@ constexpr size_t kRingCapacity = 4096;
 constexpr float kGainStep = 1.0f / 240;  // volume changes glide at most 0 -> 1 in 5 ms
 constexpr int kEnvelopeStep = 32;        // an attack or release is drawn in straight pieces this long
 constexpr ptrdiff_t kPrefetchBytes = 8192;  // per voice and block; more only at absurd pitches
+constexpr double kMasterGlideSeconds = 0.01;  // the player's volume glides this fast
 
 using mixing::Lerp;
 using mixing::Sample;
 
-enum class Op : uint8_t { SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, SetAttack, SetRelease, SetBellows, Destroy };
+enum class Op : uint8_t {
+  SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, SetAttack, SetRelease, SetBellows, Destroy,
+  SetMaster, SetReverb  // of the whole mix, not of one voice
+};
 
 struct Command {
   Op op = Op::Stop;
@@ -185,9 +189,14 @@ struct Retired {
 
 }  // namespace
 
+// About 5 s of a take at 48000 Hz: the main thread drains it once a frame.
+using TapRing = CommandRing<float, size_t{1} << 18>;
+
 struct Mixer::Impl {
   // ---- shared ----
   CommandRing<Command, kRingCapacity> ring;
+  TapRing tap;
+  std::atomic<bool> tapOn{false};
   std::array<std::atomic<uint32_t>, kMaxVoices> endedGeneration{};
   std::atomic<uint64_t> safeSeq{0};
 
@@ -213,6 +222,11 @@ struct Mixer::Impl {
   std::array<float, kBlock + 1> bellowsDecay{};  // (1 - coefficient)^k
   float limiterEnvelope = 0;
   float limiterRelease = 0;
+  float master = 1;  // applied master volume, gliding towards masterTarget
+  float masterTarget = 1;
+  std::array<float, kBlock + 1> masterDecay{};  // as bellowsDecay, for the master's glide
+  Reverb reverb;
+  alignas(64) float tapBlock[kBlock];
   // Finish's steps, a block at a time.
   alignas(64) float finishLeft[kBlock];
   alignas(64) float finishRight[kBlock];
@@ -225,10 +239,12 @@ struct Mixer::Impl {
       bellowsGainFor[n] = std::pow(static_cast<float>(n), -Mixer::kBellowsExponent);
     bellowsCoefficient = 1.0f - std::exp(-1.0f / (Mixer::kBellowsGlideSeconds * Mixer::kSampleRate));
     limiterRelease = std::exp(-1.0f / (Mixer::kLimiterReleaseSeconds * Mixer::kSampleRate));
-    // exp(-k / glide frames) = (1 - bellowsCoefficient)^k, rounded once.
-    for (int k = 0; k <= kBlock; ++k)
+    // exp(-k / glide frames) = (1 - coefficient)^k of a one-pole glide, rounded once.
+    for (int k = 0; k <= kBlock; ++k) {
       bellowsDecay[k] = static_cast<float>(
           std::exp(-k / (static_cast<double>(Mixer::kBellowsGlideSeconds) * Mixer::kSampleRate)));
+      masterDecay[k] = static_cast<float>(std::exp(-k / (kMasterGlideSeconds * Mixer::kSampleRate)));
+    }
   }
 
   // Puts a voice that may have begun to sound on the live list (in index order).
@@ -289,6 +305,14 @@ struct Mixer::Impl {
   }
 
   void Apply(const Command& c, uint64_t seq) {
+    if (c.op == Op::SetMaster) {
+      masterTarget = c.value;
+      return;
+    }
+    if (c.op == Op::SetReverb) {
+      reverb.Set(static_cast<Reverb::Kind>(c.generation), c.value);
+      return;
+    }
     ApplyToVoice(c, seq);
     MakeLive(c.voice);
   }
@@ -345,6 +369,9 @@ struct Mixer::Impl {
         break;
       case Op::SetBellows:
         v.bellows = c.value != 0.0f;
+        break;
+      case Op::SetMaster:
+      case Op::SetReverb:
         break;
       case Op::Destroy: {
         StartTail(v, seq);
@@ -408,18 +435,26 @@ struct Mixer::Impl {
     }
   }
 
-  // Master gain, bellows gain and the limiter, frame by frame. The limiter's envelope
-  // jumps up to each new peak and falls back slowly; the gain maps it through a curve
-  // that leaves everything below the knee alone and above it bends smoothly (slope 1 at
-  // the knee, a rational curve: cheaper than tanh) towards the ceiling. Since the
-  // envelope is never below the frame's own peak and curve(e) / e falls as e grows, no
-  // frame comes out above the ceiling, without looking ahead. Three passes: the sums
-  // and their peaks (four frames at a time), the envelope (a running maximum, one frame
-  // after the other), the gains and the output (four at a time). The bellows gain
-  // glides towards its target along the closed form of a one-pole glide.
+  // Master gain, bellows gain, the reverb and the limiter, frame by frame. The
+  // limiter's envelope jumps up to each new peak and falls back slowly; the gain maps it
+  // through a curve that leaves everything below the knee alone and above it bends
+  // smoothly (slope 1 at the knee, a rational curve: cheaper than tanh) towards the
+  // ceiling. Since the envelope is never below the frame's own peak and curve(e) / e
+  // falls as e grows, no frame comes out above the ceiling, without looking ahead.
+  // In passes over the block: the sums and their peaks (four frames at a time), the
+  // reverb when it sounds, the envelope (a running maximum, one frame after the other),
+  // the gains and the output (four at a time). The bellows and master gains glide
+  // towards their targets along the closed form of a one-pole glide.
   void Finish(float* __restrict out, int n, float bellowsTarget) {
     const float from = bellowsGain - bellowsTarget;
-    FinishSums(n, from, bellowsTarget);
+    const float masterFrom = master - masterTarget;
+    FinishSums(n, from, bellowsTarget, masterFrom);
+    if (!reverb.Idle() || reverb.kind() != Reverb::Kind::Off) {
+      for (int i = 0; i < n; ++i) {
+        reverb.ProcessFrame(finishLeft[i], finishRight[i]);
+        finishLevel[i] = std::max(std::fabs(finishLeft[i]), std::fabs(finishRight[i]));
+      }
+    }
     float env = limiterEnvelope;
     for (int i = 0; i < n; ++i) {
       env = std::max(finishLevel[i], env * limiterRelease);
@@ -427,12 +462,14 @@ struct Mixer::Impl {
     }
     FinishOut(n, out);
     bellowsGain = bellowsTarget + from * bellowsDecay[n];
+    const float m = masterTarget + masterFrom * masterDecay[n];
+    master = std::fabs(m - masterTarget) < 1e-6f ? masterTarget : m;
     limiterEnvelope = env < 1e-30f ? 0.0f : env;  // long silence: no denormal arithmetic
   }
 
   // The sums after the master and bellows gains, NaN or infinity (from a broken clip)
   // made silence, and each frame's peak.
-  void FinishSums(int n, float from, float target) {
+  void FinishSums(int n, float from, float target, float masterFrom) {
     float* __restrict l = finishLeft;
     float* __restrict r = finishRight;
     float* __restrict level = finishLevel;
@@ -441,9 +478,10 @@ struct Mixer::Impl {
     using simd::Float4;
     for (; i + 4 <= n; i += 4) {
       const Float4 b = target + from * simd::Load<Float4>(&bellowsDecay[i + 1]);
+      const Float4 gain = kMasterGain * (masterTarget + masterFrom * simd::Load<Float4>(&masterDecay[i + 1]));
       const Float4 dm = simd::Load<Float4>(dry.mono + i), am = simd::Load<Float4>(air.mono + i);
-      Float4 lv = Mixer::kMasterGain * (dm + simd::Load<Float4>(dry.left + i) + b * (am + simd::Load<Float4>(air.left + i)));
-      Float4 rv = Mixer::kMasterGain * (dm + simd::Load<Float4>(dry.right + i) + b * (am + simd::Load<Float4>(air.right + i)));
+      Float4 lv = gain * (dm + simd::Load<Float4>(dry.left + i) + b * (am + simd::Load<Float4>(air.left + i)));
+      Float4 rv = gain * (dm + simd::Load<Float4>(dry.right + i) + b * (am + simd::Load<Float4>(air.right + i)));
       lv = simd::Select(simd::Abs(lv) < 1e30f, lv, simd::Splat(0));
       rv = simd::Select(simd::Abs(rv) < 1e30f, rv, simd::Splat(0));
       simd::Store(l + i, lv);
@@ -453,8 +491,9 @@ struct Mixer::Impl {
 #endif
     for (; i < n; ++i) {
       const float b = target + from * bellowsDecay[i + 1];
-      float lv = Mixer::kMasterGain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
-      float rv = Mixer::kMasterGain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
+      const float gain = kMasterGain * (masterTarget + masterFrom * masterDecay[i + 1]);
+      float lv = gain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
+      float rv = gain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
       lv = std::fabs(lv) < 1e30f ? lv : 0.0f;
       rv = std::fabs(rv) < 1e30f ? rv : 0.0f;
       l[i] = lv;
@@ -516,7 +555,12 @@ struct Mixer::Impl {
           listed[i] = false;
       }
       liveCount = kept;
-      Finish(out + 2 * static_cast<size_t>(offset), n, bellowsGainFor[open]);
+      float* done = out + 2 * static_cast<size_t>(offset);
+      Finish(done, n, bellowsGainFor[open]);
+      if (tapOn.load(std::memory_order_acquire)) {
+        for (int i = 0; i < n; ++i) tapBlock[i] = 0.5f * (done[2 * i] + done[2 * i + 1]);
+        tap.Write(tapBlock, static_cast<size_t>(n));
+      }
     }
     // Clips still heard in a release stay alive until it is over.
     uint64_t safe = processedSeq;
@@ -602,6 +646,27 @@ void Mixer::SetRelease(int voice, float seconds) {
   if (!impl_->Valid(voice)) return;
   impl_->Send(Op::SetRelease, voice, std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, 10.0f));
 }
+
+void Mixer::SetMasterVolume(float volume) {
+  impl_->Send(Op::SetMaster, 0, std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+}
+
+void Mixer::SetReverb(Reverb::Kind kind, float wet) {
+  impl_->Send(Op::SetReverb, 0, std::isnan(wet) ? 0.0f : std::clamp(wet, 0.0f, 1.0f), static_cast<uint32_t>(kind));
+}
+
+void Mixer::SetOutputTap(bool on) {
+  if (on) {
+    // What a stopped take left behind; the audio side writes nothing while the tap is off
+    // (but for the block it may be finishing, which this also drops).
+    float sink[1024];
+    while (impl_->tap.Read(sink, 1024) > 0) {
+    }
+  }
+  impl_->tapOn.store(on, std::memory_order_release);
+}
+
+size_t Mixer::ReadOutputTap(float* out, size_t max) { return out ? impl_->tap.Read(out, max) : 0; }
 
 void Mixer::SetBellows(int voice, bool onBellows) {
   if (!impl_->Valid(voice)) return;

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/input/CloseOnBack.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/ui/Widgets.h"
 
 namespace desktop {
@@ -36,7 +37,7 @@ engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const st
 engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   if (!scene) return nullptr;
-  const engine::Rect screen = SceneLayout::kScreen;
+  const engine::Rect screen = engine::SceneLayout::kScreen;
 
   // The shade is a button with nothing to do: a pointer on it presses nothing else.
   engine::GameObject* root = scene->CreateObject("WindowDialog");
@@ -59,6 +60,8 @@ engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   auto closed = std::make_shared<bool>(false);  // two choices pressed in one frame: the first counts
   const float count = static_cast<float>(content.choices.size());
   const float gap = count > 0 ? (kPanelW - count * kChoiceW) / (count + 1) : 0;
+  // Esc goes to the topmost thing open: this dialog, above every bar and panel.
+  auto* back = root->AddComponent<engine::CloseOnBack>();
   for (size_t i = 0; i < content.choices.size(); ++i) {
     const DialogChoice& choice = content.choices[i];
     engine::GameObject* button = scene->CreateObject(choice.name, panel);
@@ -66,13 +69,15 @@ engine::GameObject* ShowWindowDialog(const DialogContent& content) {
     button->size = {kChoiceW, kChoiceH};
     button->AddComponent<engine::Image>()->sprite = {choice.strong ? "dialogButtonStrong" : "dialogButton"};
     AddText(*scene, button, "Label", choice.caption, {0, 0, kChoiceW, kChoiceH}, 26, kInk);
-    button->AddComponent<engine::Button>()->onClick.AddListener([root, closed, action = choice.action] {
+    auto* pressed = button->AddComponent<engine::Button>();
+    pressed->onClick.AddListener([root, closed, action = choice.action] {
       if (*closed) return;
       *closed = true;
       // Closed first: the action may open the next dialog.
       if (engine::Scene* s = engine::Engine::Get().activeScene()) s->Destroy(root);
       if (action) action();
     });
+    if (choice.name == content.backChoice) back->close = [pressed] { pressed->Press(); };
   }
   return root;
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Spectrum.h"
+#include "support/Spectrum.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-#include "shell/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 namespace {
 namespace fs = std::filesystem;

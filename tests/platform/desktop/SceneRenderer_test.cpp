@@ -1,0 +1,193 @@
+// Drawing the fixture scene through the software renderer: what lands on which pixel.
+#include "platform/desktop/SceneRenderer.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/DesktopFixture.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/sdk/AdsSdk.h"
+#include "platform/ui/Texture.h"
+
+namespace desktop_test {
+
+struct Px {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+class SceneRendererTest : public DesktopScene {
+ protected:
+  void TearDown() override {
+    if (shot) SDL_FreeSurface(shot);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    DesktopScene::TearDown();
+  }
+  // Draws the current scene; `highlight` as the window would pass it.
+  void Draw(int w = 1280, int h = 720, desktop::Highlight highlight = {}) {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (shot) SDL_FreeSurface(shot);
+    shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(shot);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    desktop::SceneRenderer painter(renderer);
+    painter.Draw(engine::Engine::Get().activeScene(), highlight);
+    SDL_RenderPresent(renderer);
+  }
+  Px At(int x, int y) const {
+    uint32_t v = static_cast<uint32_t*>(shot->pixels)[y * shot->pitch / 4 + x];
+    return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
+  }
+  SDL_Surface* shot = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(SceneRendererTest, KeysAreCutAtTheViewportsEdge) {
+  Get<engine::Scrollbar>("Bar")->SetValue(0.3f);
+  Frame();
+  Draw();
+  // K1 now spans x 80..178; the viewport starts at 100.
+  EXPECT_GT(At(140, 250).sum(), 600) << "ivory inside the viewport";
+  EXPECT_LT(At(90, 250).sum(), 450) << "wood, not ivory, left of the viewport";
+  // Black keys are drawn over the white ones.
+  EXPECT_LT(At(200, 50 + 100).sum(), 150) << "K1# lies at 150..210 now";
+}
+
+TEST_F(SceneRendererTest, PlainImagesAreRectsOfTheirColour) {
+  Draw();
+  Px before = At(1000, 650);
+  Px beside = At(940, 650);
+  engine::GameObject* dimmer = engine::Engine::Get().activeScene()->CreateObject("Dimmer", Obj("Canvas"));
+  dimmer->localPosition = {950, 600, 0};
+  dimmer->size = {100, 100};
+  dimmer->AddComponent<engine::Image>()->color = {0, 0, 0, 0.5f};
+  Draw();
+  Px after = At(1000, 650);
+  EXPECT_NEAR(after.r, before.r / 2, 3);
+  EXPECT_NEAR(after.g, before.g / 2, 3);
+  EXPECT_EQ(At(940, 650).sum(), beside.sum()) << "nothing changes beside it";
+}
+
+TEST_F(SceneRendererTest, AnimatorAlphaFadesAndPressedButtonsDarken) {
+  Draw();
+  Px panel = At(1050, 480);
+  Px button = At(640, 175);  // the plate of IconButton, below its icon
+  Get<engine::Animator>("Panel")->Play("Show");
+  Frame(30);
+  desktop::Highlight held;
+  held.pressed = Obj("IconButton");
+  Draw(1280, 720, held);
+  // The panel moved away from here (wood shows) and its new place is half transparent.
+  EXPECT_NE(At(1050, 480).sum(), panel.sum());
+  EXPECT_LT(At(640, 175).sum(), button.sum() - 20) << "a held button looks pressed";
+}
+
+TEST_F(SceneRendererTest, TheDesignSpaceIsLetterboxedNeverStretched) {
+  Draw(1280, 1000);  // taller than 16:9: bands above and below
+  Px band = At(640, 50);
+  EXPECT_EQ(band.r, 0x14);
+  EXPECT_EQ(band.g, 0x0B);
+  EXPECT_EQ(band.b, 0x06);
+  // The scene starts 140 pixels down: the wood frame's top edge.
+  EXPECT_NE(At(640, 145).sum(), band.sum());
+  Draw(2000, 720);  // wider: bands left and right
+  EXPECT_EQ(At(50, 360).r, 0x14);
+  EXPECT_NE(At(400, 360).sum(), 0x14 + 0x0B + 0x06);
+}
+
+// SDL's sound threads read hints while they run; a hint set after the devices opened
+// (the renderer set one each time it was made, also after a device reset) was a data
+// race. Drawing leaves every hint as it found it and still scales smoothly.
+TEST_F(SceneRendererTest, DrawingSetsNoHint) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  Draw();
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "nearest");
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+}
+
+TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
+  // A sprite carrying its own pixels shows them, scaled to its rect.
+  auto pixels = std::make_shared<engine::Texture>();
+  pixels->width = 2;
+  pixels->height = 1;
+  pixels->rgba = {250, 10, 10, 255, 10, 10, 250, 255};
+  engine::GameObject* advert = engine::Engine::Get().activeScene()->CreateObject("Advert", Obj("Canvas"));
+  advert->localPosition = {900, 560, 0};
+  advert->size = {200, 100};
+  advert->AddComponent<engine::Image>()->sprite = {"advert", pixels};
+  Draw();
+  Px left = At(920, 610), right = At(1080, 610);
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.b, 60);
+  EXPECT_GT(right.b, 200);
+  EXPECT_LT(right.r, 60);
+
+  // A loaded banner sits in the middle of the top edge; a full-screen advert covers all.
+  sdk::AdNetwork::Reset();
+  auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
+  banner->LoadAd(sdk::AdRequest{});
+  auto full = std::make_shared<sdk::InterstitialAd>("unit");
+  full->LoadAd(sdk::AdRequest{});
+  Frame(30);
+  Draw();
+  EXPECT_GT(At(790, 45).sum(), 690) << "the banner's light strip, 480..800 x 0..50";
+  EXPECT_GT(At(490, 45).sum(), 690);
+  EXPECT_LT(At(470, 45).sum(), 690) << "only 320 wide";
+  EXPECT_LT(At(640, 60).sum(), 690) << "only 50 high";
+  full->Show();
+  Draw();
+  EXPECT_LT(At(1000, 610).sum(), 200) << "the advert's dark page covers the picture";
+  sdk::AdNetwork::Reset();
+}
+
+// The window paints again only what would look different: a picture swapped, a button
+// greyed out, the held button, an advert above the scene, another output size; never
+// an unchanged frame.
+TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  desktop::SceneRenderer painter(renderer);
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  desktop::Highlight none, held;
+  held.pressed = Obj("IconButton");
+  sdk::AdNetwork::Reset();
+  auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    desktop::Highlight highlight;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, none},
+      {"a key's picture", [&] { Obj("K1")->GetComponent<engine::Image>()->sprite = {"whiteKeyPressed"}; }, none},
+      {"a button greyed out", [&] { Get<engine::Button>("IconButton")->interactable = false; }, none},
+      {"the held button", [] {}, held},
+      {"a banner above the scene", [&] {
+         banner->LoadAd(sdk::AdRequest{});
+         Frame(30);
+       }, held},
+  };
+  EXPECT_TRUE(painter.DrawIfChanged(scene, none)) << "the first frame is always painted";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.make();
+    Frame();
+    EXPECT_EQ(painter.DrawIfChanged(scene, c.highlight), std::string(c.change) != "nothing");
+    EXPECT_FALSE(painter.DrawIfChanged(scene, c.highlight)) << "and then not again";
+  }
+  // The same scene on a bigger output.
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(shot);
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1600, 900, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  desktop::SceneRenderer resized(renderer);
+  EXPECT_TRUE(resized.DrawIfChanged(scene, held));
+  sdk::AdNetwork::Reset();
+}
+
+}  // namespace desktop_test

@@ -1,0 +1,99 @@
+// The real window under Xvfb, handled from outside as a window manager or a script
+// would: its smallest size keeps every label readable, and destroying it (as
+// `xdotool windowclose` does) is a close, with the app's usual clean exit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/FixtureVoices.h"
+#include "support/Subprocess.h"
+#include "app/DesktopDriver.h"
+
+#ifdef SONARIS_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace desktop_test {
+namespace fs = std::filesystem;
+
+#ifdef SONARIS_HAVE_X11
+namespace {
+Window FindWindow(Display* d, Window w, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(d, w, &name) && name) {
+    const bool match = std::string(name) == title;
+    XFree(name);
+    if (match) return w;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) found = FindWindow(d, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+}  // namespace
+
+TEST(WindowFromOutside, HasAReadableMinimumSizeAndDestroyingItIsAClose) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "window-close";
+  fs::remove_all(dir);
+  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  ASSERT_FALSE(voices.empty());
+
+  ProcessResult run;
+  // Joined on every way out, so a failed check still waits for the app's own time limit.
+  struct Joined : std::thread {
+    using std::thread::thread;
+    ~Joined() { if (joinable()) join(); }
+  };
+  Joined app([&] {
+    run = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--data-dir", (dir / "data").string()},
+                     {{"ASAN_OPTIONS", "detect_leaks=0"},
+                      {"DISPLAY", x.display()},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SONARIS_VOICES_DIR", voices}},
+                     90);
+  });
+  Display* d = XOpenDisplay(x.display().c_str());
+  ASSERT_NE(d, nullptr);
+  // SDL makes and drops helper windows while it starts; one that goes away between
+  // listing and naming it is a BadWindow for this search, not a failure of the app.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  struct RestoreHandler {
+    XErrorHandler h;
+    ~RestoreHandler() { XSetErrorHandler(h); }
+  } restore{previous};
+  Window window = 0;
+  for (int i = 0; i < 600 && !window; ++i) {
+    window = FindWindow(d, DefaultRootWindow(d), "Sonaris");
+    if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(window, 0u) << "the window never appeared";
+  // Let it draw a few frames first: the failure came from drawing into the dead window.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(d, window, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, app::kMinWindowW);
+  EXPECT_EQ(hints.min_height, app::kMinWindowH);
+
+  XDestroyWindow(d, window);
+  XSync(d, False);
+  XCloseDisplay(d);
+  app.join();
+  EXPECT_FALSE(run.timedOut) << "destroying the window did not end the app";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("X Error"), std::string::npos) << run.err;
+}
+#endif
+
+}  // namespace desktop_test
