@@ -20,10 +20,12 @@
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
 #include "app/DesktopSmoke.h"
+#include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SaveThread.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/InputMapper.h"
@@ -102,6 +104,8 @@ class Desktop {
     device_.headless = false;
     device_.platform = engine::Platform::Desktop;
     if (!PrepareApp(dataDir)) return false;
+    // A take's save never holds up a frame; quitting waits for it.
+    engine::SaveThread::current().background = true;
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
@@ -125,7 +129,7 @@ class Desktop {
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
-    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
+    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, Say);
     midiPorts_->Start();
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
@@ -144,6 +148,7 @@ class Desktop {
   // a key, a note), the engine's input pass plays them at once. False once the user (or
   // the self-check) quit, or the window was closed or destroyed from outside.
   bool PumpEvents() {
+    if (QuitSignal() != 0) return false;
     SDL_Event e;
     bool got = SDL_PollEvent(&e) == 1;
     // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
@@ -204,6 +209,7 @@ class Desktop {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
+    if (const int signal = QuitSignal()) Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
     midiPorts_.reset();  // the ports' threads stop before their queues go
     midi_->ReleaseAll();
@@ -290,7 +296,7 @@ class Desktop {
       painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);  // its textures are gone
       repaint_ = true;
     } else {
-      input_->Handle(e, painter_->layout());
+      input_->Handle(e);
     }
   }
 
@@ -346,6 +352,8 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
+  // The quit signals are ours (QuitSignals): every one of them saves the take.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaris");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");

@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "app/DesktopDriver.h"
 #include "app/HeadlessRunner.h"
+#include "app/QuitSignals.h"
 
 namespace {
 void Usage() {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   // Only a headless run writes its sound to a file; a window run would drop the option.
   if (!isHeadless && !headless.audioOut.empty()) return Fail("--audio-out is for --headless runs");
   headless.dataDir = dataDir;
+  app::CatchQuitSignals();
   if (isHeadless) return app::RunHeadless(headless);
   return app::RunDesktop(dataDir);
 }

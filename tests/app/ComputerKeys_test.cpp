@@ -57,7 +57,7 @@ class ComputerKeysTest : public ::testing::Test {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
-    mapper->Handle(e, layout);
+    mapper->Handle(e);
   }
   static engine::GameObject* Obj(const std::string& name) { return engine::Engine::Get().activeScene()->Find(name); }
   static std::set<std::string> Sounding() {

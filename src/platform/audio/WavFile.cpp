@@ -332,28 +332,13 @@ bool WavWriter::Fail(std::string message) {
 }
 
 bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
-  if (file_) Close();
+  if (file_.isOpen()) Close();
   error_.clear();
   dataBytes_ = 0;
   buffer_.clear();
   if (channels < 1 || channels > 32767) return Fail("channel count " + std::to_string(channels) + " out of range");
   if (sampleRate < 1) return Fail("sample rate " + std::to_string(sampleRate) + " out of range");
-  // A leftover of an interrupted run is removed first (a link there goes, not what it
-  // points at); the new file is then made fresh and never through a link.
-  const std::string partial = path + ".partial";
-  if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
-    return Fail("cannot create " + partial + ": " + std::strerror(errno));
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(std::string("cannot create: ") + std::strerror(errno));
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    const int why = errno;
-    ::close(fd);
-    ::unlink(partial.c_str());
-    return Fail(std::string("cannot create: ") + std::strerror(why));
-  }
-  path_ = path;
-  partial_ = partial;
+  if (!file_.Open(path)) return Fail(file_.error());
   channels_ = channels;
   buffer_.reserve(kBufferBytes);
   // The sizes are patched by Close.
@@ -364,15 +349,14 @@ bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
 
 bool WavWriter::Flush() {
   if (buffer_.empty()) return true;
-  const size_t n = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  const bool ok = n == buffer_.size();
+  const bool ok = file_.Write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (!ok) return Fail(std::string("write failed: ") + std::strerror(errno));
+  if (!ok) return Fail("write failed: " + file_.error());
   return true;
 }
 
 bool WavWriter::Write(const float* interleaved, size_t frames) {
-  if (!file_) return Fail("not open");
+  if (!file_.isOpen()) return Fail("not open");
   if (!error_.empty()) return false;
   if (frames == 0) return true;
   if (!interleaved) return Fail("no samples given");
@@ -392,23 +376,19 @@ bool WavWriter::Write(const float* interleaved, size_t frames) {
 }
 
 bool WavWriter::Close() {
-  if (!file_) return error_.empty();
-  bool ok = Flush();
+  if (!file_.isOpen()) return error_.empty();
+  bool ok = error_.empty() && Flush();
   if (ok) {
     uint8_t size[4];
     Put32(size, static_cast<uint32_t>(36 + dataBytes_));
-    ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    ok = file_.WriteAt(4, size, 4);
     Put32(size, static_cast<uint32_t>(dataBytes_));
-    ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    if (!ok) Fail(std::string("cannot patch the header: ") + std::strerror(errno));
+    ok = ok && file_.WriteAt(40, size, 4);
+    if (!ok) Fail("cannot patch the header: " + file_.error());
   }
-  if (std::fclose(file_) != 0 && ok) ok = Fail(std::string("cannot finish: ") + std::strerror(errno));
-  file_ = nullptr;
-  ok = ok && error_.empty();
-  if (ok && std::rename(partial_.c_str(), path_.c_str()) != 0)
-    ok = Fail("cannot name it " + path_ + ": " + std::strerror(errno));
-  if (!ok) ::unlink(partial_.c_str());
-  return ok;
+  if (ok && !file_.Commit(AtomicFile::Replace::Allowed)) ok = Fail("cannot finish: " + file_.error());
+  file_.Abandon();
+  return ok && error_.empty();
 }
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/ui/SceneLayout.h"
 
@@ -57,8 +56,6 @@ class SceneRenderer {
   };
   SDL_Texture* PictureTexture(const engine::DrawItem& item, int w, int h, float unit);
   SDL_Texture* PixelsTexture(const engine::Texture& pixels);
-  // The ad network's adverts above everything (AdOverlay).
-  void DrawAdverts(float scale, engine::Vec2 offset);
   SDL_Texture* TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w, int* h);
   SDL_Texture* Remember(const std::string& key, SDL_Surface* surface);
   SDL_Texture* Lookup(const std::string& key);
@@ -69,7 +66,6 @@ class SceneRenderer {
   struct Look {
     std::vector<engine::DrawItem> items;
     std::vector<bool> interactable;  // of each item's button, read when painting
-    std::vector<AdOverlayItem> adverts;
     Highlight highlight;
     int w = -1, h = -1;
   };

@@ -21,6 +21,8 @@ struct Web::Transfer {
   CURL* easy = nullptr;
   std::shared_ptr<WebRequest> request;
   long long frame = 0;
+  int redirects = 0;  // followed by hand (headless runs check each hop)
+  std::string url;    // of this hop
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -84,19 +86,26 @@ std::string Web::Redirected(std::string_view base, const std::string& url) const
 }
 
 void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
-  auto* multi = static_cast<CURLM*>(multi_);
   auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
   t->frame = frame;
   WebRequest* r = request.get();
   r->sentFrame_ = frame;
   t->request = std::move(request);
-  if (onlyOverride && (baseOverride.empty() || !UnderBase(baseOverride, r->url_))) {
+  t->url = r->url_;
+  Launch(std::move(t), true);
+}
+
+void Web::Launch(std::unique_ptr<Transfer> t, bool startNow) {
+  auto* multi = static_cast<CURLM*>(multi_);
+  WebRequest* r = t->request.get();
+  if (onlyOverride && (baseOverride.empty() || !UnderBase(baseOverride, t->url))) {
     r->result_ = WebRequest::Result::ConnectionError;
-    r->error_ = "not reached in a headless run (only the http-base server is): " + r->url_;
-    if (t->easy) curl_easy_cleanup(t->easy);
+    r->error_ = t->redirects == 0
+                    ? "not reached in a headless run (only the http-base server is): " + t->url
+                    : "redirected to " + t->url + ", which a headless run does not reach (only the http-base server is)";
     return;
   }
+  t->easy = curl_easy_init();
   if (!multi || !t->easy) {
     r->result_ = WebRequest::Result::ConnectionError;
     r->error_ = "web requests are not available";
@@ -104,11 +113,13 @@ void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
     return;
   }
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
+  curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // A headless run reaches the http-base server and nowhere else, on every hop: its
+  // redirects are followed here, each checked like the first address.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, onlyOverride ? 0L : 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, r->connectTimeoutMs);
@@ -124,6 +135,7 @@ void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   curl_multi_add_handle(multi, e);
   active_.push_back(std::move(t));
+  if (!startNow) return;
   // Let the transfer start now (a name lookup, a connect) rather than a frame later.
   Perform();
   Collect();
@@ -152,6 +164,28 @@ void Web::Collect() {
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     r.responseCode_ = status;
+    char* location = nullptr;
+    if (code == CURLE_OK && status >= 300 && status < 400 &&
+        curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+      // A redirect left to us (headless): the next hop, checked in Launch.
+      std::string next = location;
+      curl_multi_remove_handle(multi, e);
+      curl_easy_cleanup(e);
+      done->easy = nullptr;
+      if (done->redirects >= kMaxRedirects) {
+        r.result_ = WebRequest::Result::ConnectionError;
+        r.error_ = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        r.body_.clear();
+        continue;
+      }
+      r.body_.clear();
+      r.statusLine_.clear();
+      ++done->redirects;
+      done->url = std::move(next);
+      done->errorText[0] = '\0';
+      Launch(std::move(done), false);  // moved on by the next Perform
+      continue;
+    }
     if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) {
       r.result_ = WebRequest::Result::DataProcessingError;
       r.error_ = "response is larger than " + std::to_string(r.maxBytes) + " bytes";

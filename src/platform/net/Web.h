@@ -56,14 +56,16 @@ class Web : public EngineListener {
 
  private:
   friend class WebRequest;
+  static constexpr long kMaxRedirects = 5;
+  struct Transfer;
   void Start(std::shared_ptr<WebRequest> request, long long frame);
+  void Launch(std::unique_ptr<Transfer> transfer, bool startNow);
   void Perform();
   void Collect();
   bool WaitingForEarlier(long long frame) const;
   static size_t OnBody(char* data, size_t size, size_t count, void* user);
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);
 
-  struct Transfer;
   void* multi_ = nullptr;  // CURLM
   std::vector<std::unique_ptr<Transfer>> active_;
 };

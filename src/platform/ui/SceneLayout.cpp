@@ -98,7 +98,10 @@ void SceneLayout::Build(engine::Scene* scene) {
     if (auto* view = o.GetComponent<engine::ScrollRect>(); view && view->viewport) viewports_.push_back(view->viewport);
   });
   Frame root;
-  for (auto& object : scene->roots()) Visit(*object, root);
+  for (auto& object : scene->roots())
+    if (!object->GetComponent<TopLayer>()) Visit(*object, root);
+  for (auto& object : scene->roots())
+    if (object->GetComponent<TopLayer>()) Visit(*object, root);
 }
 
 

@@ -4,15 +4,16 @@
 // they are drawn. The pointer tests use the same list, so a click lands on what the
 // user sees. Depends on the engine's core and UI only.
 //
-// Draw order: scene order; within one parent, its children that are UI (no world
-// sprite) first, in scene order, then the children carrying a world sprite, by
-// sortingOrder (ties keep scene order). An object's own pictures come before its
+// Draw order: scene order, the roots on the top layer (TopLayer) after all others;
+// within one parent, its children that are UI (no world sprite) first, in scene order,
+// then the children carrying a world sprite, by sortingOrder (ties keep scene order). An object's own pictures come before its
 // children; a scroll bar's handle right after its track.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Widgets.h"
 
@@ -46,6 +47,12 @@ struct DrawItem {
   std::string text;
   float fontSize = 0;  // design pixels, with the object's vertical scale applied
   engine::TextAlign align = engine::TextAlign::Center;
+};
+
+// Marks a root object as the scene's top layer: it is laid out, drawn and hit above
+// every other root, whenever it was added (the ad network's adverts live there).
+class TopLayer : public Component {
+  SONARIS_COMPONENT(TopLayer)
 };
 
 // What a pointer put down at a point would operate.

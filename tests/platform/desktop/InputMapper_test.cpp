@@ -31,7 +31,7 @@ class InputMapperTest : public DesktopScene {
     Relayout();
   }
   void Relayout() { layout.Build(engine::Engine::Get().activeScene()); }
-  void Send(const SDL_Event& e) { mapper->Handle(e, layout); }
+  void Send(const SDL_Event& e) { mapper->Handle(e); }
 
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
@@ -220,9 +220,9 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   EXPECT_FLOAT_EQ(touches[1].position.x, Obj("K1")->WorldRect().Center().x);
   EXPECT_NE(touches[0].fingerId, touches[1].fingerId);
 
-  // Held through a scroll, the finger moves with its key.
+  // Held through a scroll, the finger moves with its key (the content follows the bar
+  // at once, so already in the next frame).
   Get<engine::Scrollbar>("Bar")->SetValue(0.25f);
-  Frame();
   mapper->BeforeFrame();
   Frame();
   touches = Touches();
@@ -288,10 +288,13 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   EXPECT_EQ(engine::Input::touchCount(), 0);
   Send(Finger(SDL_FINGERUP, 3, 300, 500));
 
-  // The cross in the top right corner closes it; then the scene has the pointer again.
+  // The cross in the top right corner is a button: a click on it closes the advert in
+  // the next frame; then the scene has the pointer again.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 1224, 56));
-  EXPECT_FALSE(sdk::AdNetwork::Get().showing());
   Send(Mouse(SDL_MOUSEBUTTONUP, 1224, 56));
+  EXPECT_TRUE(sdk::AdNetwork::Get().showing());
+  Frame();
+  EXPECT_FALSE(sdk::AdNetwork::Get().showing());
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Frame();

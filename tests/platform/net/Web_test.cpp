@@ -240,4 +240,51 @@ TEST(WebAddress, AConfiguredHostIsReplacedByTheOverrideAsAWholeHost) {
   EXPECT_EQ(web.Address("https://cfg.example", "/r/a.json"), "http://127.0.0.1:8000/r/a.json");
 }
 
+// Headless runs reach the http-base server and nowhere else: a 302 to another port of
+// 127.0.0.1 was followed and its configuration applied. Every hop is checked now.
+TEST_F(WebTest, AHeadlessRunChecksEveryRedirectAgainstTheBaseServer) {
+  test_support::HttpServer elsewhere;
+  elsewhere.Route("/cfg", {200, R"({"theirs":1})"});
+  const std::string away = elsewhere.base() + "/cfg";
+  server.Route("/cfg", {200, R"({"ours":1})"});
+  server.Redirect("/here", 302, server.base() + "/cfg");
+  server.Redirect("/away", 302, away);
+  server.Redirect("/twice", 301, server.base() + "/away");
+  server.Redirect("/loop", 302, server.base() + "/loop");
+  struct Case {
+    const char* path;
+    Result result;
+    std::string errorHas;
+    const char* body;
+  } cases[] = {
+      {"/here", Result::Success, "", R"({"ours":1})"},
+      {"/away", Result::ConnectionError, "redirected to " + away + ", which a headless run does not reach", ""},
+      {"/twice", Result::ConnectionError, "redirected to " + away, ""},
+      {"/loop", Result::ConnectionError, "more than 5 redirects", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    engine::Engine::Reset();
+    auto request = WebRequest::Get(server.base() + c.path);
+    engine::Engine& eng = engine::Engine::Get();
+    engine::Web& web = engine::Web::current();
+    web.lockstep = true;
+    web.onlyOverride = true;
+    web.baseOverride = server.base();
+    eng.RegisterScene("net", [&](engine::Scene& s) { fetcher = s.CreateObject("Fetcher")->AddComponent<Fetcher>(); });
+    eng.LoadScene("net");
+    fetcher->request = request;
+    for (int i = 0; i < 60 && fetcher->resumedFrame < 0; ++i) eng.RunFrame(1.0 / 60);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->result(), c.result) << request->error();
+    if (c.errorHas.empty()) {
+      EXPECT_EQ(request->error(), "");
+    } else {
+      EXPECT_NE(request->error().find(c.errorHas), std::string::npos) << request->error();
+    }
+    EXPECT_EQ(request->text(), c.body);
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 }  // namespace
