@@ -3,9 +3,11 @@
 // scrolled into view, and a held key that stays on its key (sounding, unbroken) while
 // the view scrolls and zooms under it.
 #include "app/ComputerKeys.h"
+#include "app/Shortcuts.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -151,4 +153,35 @@ TEST_F(ComputerKeysTest, AHeldKeyStaysOnItsKeyWhileTheViewScrollsAndZooms) {
   EXPECT_TRUE(Sounding().empty());
 }
 
+}  // namespace
+
+namespace {
+// The shortcuts press their buttons, play nothing, and every key of the table is one
+// that no note and no octave shift uses.
+TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
+  struct Case {
+    SDL_Scancode key;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RIGHTBRACKET, [] { return AppData::TRANSPOSE == 1; }},
+      {SDL_SCANCODE_LEFTBRACKET, [] { return AppData::TRANSPOSE == 0; }},
+      {SDL_SCANCODE_C, [] { return AppData::IS_COUPLER_ENABLED; }},
+      {SDL_SCANCODE_V, [] { return AppData::IS_LOWER_COUPLER_ENABLED; }},
+      {SDL_SCANCODE_B, [] { return AppData::IS_DRONE_ENABLED; }},
+  };
+  for (const Case& c : cases) {
+    Key(SDL_KEYDOWN, c.key);
+    Key(SDL_KEYUP, c.key);
+    Frame();
+    EXPECT_TRUE(c.done()) << SDL_GetScancodeName(c.key);
+    EXPECT_TRUE(Sounding().empty()) << SDL_GetScancodeName(c.key);
+  }
+  for (const app::Shortcut& s : app::Shortcuts()) {
+    EXPECT_LT(app::KeyboardMap::Semitone(s.key), 0) << s.label;
+    EXPECT_NE(s.key, app::KeyboardMap::kOctaveDown);
+    EXPECT_NE(s.key, app::KeyboardMap::kOctaveUp);
+    EXPECT_TRUE(Obj(s.button) && Obj(s.button)->GetComponent<engine::Button>()) << s.button;
+  }
+}
 }  // namespace

@@ -134,6 +134,8 @@ void MidiKeyboard::Apply(Source& s, const MidiEvent& e) {
         }
       } else if (e.number == kAllNotesOff) {
         ReleaseChannel(s, e.channel);
+      } else if (onController_) {
+        onController_(e.number, e.value);
       }
       return;
   }
