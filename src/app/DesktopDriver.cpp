@@ -211,7 +211,10 @@ class Desktop {
   int Close() {
     if (const int signal = QuitSignal()) Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
-    midiPorts_.reset();  // the ports' threads stop before their queues go
+    // The ports stop before their queues go; the process's end closes them, since a
+    // JACK server makes each close wait for it.
+    midiPorts_->AbandonForQuit();
+    midiPorts_.reset();
     midi_->ReleaseAll();
     StopApp();
     engine::Microphone::current().SetBackend(nullptr);

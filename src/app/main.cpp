@@ -1,5 +1,6 @@
 // Sonaris: the desktop app, or with --headless a scenario played without a window.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -72,5 +73,10 @@ int main(int argc, char** argv) {
   headless.dataDir = dataDir;
   app::CatchQuitSignals();
   if (isHeadless) return app::RunHeadless(headless);
-  return app::RunDesktop(dataDir);
+  const int status = app::RunDesktop(dataDir);
+  // Everything the app keeps is saved and closed by now (the take, the store, the
+  // window): the process ends without the static teardown, which only gives memory back
+  // and would make a quitting user wait for it.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

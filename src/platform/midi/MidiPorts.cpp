@@ -141,6 +141,19 @@ void MidiPorts::CloseAll() {
   ports_.clear();
 }
 
+void MidiPorts::AbandonForQuit() {
+  for (Port& p : ports_) {
+    if (!p.in) continue;
+    p.in->Abandon();
+    p.in.reset();
+    // The queue stays with the keyboard until it goes, after a callback that was under
+    // way has long ended.
+  }
+  ports_.clear();
+  if (backend_) backend_->Abandon();
+  backend_.reset();
+}
+
 std::vector<std::string> MidiPorts::openPorts() const {
   std::vector<std::string> names;
   for (const Port& p : ports_)

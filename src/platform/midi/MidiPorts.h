@@ -28,6 +28,9 @@ class MidiQueue;
 class MidiConnection {
  public:
   virtual ~MidiConnection() = default;
+  // Quitting: stops its callbacks without waiting for the sequencer and leaves the rest
+  // of the closing to the process's end (destroying it afterwards costs nothing).
+  virtual void Abandon() {}
 };
 
 // The machine's MIDI sequencer.
@@ -40,6 +43,8 @@ class MidiBackend {
   // Opens input `index` of the last list (named `name`), its messages into `queue`;
   // null when it cannot be opened.
   virtual std::unique_ptr<MidiConnection> Open(unsigned index, const std::string& name, MidiQueue& queue) = 0;
+  // As MidiConnection::Abandon, for the sequencer's own connection.
+  virtual void Abandon() {}
 };
 
 // RtMidi's sequencer, shown to other programs under `clientName`; null when the machine
@@ -74,8 +79,13 @@ class MidiPorts {
   bool Start(Clock::time_point now = Clock::now());
   void Poll(Clock::time_point now = Clock::now());
   // Closes every port; what they held is let go. The ports close side by side: closing
-  // one JACK client waits for the server (quitting took 1.9 s with a JACK server).
+  // one JACK client waits for the server for a few of its periods.
   void CloseAll();
+  // Quitting: every port and the sequencer stop their callbacks at once and are left to
+  // the process's end, which closes them without the app waiting for the server
+  // (quitting took 1.9 s with a JACK server). What they held is let go. Nothing works
+  // after it but destruction.
+  void AbandonForQuit();
 
   bool on() const { return backend_ != nullptr; }
   std::vector<std::string> openPorts() const;

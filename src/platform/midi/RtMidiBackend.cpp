@@ -48,14 +48,30 @@ bool JackServerAnswers(const std::string& clientName) {
   return jack_client_open(clientName.c_str(), JackNoStartServer, &status) != nullptr;
 }
 
+// Connections left to the process's end at quitting: kept where they can be found, never
+// destroyed (destroying one is what waits for the server).
+void LeaveToTheEnd(std::unique_ptr<RtMidiIn> in) {
+  static auto* left = new std::vector<std::unique_ptr<RtMidiIn>>;
+  left->push_back(std::move(in));
+}
+
 class RtMidiConnection : public MidiConnection {
  public:
   explicit RtMidiConnection(std::unique_ptr<RtMidiIn> in) : in_(std::move(in)) {}
   ~RtMidiConnection() override {
+    if (!in_) return;
     try {
       in_->closePort();
     } catch (const std::exception&) {
     }
+  }
+  void Abandon() override {
+    // No callback is started after this; the client itself goes with the process.
+    try {
+      in_->cancelCallback();
+    } catch (const std::exception&) {
+    }
+    LeaveToTheEnd(std::move(in_));
   }
 
  private:
@@ -77,6 +93,8 @@ class RtMidiBackend : public MidiBackend {
       return false;
     }
   }
+
+  void Abandon() override { LeaveToTheEnd(std::move(scanner_)); }
 
   std::unique_ptr<MidiConnection> Open(unsigned index, const std::string& name, MidiQueue& queue) override {
     try {
