@@ -17,6 +17,7 @@
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "scenes/TopBarLayout.h"
 #include "scenes/Voices.h"
 
@@ -25,8 +26,6 @@ using namespace layout;
 
 namespace {
 constexpr float kPanelW = 620;
-constexpr float kPanelY = kTopBarY + kTopBarH;
-constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kMargin = 20;
 constexpr float kRowY = 76;
 constexpr float kRowH = 62;
@@ -120,9 +119,12 @@ class SoundPanelView : public engine::Component {
 
 void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
   engine::GameObject* panelObject = scene.CreateObject("SoundPanel", canvas);
-  panelObject->localPosition = {kScreenW, kPanelY, 0};
-  panelObject->size = {kPanelW, kPanelH};
   panelObject->AddComponent<engine::Image>()->sprite = {"soundPanel"};
+  // It rests beyond the right edge, from under the top bar down to the bottom edge.
+  AddPlacing(canvas, [panelObject](const ScreenPlan& plan) {
+    const float y = plan.topBarY + plan.topBarH;
+    PlaceAt(panelObject, {plan.view.x, y, kPanelW, plan.view.y - y});
+  });
   auto* animator = panelObject->AddComponent<engine::Animator>();
   animator->states["SoundPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
   animator->states["SoundPanelHide"] = {{0, 0}, 1, 0.25f};

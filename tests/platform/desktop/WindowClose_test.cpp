@@ -83,8 +83,9 @@ TEST(WindowFromOutside, HasAReadableMinimumSizeAndDestroyingItIsAClose) {
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(d, window, &hints, &supplied));
   EXPECT_TRUE(hints.flags & PMinSize);
-  EXPECT_EQ(hints.min_width, app::kMinWindowW);
-  EXPECT_EQ(hints.min_height, app::kMinWindowH);
+  // The window opens landscape: the smallest screen the layout serves, held sideways.
+  EXPECT_EQ(hints.min_width, app::kMinWindowLong);
+  EXPECT_EQ(hints.min_height, app::kMinWindowShort);
 
   XDestroyWindow(d, window);
   XSync(d, False);
