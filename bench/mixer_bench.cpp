@@ -62,5 +62,39 @@ void BM_Mixer39Voices(benchmark::State& state) {
 }
 BENCHMARK(BM_Mixer39Voices)->Arg(256)->Arg(512)->Arg(800)->Arg(1024);
 
+// The sound panel's worst case: all 39 keys with their three reeds (117 voices: the
+// couplers sound the coupled keys' own voices, so they add none), the middle ones at
+// pitch 1.05 and the bass and upper reeds on clips of their own, and the hall reverb
+// before the limiter.
+void BM_MixerEveryReedAndHall(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  engine::Mixer mixer;
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  int voices = 0;
+  for (int k = 0; k < kVoices * 3; ++k) {
+    clips.push_back(MakeClip(k % kVoices + (k / kVoices == 0 ? -12 : 0) + 12 * (k / kVoices == 2)));
+    const int v = mixer.CreateVoice();
+    if (v < 0) break;
+    ++voices;
+    mixer.SetClip(v, clips.back());
+    mixer.SetLoop(v, true);
+    mixer.SetBellows(v, true);
+    mixer.SetPitch(v, 1.05f);
+    mixer.Play(v);
+  }
+  mixer.SetReverb(engine::Reverb::Kind::Hall, 0.3f);
+  std::vector<float> out(static_cast<size_t>(block) * engine::Mixer::kChannels);
+  for (int i = 0; i < 50; ++i) mixer.Render(out.data(), block);
+  for (auto _ : state) {
+    mixer.Render(out.data(), block);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  const double seconds = static_cast<double>(state.iterations()) * block / engine::Mixer::kSampleRate;
+  state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+  state.counters["voices"] = voices;
+}
+BENCHMARK(BM_MixerEveryReedAndHall)->Arg(256)->Arg(800);
+
 }  // namespace
 
