@@ -100,7 +100,8 @@ void BM_MixerEveryReedAndHall(benchmark::State& state) {
   std::vector<std::shared_ptr<engine::AudioClip>> clips;
   int voices = 0;
   for (int k = 0; k < kVoices * 3; ++k) {
-    clips.push_back(MakeClip(k % kVoices + (k / kVoices == 0 ? -12 : 0) + 12 * (k / kVoices == 2)));
+    clips.push_back(MakeClip(k % kVoices + (k / kVoices == 0 ? -12 : 0) + 12 * (k / kVoices == 2),
+                             engine::SampleFormat::Int16));
     const int v = mixer.CreateVoice();
     if (v < 0) break;
     ++voices;
