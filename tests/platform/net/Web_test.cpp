@@ -75,6 +75,10 @@ class WebTest : public ::testing::Test {
 TEST_F(WebTest, TextRequestsEndAsARoutineSeesThem) {
   server.Route("/ok.json", {200, R"({"a":1})"});
   server.Route("/gone", {410, "gone", "text/plain"});
+  // The edge of the error statuses: 400 is the first.
+  server.Route("/399", {399, "odd", "text/plain"});
+  server.Route("/400", {400, "bad", "text/plain"});
+  server.Route("/401", {401, "who", "text/plain"});
   server.Route("/big", {200, std::string(WebRequest::kMaxTextBytes + 1, 'x')});
   server.Route("/big-unsized", {200, std::string(WebRequest::kMaxTextBytes + 1, 'x'), "text/plain", false, true});
   server.Route("/limit", {200, std::string(WebRequest::kMaxTextBytes, 'x')});
@@ -89,6 +93,9 @@ TEST_F(WebTest, TextRequestsEndAsARoutineSeesThem) {
       {"/ok.json", Result::Success, 200, "", 7},
       {"/missing", Result::ProtocolError, 404, "HTTP/1.1 404 Not Found", 9},
       {"/gone", Result::ProtocolError, 410, "HTTP/1.1 410", 4},
+      {"/399", Result::Success, 399, "", 3},
+      {"/400", Result::ProtocolError, 400, "HTTP/1.1 400", 3},
+      {"/401", Result::ProtocolError, 401, "HTTP/1.1 401", 3},
       {"/limit", Result::Success, 200, "", WebRequest::kMaxTextBytes},
       // Refused from the announced length, and while streaming when none is announced.
       {"/big", Result::DataProcessingError, 200, "larger than 1048576 bytes", 0},
