@@ -45,6 +45,11 @@ namespace app {
 
 void Say(const std::string& line) { std::fprintf(stderr, "sonaris: %s\n", line.c_str()); }
 
+PixelSize MinimumWindowFor(int w, int h) {
+  if (w > h) return {kMinWindowLong, kMinWindowShort};
+  return {kMinWindowShort, kMinWindowLong};
+}
+
 namespace {
 
 // ---- the keys, as the scene has them -----------------------------------------------
@@ -59,7 +64,7 @@ std::optional<engine::Vec2> KeyTouchPoint(int index) {
 // ---- the window -----------------------------------------------------------------
 
 SDL_Window* OpenWindow() {
-  int w = 1280, h = 720;
+  int w = static_cast<int>(engine::kDesignSize.x), h = static_cast<int>(engine::kDesignSize.y);
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     // Keep the landscape shape on a small display.
@@ -116,8 +121,7 @@ class Desktop {
       return false;
     }
     // Set once the renderer is there: making one may recreate the window underneath.
-    // Below this size every label of the keys and bars is still readable.
-    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    FollowMinimumSize();
     watch_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
@@ -261,6 +265,16 @@ class Desktop {
     if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
   }
 
+  // The smallest size for the window's present shape.
+  void FollowMinimumSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const PixelSize min = MinimumWindowFor(w, h);
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(window_, &minW, &minH);
+    if (minW != min.w || minH != min.h) SDL_SetWindowMinimumSize(window_, min.w, min.h);
+  }
+
   void Handle(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
@@ -279,6 +293,7 @@ class Desktop {
           input_->ReleaseAll();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          FollowMinimumSize();
           engine::Input::current().screenSize = WindowSize(window_);
           input_->SetWindowSize(engine::Input::current().screenSize);
           repaint_ = true;

@@ -25,10 +25,15 @@ struct DesktopProbe {
 
 int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {});
 
-// The smallest window the driver allows: at this size the black keys' labels and the
-// bars' texts are still readable.
-inline constexpr int kMinWindowW = 960;
-inline constexpr int kMinWindowH = 540;
+// The smallest window the driver allows, 640 x 360 held sideways or 360 x 640 upright:
+// the smallest screen every control is laid out for. The minimum follows the window's
+// shape (a square one counts as upright), so a window can be turned by resizing it.
+inline constexpr int kMinWindowLong = 640;
+inline constexpr int kMinWindowShort = 360;
+struct PixelSize {
+  int w = 0, h = 0;
+};
+PixelSize MinimumWindowFor(int w, int h);
 
 // One line on the console, "sonaris: LINE": what the desktop driver has to say.
 void Say(const std::string& line);

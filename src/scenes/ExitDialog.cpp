@@ -7,6 +7,7 @@
 #include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "shell/ExitDialogController.h"
 
 namespace scenes {
@@ -16,7 +17,6 @@ namespace {
 constexpr float kDialogW = 600;
 constexpr float kDialogH = 300;
 constexpr float kHiddenY = -kDialogH - 40;
-constexpr float kShownY = (kScreenH - kDialogH) / 2;
 constexpr float kAnswerW = 220;
 constexpr float kAnswerH = 72;
 
@@ -39,11 +39,10 @@ engine::GameObject* AddAnswer(engine::Scene& scene, engine::GameObject* dialog, 
 
 void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* dialog = scene.CreateObject("ExitDialog", canvas);
-  dialog->localPosition = {(kScreenW - kDialogW) / 2, kHiddenY, 0};
   dialog->size = {kDialogW, kDialogH};
   dialog->AddComponent<engine::Image>()->sprite = {"exitDialog"};
   auto* animator = dialog->AddComponent<engine::Animator>();
-  animator->states["ExitDialogShow"] = {{0, kShownY - kHiddenY}, 1, 0.2f};
+  animator->states["ExitDialogShow"] = {{0, 0}, 1, 0.2f};
   animator->states["ExitDialogHide"] = {{0, 0}, 1, 0.2f};
   auto* controller = dialog->AddComponent<OV::ExitDialogController>();
 
@@ -61,6 +60,12 @@ void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
   AddAnswer(scene, dialog, "ExitConfirmButton", "dialogButtonStrong", "Exit", kDialogW - 48 - kAnswerW)
       ->GetComponent<engine::Button>()
       ->onClick.AddListener([controller] { controller->OnExitConfirm(); });
+
+  // It rests above the top edge, in the middle, and drops to the middle of the view.
+  AddPlacing(canvas, [dialog, animator](const ScreenPlan& plan) {
+    dialog->localPosition = {(plan.view.x - kDialogW) / 2, kHiddenY, 0};
+    animator->states["ExitDialogShow"].offset = {0, (plan.view.y - kDialogH) / 2 - kHiddenY};
+  });
 
   // The back key answers "Stay".
   auto* back = dialog->AddComponent<engine::CloseOnBack>();

@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "view/TopBarController.h"
 
 namespace scenes {
@@ -14,12 +14,17 @@ void BuildMainScene(engine::Scene& scene) {
   camera->tag = "MainCamera";
   camera->AddComponent<engine::Camera>();
 
+  // The canvas spans the view the screen shows; every piece places itself on it for
+  // that view, and again whenever the view changes.
   engine::GameObject* canvas = scene.CreateObject("Canvas");
-  canvas->size = {layout::kScreenW, layout::kScreenH};
+  auto* fit = canvas->AddComponent<ScreenFit>();
 
   engine::GameObject* frame = scene.CreateObject("Frame", canvas);
-  frame->size = {layout::kScreenW, layout::kScreenH};
   frame->AddComponent<engine::Image>()->sprite = {"woodFrame"};
+  AddPlacing(canvas, [canvas, frame](const ScreenPlan& plan) {
+    canvas->size = plan.view;
+    frame->size = plan.view;
+  });
 
   engine::GameObject* keyboard = BuildKeyboard(scene, canvas);
   engine::GameObject* bar = BuildTopBar(scene, canvas, keyboard);
@@ -30,6 +35,7 @@ void BuildMainScene(engine::Scene& scene) {
   BuildSettings(scene, canvas);
   BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
+  fit->Fit();
 }
 
 }  // namespace scenes

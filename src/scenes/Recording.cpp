@@ -17,19 +17,13 @@
 #include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 
 namespace scenes {
 using namespace layout;
 
 namespace {
-constexpr float kButtonSide = 80;
-constexpr float kRecordButtonX = 1048;
-constexpr float kRecordingsButtonX = 1144;
-constexpr float kButtonY = kTopBarY + (kTopBarH - kButtonSide) / 2;
-
 constexpr float kPanelW = 480;
-constexpr float kPanelY = kTopBarY + kTopBarH;
-constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kListX = 16;
 constexpr float kListY = 96;
 constexpr float kRowW = kPanelW - 2 * kListX;
@@ -120,8 +114,7 @@ engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* li
 
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   // The take's recorder on the record button.
-  engine::GameObject* record =
-      MakeButton(scene, canvas, "RecordButton", "recordingOff", {kRecordButtonX, kButtonY}, {kButtonSide, kButtonSide});
+  engine::GameObject* record = MakeButton(scene, canvas, "RecordButton", "recordingOff", {}, {});
   auto* takeVoice = record->AddComponent<engine::AudioSource>();
   auto* recorder = record->AddComponent<OV::AudioRecorder>();
   recorder->recordingOn = {"recordingOn"};
@@ -129,8 +122,7 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   recorder->audioSource = takeVoice;
   record->GetComponent<engine::Button>()->onClick.AddListener([recorder] { recorder->OnRecordingButtonPressed(); });
 
-  engine::GameObject* openList = MakeButton(scene, canvas, "RecordingsButton", "recordingsButton",
-                                            {kRecordingsButtonX, kButtonY}, {kButtonSide, kButtonSide});
+  engine::GameObject* openList = MakeButton(scene, canvas, "RecordingsButton", "recordingsButton", {}, {});
 
   // The player of takes, with its own voice.
   engine::GameObject* playerObject = scene.CreateObject("AudioPlayer", canvas);
@@ -139,8 +131,7 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   // The recordings panel rests just beyond the right edge and slides in by its width.
   engine::GameObject* panelObject = scene.CreateObject("RecordingsPanel", canvas);
-  panelObject->localPosition = {kScreenW, kPanelY, 0};
-  panelObject->size = {kPanelW, kPanelH};
+  panelObject->size.x = kPanelW;
   panelObject->AddComponent<engine::Image>()->sprite = {"recordingsPanel"};
   auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
   panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
@@ -154,7 +145,7 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   engine::GameObject* list = scene.CreateObject("RecordingList", panelObject);
   list->localPosition = {kListX, kListY, 0};
-  list->size = {kRowW, kPanelH - kListY - 16};
+  list->size.x = kRowW;
   list->AddComponent<RowStack>()->spacing = kRowGap;
   panel->row = MakeRowTemplate(scene, list, player, panel);
 
@@ -186,11 +177,10 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   // The mute notice rests above the top edge and slides down over the keyboard's top.
   engine::GameObject* mute = scene.CreateObject("MutePanel", canvas);
-  mute->localPosition = {(kScreenW - kMuteW) / 2, kMuteHiddenY, 0};
   mute->size = {kMuteW, kMuteH};
   mute->AddComponent<engine::Image>()->sprite = {"mutePanel"};
   auto* muteAnimator = mute->AddComponent<engine::Animator>();
-  muteAnimator->states["MutePanelShow"] = {{0, kKeyboardY - kMuteHiddenY}, 1, 0.25f};
+  muteAnimator->states["MutePanelShow"] = {{0, 0}, 1, 0.25f};
   muteAnimator->states["MutePanelHide"] = {{0, 0}, 1, 0.25f};
   auto* muteController = mute->AddComponent<OV::MuteSwitchPanelController>();
   muteController->MuteSwitchPanel = mute;
@@ -206,10 +196,10 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   // The microphone notice rests above the top edge like the mute notice and slides down
   // to just below it; a press on it sends it away early.
-  engine::GameObject* micObject = MakeButton(scene, canvas, "MicrophoneNotice", "microphonePanel",
-                                             {(kScreenW - kMuteW) / 2, kMuteHiddenY}, {kMuteW, kMuteH});
+  engine::GameObject* micObject =
+      MakeButton(scene, canvas, "MicrophoneNotice", "microphonePanel", {0, kMuteHiddenY}, {kMuteW, kMuteH});
   auto* micAnimator = micObject->AddComponent<engine::Animator>();
-  micAnimator->states["MicrophoneNoticeShow"] = {{0, kKeyboardY + 16 - kMuteHiddenY}, 1, 0.25f};
+  micAnimator->states["MicrophoneNoticeShow"] = {{0, 0}, 1, 0.25f};
   micAnimator->states["MicrophoneNoticeHide"] = {{0, 0}, 1, 0.25f};
   auto* micNotice = micObject->AddComponent<OV::MicrophoneNotice>();
   micNotice->message =
@@ -219,6 +209,22 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   micObject->GetComponent<engine::Button>()->onClick.AddListener([micNotice] { micNotice->Hide(); });
   recorder->notice = micNotice;
   detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
+
+  // The two buttons stand in the top bar's row (and stay when the bar slides away); the
+  // panel reaches from under the bar to the bottom edge; the notices drop to the keys'
+  // top edge, in the middle.
+  AddPlacing(canvas, [=](const ScreenPlan& plan) {
+    PlaceAt(record, plan.SlotOnCanvas("RecordButton"));
+    PlaceAt(openList, plan.SlotOnCanvas("RecordingsButton"));
+    const float panelY = plan.topBarY + plan.topBarH;
+    PlaceAt(panelObject, {plan.view.x, panelY, kPanelW, plan.view.y - panelY});
+    list->size.y = plan.view.y - panelY - kListY - 16;
+    const float middle = (plan.view.x - kMuteW) / 2;
+    mute->localPosition = {middle, kMuteHiddenY, 0};
+    muteAnimator->states["MutePanelShow"].offset = {0, plan.keyboardY - kMuteHiddenY};
+    micObject->localPosition = {middle, kMuteHiddenY, 0};
+    micAnimator->states["MicrophoneNoticeShow"].offset = {0, plan.keyboardY + 16 - kMuteHiddenY};
+  });
 }
 
 }  // namespace scenes

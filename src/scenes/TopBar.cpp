@@ -1,5 +1,6 @@
 // The bar above the keyboard: pitch down, the pitch label, pitch up, the octave coupler,
-// the note-label mode and the two zoom buttons. The bar carries the pitch control, the
+// the note-label mode, the two zoom buttons, the settings button and the close tab,
+// placed by the bar's rule (TopBarLayout.h). The bar carries the pitch control, the
 // label-mode and scroll-position keeper and the zoom, in that order of start-up; the
 // keyboard (built before it) has bound its voices by then.
 #include <functional>
@@ -13,7 +14,7 @@
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
-#include "scenes/TopBarLayout.h"
+#include "scenes/ScreenFit.h"
 #include "view/ScrollViewController.h"
 #include "view/TopBarController.h"
 #include "view/Zoom.h"
@@ -29,11 +30,9 @@ engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& na
   return nullptr;
 }
 
-engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name, float x,
-                           float width, const std::string& picture, std::function<void()> onClick) {
+engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name,
+                           const std::string& picture, std::function<void()> onClick) {
   engine::GameObject* obj = scene.CreateObject(name, bar);
-  obj->localPosition = {x, kBarButtonY, 0};
-  obj->size = {width, kBarButton};
   obj->AddComponent<engine::Image>()->sprite = {picture};
   auto* button = obj->AddComponent<engine::Button>();
   button->onClick.AddListener(std::move(onClick));
@@ -49,14 +48,10 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   // The open button lies under the bar, where the close button is: it shows (and takes
   // the pointer) once the bar has slid away.
   engine::GameObject* openObject = scene.CreateObject("TopBarOpenButton", canvas);
-  openObject->localPosition = {kTopBarCloseX, kTopBarY + kBarButtonY, 0};
-  openObject->size = {kTopBarCloseW, kBarButton};
   openObject->AddComponent<engine::Image>()->sprite = {"topBarOpen"};
   auto* openButton = openObject->AddComponent<engine::Button>();
 
   engine::GameObject* bar = scene.CreateObject("TopBar", canvas);
-  bar->localPosition = {0, kTopBarY, 0};
-  bar->size = {kScreenW, kTopBarH};
   bar->AddComponent<engine::Image>()->sprite = {"topBar"};
   // The bar rests in view; hidden, it slides up out of the screen.
   auto* barAnimator = bar->AddComponent<engine::Animator>();
@@ -67,17 +62,14 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   auto* topBar = bar->AddComponent<OV::TopBarController>();
   auto* zoom = bar->AddComponent<OV::Zoom>();
 
-  MakeButton(scene, bar, "PitchDownButton", kPitchDownX, kBarButton, "pitchDown",
-             [pitch] { pitch->OnPitchDecrease(); });
+  MakeButton(scene, bar, "PitchDownButton", "pitchDown", [pitch] { pitch->OnPitchDecrease(); });
   engine::GameObject* label = scene.CreateObject("PitchText", bar);
-  label->localPosition = {kPitchLabelX, kBarButtonY, 0};
-  label->size = {kPitchLabelW, kBarButton};
   auto* pitchText = label->AddComponent<engine::Text>();
   pitchText->text = "Pitch:";
   pitchText->fontSize = 26;
   pitchText->color = {1, 1, 1, 1};
-  MakeButton(scene, bar, "PitchUpButton", kPitchUpX, kBarButton, "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
-  MakeButton(scene, bar, "SoundButton", kSoundX, kBarButton, "soundButton", {});  // bound by the sound panel
+  MakeButton(scene, bar, "PitchUpButton", "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
+  MakeButton(scene, bar, "SoundButton", "soundButton", {});  // bound by the sound panel
 
   engine::GameObject* couplerObject = scene.CreateObject("CouplerButton", bar);
   auto* coupler = couplerObject->AddComponent<OV::CouplerController>();
@@ -87,20 +79,27 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   coupler->blackKeyPressed = {"blackKeyPressed"};
   coupler->coupleBtnOff = {"coupleBtnOff"};
   coupler->coupleBtnOn = {"coupleBtnOn"};
-  couplerObject->localPosition = {kCouplerX, kBarButtonY, 0};
-  couplerObject->size = {kCouplerW, kBarButton};
   // The code sets the picture only when toggling, so the scene starts it as off.
   couplerObject->AddComponent<engine::Image>()->sprite = coupler->coupleBtnOff;
   couplerObject->AddComponent<engine::Button>()->onClick.AddListener([coupler] { coupler->OnCoupler(); });
 
-  engine::Button* musicNote = MakeButton(scene, bar, "MusicNoteButton", kMusicNoteX, kBarButton, "westernNote",
-                                         [topBar] { topBar->OnChangeMusicNotes(); });
-  MakeButton(scene, bar, "ZoomOutButton", kZoomOutX, kBarButton, "zoomOut", [zoom] { zoom->OnZoomOut(); });
-  MakeButton(scene, bar, "ZoomInButton", kZoomInX, kBarButton, "zoomIn", [zoom] { zoom->OnZoomIn(); });
+  engine::Button* musicNote =
+      MakeButton(scene, bar, "MusicNoteButton", "westernNote", [topBar] { topBar->OnChangeMusicNotes(); });
+  MakeButton(scene, bar, "ZoomOutButton", "zoomOut", [zoom] { zoom->OnZoomOut(); });
+  MakeButton(scene, bar, "ZoomInButton", "zoomIn", [zoom] { zoom->OnZoomIn(); });
   openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
-  MakeButton(scene, bar, "TopBarCloseButton", kTopBarCloseX, kTopBarCloseW, "topBarClose",
-             [topBar] { topBar->CloseTopBar(); });
-  MakeButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
+  MakeButton(scene, bar, "TopBarCloseButton", "topBarClose", [topBar] { topBar->CloseTopBar(); });
+  MakeButton(scene, bar, "SettingsButton", "settingsButton", {});  // bound by the settings bar
+
+  // The bar spans the view with as many rows as its controls need; its own controls
+  // stand where the bar's placing rule puts them.
+  AddPlacing(canvas, [bar, barAnimator, openObject](const ScreenPlan& plan) {
+    PlaceAt(bar, {0, plan.topBarY, plan.view.x, plan.topBarH});
+    barAnimator->states["TopBarHide"].offset = {0, -(plan.topBarY + plan.topBarH)};
+    for (const auto& child : bar->children())
+      if (engine::Rect r = plan.SlotInBar(child->name); r.w > 0) PlaceAt(child.get(), r);
+    PlaceAt(openObject, plan.SlotOnCanvas("TopBarCloseButton"));
+  });
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;

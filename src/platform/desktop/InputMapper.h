@@ -75,7 +75,7 @@ class InputMapper {
   engine::Engine& engine_;
   KeyPlays keyPlays_;
   KeyPoint keyPoint_;
-  engine::Vec2 window_{1280, 720};
+  engine::Vec2 window_ = engine::kDesignSize;
   engine::Vec2 mouse_{-1, -1};
   const engine::GameObject* hovered_ = nullptr;
   bool mouseDown_ = false;

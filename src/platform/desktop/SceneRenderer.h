@@ -1,8 +1,9 @@
 // Draws a scene with an SDL renderer: the window's, or the software renderer of a
-// headless screenshot. It lays the scene out (engine::SceneLayout), letterboxes the 1280 x 720
-// design space into the output, and draws each item with a texture painted for its
-// exact pixel size (pictures from Pictures, texts with SDL2_ttf), so edges stay crisp
-// at every window size and zoom level. Textures not used for a while are dropped.
+// headless screenshot. It lays the scene out (engine::SceneLayout), maps the view of
+// design space the camera shows onto the output (banded only beyond the longest view),
+// and draws each item with a texture painted for its exact pixel size (pictures from
+// Pictures, texts with SDL2_ttf), so edges stay crisp at every window size and zoom
+// level. Textures not used for a while are dropped.
 #pragma once
 
 #include <SDL.h>
@@ -36,7 +37,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Lays out `scene` and draws it over the whole output (nothing but the letterbox when
+  // Lays out `scene` and draws it over the whole output (nothing but the background when
   // there is no scene). Does not present.
   void Draw(engine::Scene* scene, const Highlight& highlight = {});
   // The same, unless the scene would look exactly as at the last Draw (the same items,

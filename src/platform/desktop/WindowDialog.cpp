@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Camera.h"
 #include "platform/input/CloseOnBack.h"
-#include "platform/ui/SceneLayout.h"
 #include "platform/ui/Widgets.h"
 
 namespace desktop {
@@ -32,23 +32,48 @@ engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const st
   label->color = color;
   return label;
 }
+
+// Keeps the shade over the whole view and the panel in its middle, scaled down where the
+// view is narrower than the panel (a phone held upright), also when the view changes
+// while the dialog is open.
+class FitToView : public engine::Component {
+  SONARIS_COMPONENT(FitToView)
+ public:
+  engine::GameObject* panel = nullptr;
+  void Fit() {
+    view_ = engine::Camera::ViewSize();
+    engine::GameObject* root = gameObject();
+    root->size = view_;
+    if (!panel) return;
+    const engine::Vec2 size = panel->size;
+    const float scale = std::min({1.0f, (view_.x - 2 * kEdge) / size.x, (view_.y - 2 * kEdge) / size.y});
+    panel->localScale = {scale, scale, 1};
+    panel->localPosition = {(view_.x - size.x * scale) / 2, std::max(0.0f, (view_.y - size.y * scale) / 2), 0};
+  }
+  void Update() override {
+    if (!(engine::Camera::ViewSize() == view_)) Fit();
+  }
+
+ private:
+  static constexpr float kEdge = 20;
+  engine::Vec2 view_;
+};
 }  // namespace
 
 engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   if (!scene) return nullptr;
-  const engine::Rect screen = engine::SceneLayout::kScreen;
-
   // The shade is a button with nothing to do: a pointer on it presses nothing else.
   engine::GameObject* root = scene->CreateObject("WindowDialog");
-  root->size = {screen.w, screen.h};
   root->AddComponent<engine::Image>()->sprite = {"dialogShade"};
   root->AddComponent<engine::Button>();
 
   const float panelH = kPad + kTitleH + content.lines.size() * kLineH + kPad + kChoiceH + kPad;
   engine::GameObject* panel = scene->CreateObject("DialogPanel", root);
-  panel->localPosition = {(screen.w - kPanelW) / 2, std::max(0.0f, (screen.h - panelH) / 2), 0};
   panel->size = {kPanelW, panelH};
+  auto* fit = root->AddComponent<FitToView>();
+  fit->panel = panel;
+  fit->Fit();
   panel->AddComponent<engine::Image>()->sprite = {"dialogPanel"};
 
   AddText(*scene, panel, "DialogTitle", content.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kInk);

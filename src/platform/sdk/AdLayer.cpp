@@ -39,7 +39,8 @@ void AdLayer::Sync() {
   AdNetwork& net = AdNetwork::Get();
   const std::shared_ptr<const BannerView> banner = net.shownBanner();
   const std::optional<AdKind> kind = net.showing();
-  const engine::Rect screen = engine::SceneLayout::kScreen;
+  // The view may change from one frame to the next (a window resized, a phone turned).
+  const engine::Rect screen = engine::SceneLayout::Screen();
 
   if (!banner && !kind) {
     if (root_) scene->Destroy(root_);
@@ -51,6 +52,7 @@ void AdLayer::Sync() {
     root_->size = {screen.w, screen.h};
     root_->AddComponent<engine::TopLayer>();
   }
+  root_->size = {screen.w, screen.h};
 
   if (banner) {
     const float w = static_cast<float>(banner->size().width), h = static_cast<float>(banner->size().height);
@@ -69,14 +71,17 @@ void AdLayer::Sync() {
   if (kind) {
     const char* picture = *kind == AdKind::AppOpen ? kAppOpenAdPicture : kInterstitialAdPicture;
     if (!full_) {
-      full_ = AddPicture(*scene, "FullScreenAd", root_, screen, picture);
+      full_ = AddPicture(*scene, "FullScreenAd", root_, {}, picture);
       full_->AddComponent<engine::Button>();  // takes every pointer; the advert's own click
-      engine::GameObject* close = AddPicture(*scene, "AdCloseButton", full_,
-                                             {screen.w - kClose - kCloseMargin, kCloseMargin, kClose, kClose},
-                                             kAdClosePicture);
+      engine::GameObject* close = AddPicture(*scene, "AdCloseButton", full_, {}, kAdClosePicture);
       close->AddComponent<engine::Button>()->onClick.AddListener([] { AdNetwork::Get().CloseShowing(); });
     }
     full_->GetComponent<engine::Image>()->sprite = {picture};
+    full_->size = {screen.w, screen.h};
+    if (engine::GameObject* close = full_->GetChild(0)) {  // the close cross, at the top right
+      close->localPosition = {screen.w - kClose - kCloseMargin, kCloseMargin, 0};
+      close->size = {kClose, kClose};
+    }
   } else if (full_) {
     scene->Destroy(full_);
     full_ = nullptr;

@@ -276,7 +276,7 @@ PointerRouter::Reach PointerRouter::ReachOf(GameObject* object) {
   const GameObject* cover = nullptr;
   for (const DrawItem& item : l.items()) {
     if (item.object != object) continue;
-    const Rect spot = Intersect(Intersect(item.rect, item.clip), SceneLayout::kScreen);
+    const Rect spot = Intersect(Intersect(item.rect, item.clip), SceneLayout::Screen());
     if (spot.w <= 0 || spot.h <= 0) continue;
     visible = true;
     // The middle first, then a grid over the spot: the first point where a pointer

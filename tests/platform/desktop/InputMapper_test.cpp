@@ -301,14 +301,16 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   ad->Show();
   ASSERT_TRUE(sdk::AdNetwork::Get().showing());
 
-  // Neither a button nor a key under the advert hears the pointer.
+  // Neither a button nor a key under the advert hears the pointer, nor a letter key.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Send(Finger(SDL_FINGERDOWN, 3, 300, 500));
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
   Frame();
   EXPECT_TRUE(presses.empty());
   EXPECT_EQ(engine::Input::touchCount(), 0);
   Send(Finger(SDL_FINGERUP, 3, 300, 500));
+  Send(Key(SDL_KEYUP, SDL_SCANCODE_A));
 
   // The cross in the top right corner is a button: a click on it closes the advert in
   // the next frame; then the scene has the pointer again.
