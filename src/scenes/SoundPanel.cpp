@@ -31,9 +31,11 @@ constexpr float kRowY = 76;
 constexpr float kRowH = 62;
 constexpr float kCaptionW = 120;
 constexpr float kControlH = 52;
-constexpr engine::Color kCaptionInk{0.96f, 0.91f, 0.79f, 1};
+constexpr engine::Color kCaptionInk{0.23f, 0.14f, 0.08f, 1};  // dark ink on the panel's parchment
 constexpr engine::Color kFaceInk{0.96f, 0.91f, 0.79f, 1};
 constexpr engine::Color kDimmedKey{0.62f, 0.6f, 0.58f, 1};
+// A black key cannot darken: it fades towards the keyboard's bed instead.
+constexpr engine::Color kDimmedBlackKey{1, 1, 1, 0.45f};
 
 engine::GameObject* Label(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                           const std::string& text, float x, float y, float w, float h, int size,
@@ -108,9 +110,9 @@ class SoundPanelView : public engine::Component {
     const OV::Raga* raga = OV::FindRaga(shownRaga_);
     for (const auto& child : content->children()) {
       const bool in = OV::KeyInRaga(raga, child->name);
-      const engine::Color c = in ? engine::Color{} : kDimmedKey;
-      if (auto* image = child->GetComponent<engine::Image>()) image->color = c;
-      if (auto* sprite = child->GetComponent<engine::SpriteRenderer>()) sprite->color = c;
+      if (auto* image = child->GetComponent<engine::Image>()) image->color = in ? engine::Color{} : kDimmedKey;
+      if (auto* sprite = child->GetComponent<engine::SpriteRenderer>())
+        sprite->color = in ? engine::Color{} : kDimmedBlackKey;
     }
   }
   std::string shownRaga_;

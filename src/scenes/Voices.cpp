@@ -39,6 +39,13 @@ const std::string& Directory() {
 
 std::string VoicePath(const std::string& keyName) { return Directory() + "/" + keyName + ".wav"; }
 
+// The voices stay 16-bit as their files are: half the memory, and the same sound.
+engine::WavLoadResult ReadVoice(const std::string& path, const std::string& keyName) {
+  engine::WavLoadLimits limits;
+  limits.keepPcm16 = true;
+  return engine::LoadWav(path, keyName, limits);
+}
+
 // The voices being read ahead: one future per key, taken (and forgotten) by LoadVoice.
 struct Preload {
   std::map<std::string, std::future<engine::WavLoadResult>> pending;
@@ -77,7 +84,7 @@ void PreloadVoices() {
     p.workers.emplace_back([jobs, next, dir] {
       for (size_t i; (i = next->fetch_add(1)) < jobs->size();) {
         auto& [key, promise] = (*jobs)[i];
-        promise.set_value(engine::LoadWav(dir + "/" + key + ".wav", key));
+        promise.set_value(ReadVoice(dir + "/" + key + ".wav", key));
       }
     });
   }
@@ -103,7 +110,7 @@ struct Reeds {
       const std::string path = queue.front();
       queue.pop_front();
       lock.unlock();
-      engine::WavLoadResult result = engine::LoadWav(path, std::filesystem::path(path).stem().string());
+      engine::WavLoadResult result = ReadVoice(path, std::filesystem::path(path).stem().string());
       lock.lock();
       done[path] = std::move(result);
     }
@@ -143,7 +150,7 @@ std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note) 
   if (auto it = r.loaded.find(path); it != r.loaded.end()) return it->second;
   // Without threads of its own (the browser) a reed is read when it is asked for.
   if (ReedsAtOnce() || engine::AsideLaunch() != std::launch::async) {
-    engine::WavLoadResult result = engine::LoadWav(path, std::filesystem::path(path).stem().string());
+    engine::WavLoadResult result = ReadVoice(path, std::filesystem::path(path).stem().string());
     if (!result.clip) engine::EngineError("Voices", "cannot load " + path + ": " + result.error);
     return r.loaded[path] = result.clip;
   }
@@ -171,7 +178,7 @@ std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName) {
     result = it->second.get();
     p.pending.erase(it);
   } else {
-    result = engine::LoadWav(path, keyName);
+    result = ReadVoice(path, keyName);
   }
   if (!result.clip) {
     engine::EngineError("Voices", "cannot load " + path + ": " + result.error);

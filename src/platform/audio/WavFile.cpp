@@ -154,7 +154,8 @@ void ApplySampleLoop(const uint8_t* p, uint32_t size, AudioClip& clip) {
 
 }  // namespace
 
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes) {
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes,
+                        bool keepPcm16) {
   if (!bytes || size < 12) return Fail("too short for a WAV header (" + std::to_string(size) + " bytes)");
   if (std::memcmp(bytes, "RIFX", 4) == 0) return Fail("big-endian RIFX files are not supported");
   if (std::memcmp(bytes, "RIFF", 4) != 0) return Fail("not a RIFF file");
@@ -214,10 +215,18 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
                 std::to_string(maxDataBytes) + " allowed");
   const size_t frames = dataSize / f.blockAlign;  // a partial last frame is dropped
   if (frames > static_cast<size_t>(INT_MAX)) return Fail("data chunk too long");
-  auto clip = AudioClip::Create(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
-                                static_cast<int>(f.sampleRate));
+  const bool asPcm16 = keepPcm16 && f.tag == kFormatPcm && f.bits == 16;
+  // Every sample is written below: no need to zero them first.
+  auto clip = AudioClip::CreateForOverwrite(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
+                                            static_cast<int>(f.sampleRate),
+                                            asPcm16 ? SampleFormat::Int16 : SampleFormat::Float32);
   if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
-  DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  if (asPcm16) {
+    int16_t* out = clip->pcm16();
+    for (size_t i = 0; i < clip->sampleCount(); ++i) out[i] = static_cast<int16_t>(Le16(data + 2 * i));
+  } else {
+    DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  }
   ApplySampleLoop(smpl, smplSize, *clip);
   return {std::move(clip), {}, std::move(warning)};
 }
@@ -262,7 +271,7 @@ WavLoadResult LoadWav(const std::string& path, const std::string& clipName, cons
     if (n == 0) break;  // shrank meanwhile: what is there is the file
     got += static_cast<size_t>(n);
   }
-  return DecodeWav(bytes.get(), got, clipName, limits.maxDataBytes);
+  return DecodeWav(bytes.get(), got, clipName, limits.maxDataBytes, limits.keepPcm16);
 }
 
 int16_t FloatToPcm16(float v) {

@@ -34,11 +34,15 @@ struct WavLoadLimits {
   // caller's (the reader never takes files of 2 GiB or more). A file larger than this
   // and a little room for its header and metadata is refused before it is read.
   uint64_t maxDataBytes = 0;
+  // True: a 16-bit PCM file gives a clip of 16-bit samples (SampleFormat::Int16), half
+  // the memory of floats and the same sound; other files still give float clips.
+  bool keepPcm16 = false;
 };
 
 // Reads only regular files (a FIFO or a device is refused without blocking).
 WavLoadResult LoadWav(const std::string& path, const std::string& clipName, const WavLoadLimits& limits = {});
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes = 0);
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes = 0,
+                        bool keepPcm16 = false);
 
 // Clamps to [-1, 1], scales by 32767 and truncates toward zero; NaN gives 0.
 int16_t FloatToPcm16(float v);

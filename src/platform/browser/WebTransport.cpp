@@ -59,9 +59,14 @@ void OnProgress(emscripten_fetch_t* fetch) {
 
 }  // namespace
 
-Web::Web() = default;
+Web::Web() {
+  decoder = [](const std::string& bytes, std::string& error) {
+    return DecodeTexture(bytes, WebRequest::kMaxTextureSide, error);
+  };
+}
 
 Web::~Web() {
+  StopDecoding();
   for (auto& t : active_) {
     if (t->fetch) {
       t->fetch->userData = nullptr;
@@ -144,15 +149,7 @@ void Web::Collect() {
       r.result_ = WebRequest::Result::ProtocolError;
       r.error_ = "HTTP " + std::to_string(done->status) + (done->statusText.empty() ? "" : " " + done->statusText);
     } else if (r.kind_ == WebRequest::Kind::Texture) {
-      std::string why;
-      r.texture_ = DecodeTexture(r.body_, WebRequest::kMaxTextureSide, why);
-      r.body_.clear();
-      if (r.texture_) {
-        r.result_ = WebRequest::Result::Success;
-      } else {
-        r.result_ = WebRequest::Result::DataProcessingError;
-        r.error_ = why;
-      }
+      Decode(done->request, done->frame);
     } else {
       r.result_ = WebRequest::Result::Success;
     }
@@ -160,7 +157,8 @@ void Web::Collect() {
 }
 
 bool Web::WaitingForEarlier(long long frame) const {
-  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; });
+  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; }) ||
+         std::any_of(decoding_.begin(), decoding_.end(), [&](const auto& d) { return d.frame < frame; });
 }
 
 // The browser cannot be waited for inside a frame: lockstep (a headless matter) is not
@@ -168,11 +166,13 @@ bool Web::WaitingForEarlier(long long frame) const {
 void Web::BeginFrame(long long) {
   Perform();
   Collect();
+  CollectDecoded();
 }
 
 void Web::Finish() {
   Perform();
   Collect();
+  CollectDecoded();
 }
 
 }  // namespace engine

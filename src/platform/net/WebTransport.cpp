@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/core/AppLog.h"
@@ -11,6 +12,7 @@
 #include "platform/net/WebRequest.h"
 
 namespace engine {
+
 
 struct Web::Transfer {
   CURL* easy = nullptr;
@@ -53,9 +55,13 @@ size_t Web::OnHeader(char* data, size_t size, size_t count, void* user) {
 Web::Web() {
   EnsureCurl();
   multi_ = curl_multi_init();
+  decoder = [](const std::string& bytes, std::string& error) {
+    return DecodeTexture(bytes, WebRequest::kMaxTextureSide, error);
+  };
 }
 
 Web::~Web() {
+  StopDecoding();
   auto* multi = static_cast<CURLM*>(multi_);
   for (auto& t : active_) {
     curl_multi_remove_handle(multi, t->easy);
@@ -64,9 +70,6 @@ Web::~Web() {
   active_.clear();
   if (multi) curl_multi_cleanup(multi);
 }
-
-
-
 
 void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
   auto t = std::make_unique<Transfer>();
@@ -181,15 +184,7 @@ void Web::Collect() {
       r.result_ = WebRequest::Result::ProtocolError;
       r.error_ = r.statusLine_.empty() ? "HTTP status " + std::to_string(status) : r.statusLine_;
     } else if (r.kind_ == WebRequest::Kind::Texture) {
-      std::string why;
-      r.texture_ = DecodeTexture(r.body_, WebRequest::kMaxTextureSide, why);
-      r.body_.clear();
-      if (r.texture_) {
-        r.result_ = WebRequest::Result::Success;
-      } else {
-        r.result_ = WebRequest::Result::DataProcessingError;
-        r.error_ = why;
-      }
+      Decode(done->request, done->frame);
     } else {
       r.result_ = WebRequest::Result::Success;
     }
@@ -199,27 +194,32 @@ void Web::Collect() {
 }
 
 bool Web::WaitingForEarlier(long long frame) const {
-  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; });
+  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; }) ||
+         std::any_of(decoding_.begin(), decoding_.end(), [&](const auto& d) { return d.frame < frame; });
 }
 
 void Web::BeginFrame(long long frame) {
   Perform();
   Collect();
+  CollectDecoded();
   if (!lockstep) return;
   while (WaitingForEarlier(frame)) {
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 50, &ready);
+    // A picture being decoded is looked at every millisecond.
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, decoding_.empty() ? 50 : 1, &ready);
     Perform();
     Collect();
+    CollectDecoded();
   }
 }
 
 void Web::Finish() {
-  while (!active_.empty()) {
+  while (!active_.empty() || !decoding_.empty()) {
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 50, &ready);
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, decoding_.empty() ? 50 : 1, &ready);
     Perform();
     Collect();
+    CollectDecoded();
   }
 }
 

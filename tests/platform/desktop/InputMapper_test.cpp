@@ -261,6 +261,28 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
+// Ctrl, Alt and the system key with a letter are the desktop's shortcuts (Ctrl+Q,
+// Alt+Tab, Super+L), never a note; the plain letter still plays.
+TEST_F(InputMapperTest, ALetterWithCtrlAltOrTheSystemKeyPlaysNoNote) {
+  const struct {
+    const char* what;
+    Uint16 mod;
+    int fingers;
+  } cases[] = {{"plain", 0, 1},       {"left Ctrl", KMOD_LCTRL, 0}, {"right Ctrl", KMOD_RCTRL, 0},
+               {"left Alt", KMOD_LALT, 0}, {"AltGr", KMOD_RALT, 0},    {"left system key", KMOD_LGUI, 0},
+               {"right system key", KMOD_RGUI, 0}, {"Shift", KMOD_LSHIFT, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A, c.mod));
+    Frame();
+    EXPECT_EQ(engine::Input::touchCount(), c.fingers);
+    Send(Key(SDL_KEYUP, SDL_SCANCODE_A, c.mod));
+    Frame();
+    Frame();
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+  }
+}
+
 TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
   // Eight keys starting on octave 3: the map cannot move, and keys beyond 7 play nothing.
   Send(Key(SDL_KEYDOWN, KeyboardMap::kOctaveUp));
@@ -279,14 +301,16 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   ad->Show();
   ASSERT_TRUE(sdk::AdNetwork::Get().showing());
 
-  // Neither a button nor a key under the advert hears the pointer.
+  // Neither a button nor a key under the advert hears the pointer, nor a letter key.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Send(Finger(SDL_FINGERDOWN, 3, 300, 500));
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
   Frame();
   EXPECT_TRUE(presses.empty());
   EXPECT_EQ(engine::Input::touchCount(), 0);
   Send(Finger(SDL_FINGERUP, 3, 300, 500));
+  Send(Key(SDL_KEYUP, SDL_SCANCODE_A));
 
   // The cross in the top right corner is a button: a click on it closes the advert in
   // the next frame; then the scene has the pointer again.

@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/sdk/ConsentSdk.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
 
@@ -82,6 +83,31 @@ TEST_F(WindowDialogTest, TheShadeTakesThePointerAndAChoiceClosesOnce) {
   EXPECT_EQ(chosen, std::vector<std::string>{"yes"});
   EXPECT_EQ(Find("WindowDialog"), nullptr);
   EXPECT_NE(Find("Key"), nullptr);
+}
+
+// On a view narrower than the panel (a phone held upright) the panel is scaled down to
+// fit, also when the screen turns while it is open, and its choices stay in reach.
+TEST_F(WindowDialogTest, ThePanelFitsTheViewAndFollowsItWhenTheScreenTurns) {
+  desktop::ShowShareDialog({"Velmora - Sonaris", "Hey there!!",
+                            "I found this app and I think you should look at it. It's pretty good",
+                            "https://example.com/app", "file:///tmp/recording-1.wav"},
+                           "/tmp");
+  Frame();
+  for (engine::Vec2 screen : {engine::Vec2{360, 740}, engine::Vec2{1280, 720}, engine::Vec2{768, 1024}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+    engine::Input::current().screenSize = screen;
+    Frame();
+    const engine::Rect view = engine::SceneLayout::Screen();
+    const engine::Rect shade = Find("WindowDialog")->WorldRect();
+    EXPECT_FLOAT_EQ(shade.w, view.w);
+    EXPECT_FLOAT_EQ(shade.h, view.h);
+    const engine::Rect panel = Find("DialogPanel")->WorldRect();
+    EXPECT_GE(panel.x, 0);
+    EXPECT_LE(panel.x + panel.w, view.w);
+    EXPECT_NEAR(panel.x, view.w - panel.x - panel.w, 0.01) << "in the middle";
+    for (const char* name : {"DialogShowFile", "DialogClose"})
+      EXPECT_TRUE(engine::PointerRouter::current().PointOf(name)) << name;
+  }
 }
 
 TEST_F(WindowDialogTest, ShareDialogShowsWhatIsSharedAndOffersTheFileOnlyWithOne) {
