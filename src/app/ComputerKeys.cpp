@@ -1,6 +1,5 @@
 #include "app/ComputerKeys.h"
 
-#include "app/Shortcuts.h"
 #include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "scenes/KeyHints.h"
@@ -10,7 +9,6 @@ namespace app {
 ComputerKeys::ComputerKeys(int startOctave) : map_(KeyboardMap::ForKeys(OV::AppData::ALL_KEY_NAMES, startOctave)) {}
 
 int ComputerKeys::Press(SDL_Scancode key) {
-  if (RunShortcut(key)) return -1;
   const int index = map_.Press(key);
   const auto& names = OV::AppData::ALL_KEY_NAMES;
   if (index >= 0 && index < static_cast<int>(names.size())) scenes::RevealKey(names[static_cast<size_t>(index)]);

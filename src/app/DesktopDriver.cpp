@@ -19,12 +19,15 @@
 
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
+#include "app/DesktopShortcuts.h"
 #include "app/DesktopSmoke.h"
 #include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/SaveThread.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/Fonts.h"
@@ -100,8 +103,12 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 // the frame and draws at the display's rate.
 class Desktop {
  public:
-  Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe)
-      : eng_(engine::Engine::Get()), device_(engine::Device::current()), smoke_(std::move(smoke)), probe_(probe) {}
+  Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe, bool verbose)
+      : eng_(engine::Engine::Get()),
+        device_(engine::Device::current()),
+        smoke_(std::move(smoke)),
+        probe_(probe),
+        verbose_(verbose) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -109,6 +116,7 @@ class Desktop {
     device_.headless = false;
     device_.platform = engine::Platform::Desktop;
     if (!PrepareApp(dataDir)) return false;
+    OpenLog();
     // A take's save never holds up a frame; quitting waits for it.
     engine::SaveThread::current().background = true;
     window_ = OpenWindow();
@@ -118,6 +126,7 @@ class Desktop {
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
       StopApp();
+      CloseLog();
       return false;
     }
     // Set once the renderer is there: making one may recreate the window underneath.
@@ -132,6 +141,7 @@ class Desktop {
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
+    input_->shortcut = [this](const SDL_Keysym& key) { return shortcuts_.Handle(key); };
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
     midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, Say);
     midiPorts_->Start();
@@ -228,6 +238,7 @@ class Desktop {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     watch_->Settle();
+    CloseLog();
     if (smoke_) return smoke_->passed() ? 0 : 1;
     return 0;
   }
@@ -244,6 +255,26 @@ class Desktop {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     }
+  }
+
+  // The app's log is for whoever looks into it, not for the terminal: it goes to the
+  // data directory's log file, and to stdout only with --verbose.
+  void OpenLog() {
+    std::string why;
+    const std::string path = device_.persistentDataPath + "/" + kLogFileName;
+    if (!log_.Open(path, engine::LogFile::kDefaultCap, why)) Say(why);
+    previousSink_ = engine::AppLog::SetSink([this](std::string_view line) {
+      log_.Write(line);
+      if (verbose_) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+      }
+    });
+  }
+  void CloseLog() {
+    engine::AppLog::SetSink(std::move(previousSink_));
+    log_.Close();
   }
 
   // Sound out and the microphone; without them the app runs on silently.
@@ -343,6 +374,9 @@ class Desktop {
   engine::Device& device_;
   std::optional<SmokeTest> smoke_;
   DesktopProbe probe_;
+  bool verbose_ = false;
+  engine::LogFile log_;
+  engine::AppLog::Sink previousSink_;
   // The longest the loop sleeps between two looks at the events and the MIDI queues.
   static constexpr Uint32 kNapMs = 1;
   SDL_Window* window_ = nullptr;
@@ -350,6 +384,11 @@ class Desktop {
   desktop::AudioOutput speakers_;
   std::unique_ptr<desktop::SceneRenderer> painter_;
   ComputerKeys keys_{4};
+  DesktopShortcuts shortcuts_{[this] {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    repaint_ = true;
+  }};
   std::optional<desktop::InputMapper> input_;
   std::optional<desktop::WindowWatch> watch_;
   std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
@@ -366,7 +405,7 @@ class Desktop {
 
 }  // namespace
 
-int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe, bool verbose) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
@@ -377,7 +416,7 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
     Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment(), probe);
+  Desktop desktop(SmokeTest::FromEnvironment(), probe, verbose);
   int status = 1;
   if (desktop.Open(dataDir)) {
     while (desktop.PumpEvents()) desktop.Step();

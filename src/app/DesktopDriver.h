@@ -23,7 +23,10 @@ struct DesktopProbe {
   std::function<void(engine::MidiQueue& queue)> midiSource;
 };
 
-int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {});
+// The app's log goes to kLogFileName in the data directory (rotated at
+// engine::LogFile::kDefaultCap); with `verbose` to stdout as well.
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {}, bool verbose = false);
+inline constexpr const char* kLogFileName = "sonaris.log";
 
 // The smallest window the driver allows, 640 x 360 held sideways or 360 x 640 upright:
 // the smallest screen every control is laid out for. The minimum follows the window's

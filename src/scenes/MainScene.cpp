@@ -5,6 +5,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
+#include "scenes/Shortcuts.h"
 #include "view/TopBarController.h"
 
 namespace scenes {
@@ -36,6 +37,11 @@ void BuildMainScene(engine::Scene& scene) {
   BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
   fit->Fit();
+
+  // Icon buttons say what they do, and their key, when the mouse rests on them.
+  scene.ForEach([](engine::GameObject& o) {
+    if (auto* button = o.GetComponent<engine::Button>()) button->tooltip = ButtonTooltip(o.name);
+  });
 }
 
 }  // namespace scenes

@@ -78,7 +78,9 @@ TEST_F(AdsConfigTest, TheFileSetsTheSwitchesAndTheHouseAdvert) {
       // The store host right at the start, with no scheme, is no store link.
       {"a link beginning with the store host", {200, "{" + HomeAd("play.google.com/x?id=com.velmora.other", base + "/ad.png") + "}"},
        "platform android\ninstalled com.velmora.other\n", false, false, false, true, true, {}},
-      {"an advert without a link", {200, R"({"isHomeScreenAdEnabled":true,"homeScreenAdInfo":{"imgUrl":"/ad.png"}})"},
+      // Its picture is one the server has: only the missing link keeps it from being loaded.
+      {"an advert without a link",
+       {200, R"({"isHomeScreenAdEnabled":true,"homeScreenAdInfo":{"imgUrl":")" + base + R"(/ad.png"}})"},
        "", false, false, false, false, false, {"OV_LOG: <AdsPanel> Link: ", "OV_LOG: <AdsPanel> Advert texture is null"}},
       {"a picture that is not there", {200, "{" + HomeAd("https://x.example", base + "/gone.png") + "}"}, "", false,
        false, false, false, false, {"OV_LOG: <AdsPanel> HTTP/1.1 404 Not Found", "OV_LOG: <AdsPanel> Advert texture is null"}},

@@ -33,6 +33,7 @@ SceneRenderer::Highlight InputMapper::highlight() const {
   SceneRenderer::Highlight h;
   h.pressed = engine::PointerRouter::current().pressed();
   h.hovered = hovered_;
+  h.tooltip = hovered_ && h.pressed == nullptr && SDL_GetTicks64() - hoveredSince_ >= kTooltipMs;
   return h;
 }
 
@@ -64,6 +65,7 @@ void InputMapper::Wheel(float notches) {
 
 void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;
+  if (shortcut && shortcut(key.keysym)) return;
   // Shortcuts of the desktop (Ctrl+Q, Alt+Tab, ...) are not notes.
   if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
   SDL_Scancode code = key.keysym.scancode;
@@ -117,7 +119,9 @@ bool InputMapper::Handle(const SDL_Event& e) {
       mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
       if (mouseDown_) router.Move(kMouseFinger, mouse_);
       engine::Button* over = router.layout().TargetAt(router.ToDesign(mouse_)).button;
-      hovered_ = over ? over->gameObject() : nullptr;
+      const engine::GameObject* now = over ? over->gameObject() : nullptr;
+      if (now != hovered_) hoveredSince_ = SDL_GetTicks64();
+      hovered_ = now;
       return true;
     }
     case SDL_MOUSEBUTTONUP:

@@ -51,6 +51,10 @@ class InputMapper {
   InputMapper(const InputMapper&) = delete;
   InputMapper& operator=(const InputMapper&) = delete;
 
+  // The app's keyboard shortcuts, asked first for every key pressed (not for repeats):
+  // true when the key was one, and then it plays nothing.
+  std::function<bool(const SDL_Keysym& key)> shortcut;
+
   // The window's size in the units SDL reports pointers in.
   void SetWindowSize(engine::Vec2 size);
   // Handles one event against what the last frame showed. True when it was input.
@@ -62,6 +66,8 @@ class InputMapper {
   // Lifts every finger and drops every drag and press (focus lost, quitting).
   void ReleaseAll();
 
+  // The mouse rests this long on a button before its tooltip shows.
+  static constexpr Uint64 kTooltipMs = 600;
   SceneRenderer::Highlight highlight() const;
 
  private:
@@ -78,6 +84,7 @@ class InputMapper {
   engine::Vec2 window_ = engine::kDesignSize;
   engine::Vec2 mouse_{-1, -1};
   const engine::GameObject* hovered_ = nullptr;
+  Uint64 hoveredSince_ = 0;  // SDL ticks when the mouse came onto hovered_
   bool mouseDown_ = false;
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> touchIds_;
   struct HeldKey {

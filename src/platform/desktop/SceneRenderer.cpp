@@ -193,7 +193,8 @@ bool SceneRenderer::SameLook(const Look& a, const Look& b) {
            p.vertical == q.vertical && p.text == q.text && p.fontSize == q.fontSize && p.align == q.align;
   };
   return a.w == b.w && a.h == b.h && a.highlight.pressed == b.highlight.pressed &&
-         a.highlight.hovered == b.highlight.hovered && a.interactable == b.interactable &&
+         a.highlight.hovered == b.highlight.hovered && a.highlight.tooltip == b.highlight.tooltip &&
+         a.interactable == b.interactable &&
          std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), sameItem);
 }
 
@@ -268,7 +269,35 @@ void SceneRenderer::Paint(const Highlight& highlight) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (highlight.tooltip) DrawTooltip(highlight.hovered, s, o);
   if (frame_ % 60 == 0) Evict();
+}
+
+void SceneRenderer::DrawTooltip(const engine::GameObject* hovered, float s, engine::Vec2 o) {
+  const engine::DrawItem* face = nullptr;
+  for (const engine::DrawItem& item : layout_.items())
+    if (item.object == hovered && item.button) face = &item;
+  if (!face || face->button->tooltip.empty()) return;
+  constexpr float kFont = 18, kPad = 8, kCharW = 9.5f;
+  engine::DrawItem tip;
+  tip.kind = engine::ItemKind::Text;
+  tip.text = face->button->tooltip;
+  tip.fontSize = kFont;
+  tip.color = {1, 0.97f, 0.9f, 1};
+  const engine::Rect screen = engine::SceneLayout::Screen();  // the view, whatever its shape
+  const float w = std::min(screen.w, kCharW * static_cast<float>(tip.text.size()) + 2 * kPad);
+  const float h = kFont + 2 * kPad;
+  float x = std::clamp(face->rect.x + face->rect.w / 2 - w / 2, 0.0f, screen.w - w);
+  float y = face->rect.y + face->rect.h + 6;
+  if (y + h > screen.h) y = face->rect.y - 6 - h;
+  tip.rect = tip.clip = {x, y, w, h};
+  SDL_Rect box = PixelRect(tip.rect, s, o);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0x1C, 0x12, 0x0A, 0xE6);
+  SDL_RenderFillRect(renderer_, &box);
+  SDL_SetRenderDrawColor(renderer_, 0xC9, 0xA0, 0x59, 0xFF);
+  SDL_RenderDrawRect(renderer_, &box);
+  DrawText(tip, s, o);
 }
 
 }  // namespace desktop

@@ -26,6 +26,7 @@ namespace desktop {
 struct Highlight {
   const engine::GameObject* pressed = nullptr;
   const engine::GameObject* hovered = nullptr;
+  bool tooltip = false;  // the mouse has rested on `hovered` long enough for its tooltip
 };
 
 class SceneRenderer {
@@ -62,6 +63,8 @@ class SceneRenderer {
   SDL_Texture* Lookup(const std::string& key);
   void Evict();
   void DrawText(const engine::DrawItem& item, float scale, engine::Vec2 offset);
+  // The hovered button's tooltip, below it (above it at the screen's bottom).
+  void DrawTooltip(const engine::GameObject* hovered, float scale, engine::Vec2 offset);
   void Paint(const Highlight& highlight);
   // What the last Draw showed, to tell whether the next one would differ.
   struct Look {

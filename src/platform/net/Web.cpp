@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/core/AppLog.h"
@@ -16,6 +17,14 @@ Web& Web::current() { return Engine::Get().Service<Web>(); }
 // Finished requests are seen by this frame's routines.
 void Web::FrameStarting() { BeginFrame(Engine::Get().clock().frameCount); }
 
+
+struct Web::DecodeJob {
+  Decoder decode;
+  std::string bytes;
+  std::atomic<bool> done{false};
+  std::shared_ptr<const Texture> texture;  // written by the decode thread before `done`
+  std::string error;
+};
 
 struct Web::Transfer {
   CURL* easy = nullptr;
@@ -58,9 +67,19 @@ size_t Web::OnHeader(char* data, size_t size, size_t count, void* user) {
 Web::Web() {
   EnsureCurl();
   multi_ = curl_multi_init();
+  decoder = [](const std::string& bytes, std::string& error) {
+    return DecodeTexture(bytes, WebRequest::kMaxTextureSide, error);
+  };
 }
 
 Web::~Web() {
+  {
+    std::lock_guard lock(decodeMutex_);
+    decodeStop_ = true;
+    decodeQueue_.clear();
+  }
+  decodeWake_.notify_all();
+  if (decodeThread_.joinable()) decodeThread_.join();
   auto* multi = static_cast<CURLM*>(multi_);
   for (auto& t : active_) {
     curl_multi_remove_handle(multi, t->easy);
@@ -198,15 +217,7 @@ void Web::Collect() {
       r.result_ = WebRequest::Result::ProtocolError;
       r.error_ = r.statusLine_.empty() ? "HTTP status " + std::to_string(status) : r.statusLine_;
     } else if (r.kind_ == WebRequest::Kind::Texture) {
-      std::string why;
-      r.texture_ = DecodeTexture(r.body_, WebRequest::kMaxTextureSide, why);
-      r.body_.clear();
-      if (r.texture_) {
-        r.result_ = WebRequest::Result::Success;
-      } else {
-        r.result_ = WebRequest::Result::DataProcessingError;
-        r.error_ = why;
-      }
+      Decode(done->request, done->frame);
     } else {
       r.result_ = WebRequest::Result::Success;
     }
@@ -215,28 +226,89 @@ void Web::Collect() {
   }
 }
 
+void Web::Decode(std::shared_ptr<WebRequest> request, long long frame) {
+  auto job = std::make_shared<DecodeJob>();
+  job->decode = decoder;
+  job->bytes = std::move(request->body_);
+  request->body_.clear();
+  {
+    std::lock_guard lock(decodeMutex_);
+    decodeQueue_.push_back(job);
+    if (!decodeThread_.joinable()) decodeThread_ = std::thread([this] { DecodeLoop(); });
+  }
+  decodeWake_.notify_one();
+  decoding_.push_back({std::move(request), std::move(job), frame, std::chrono::steady_clock::now()});
+}
+
+void Web::DecodeLoop() {
+  std::unique_lock lock(decodeMutex_);
+  for (;;) {
+    decodeWake_.wait(lock, [this] { return decodeStop_ || !decodeQueue_.empty(); });
+    if (decodeStop_) return;
+    std::shared_ptr<DecodeJob> job = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    lock.unlock();
+    std::string why;
+    auto texture = job->decode ? job->decode(job->bytes, why) : nullptr;
+    job->texture = std::move(texture);
+    job->error = std::move(why);
+    job->bytes.clear();
+    job->done.store(true, std::memory_order_release);
+    lock.lock();
+  }
+}
+
+void Web::CollectDecoded() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = decoding_.begin(); it != decoding_.end();) {
+    WebRequest& r = *it->request;
+    if (it->job->done.load(std::memory_order_acquire)) {
+      r.texture_ = std::move(it->job->texture);
+      if (r.texture_) {
+        r.result_ = WebRequest::Result::Success;
+      } else {
+        r.result_ = WebRequest::Result::DataProcessingError;
+        r.error_ = it->job->error;
+      }
+    } else if (now - it->started > decodeBudget) {
+      // The decode goes on by itself; its result is dropped with the job.
+      r.result_ = WebRequest::Result::DataProcessingError;
+      r.error_ = "picture took longer than " + std::to_string(decodeBudget.count()) + " ms to decode";
+    } else {
+      ++it;
+      continue;
+    }
+    it = decoding_.erase(it);
+  }
+}
+
 bool Web::WaitingForEarlier(long long frame) const {
-  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; });
+  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; }) ||
+         std::any_of(decoding_.begin(), decoding_.end(), [&](const auto& d) { return d.frame < frame; });
 }
 
 void Web::BeginFrame(long long frame) {
   Perform();
   Collect();
+  CollectDecoded();
   if (!lockstep) return;
   while (WaitingForEarlier(frame)) {
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 50, &ready);
+    // A picture being decoded is looked at every millisecond.
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, decoding_.empty() ? 50 : 1, &ready);
     Perform();
     Collect();
+    CollectDecoded();
   }
 }
 
 void Web::Finish() {
-  while (!active_.empty()) {
+  while (!active_.empty() || !decoding_.empty()) {
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 50, &ready);
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, decoding_.empty() ? 50 : 1, &ready);
     Perform();
     Collect();
+    CollectDecoded();
   }
 }
 

@@ -98,6 +98,8 @@ class Button : public Widget {
   // Shown dimmed but still pressable: a control at the end of its range, whose press
   // changes nothing there.
   bool dimmed = false;
+  // Shown by the desktop when the mouse rests on the button: what it does and its key.
+  std::string tooltip;
   // What a user's press does: select the button's object, then its listeners.
   void Press();
   WidgetLook Describe() const override;

@@ -261,6 +261,28 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
+// Ctrl, Alt and the system key with a letter are the desktop's shortcuts (Ctrl+Q,
+// Alt+Tab, Super+L), never a note; the plain letter still plays.
+TEST_F(InputMapperTest, ALetterWithCtrlAltOrTheSystemKeyPlaysNoNote) {
+  const struct {
+    const char* what;
+    Uint16 mod;
+    int fingers;
+  } cases[] = {{"plain", 0, 1},       {"left Ctrl", KMOD_LCTRL, 0}, {"right Ctrl", KMOD_RCTRL, 0},
+               {"left Alt", KMOD_LALT, 0}, {"AltGr", KMOD_RALT, 0},    {"left system key", KMOD_LGUI, 0},
+               {"right system key", KMOD_RGUI, 0}, {"Shift", KMOD_LSHIFT, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A, c.mod));
+    Frame();
+    EXPECT_EQ(engine::Input::touchCount(), c.fingers);
+    Send(Key(SDL_KEYUP, SDL_SCANCODE_A, c.mod));
+    Frame();
+    Frame();
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+  }
+}
+
 TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
   // Eight keys starting on octave 3: the map cannot move, and keys beyond 7 play nothing.
   Send(Key(SDL_KEYDOWN, KeyboardMap::kOctaveUp));
