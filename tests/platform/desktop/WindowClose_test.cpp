@@ -138,23 +138,25 @@ TEST(WindowFromOutside, AHangUpSignalIsAQuitLikeTheCloseButton) {
     XErrorHandler h;
     ~RestoreHandler() { XSetErrorHandler(h); }
   } restore{previous};
-  Window window = 0;
-  for (int i = 0; i < 600 && !window; ++i) {
-    window = FindWindow(d, DefaultRootWindow(d), "Sonaris");
-    if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The process behind the window, as SDL names it to the window manager. SDL may make
+  // the window again while it starts: the search goes on until a window answers.
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  pid_t pid = 0;
+  for (int i = 0; i < 600 && pid == 0; ++i) {
+    if (Window window = FindWindow(d, DefaultRootWindow(d), "Sonaris")) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+              Success &&
+          data && items == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+      if (data) XFree(data);
+    }
+    if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_NE(window, 0u) << "the window never appeared";
-  // The process behind the window, as SDL names it to the window manager.
-  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(d, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data),
-            Success);
-  ASSERT_TRUE(data && items == 1);
-  const pid_t pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-  XFree(data);
+  ASSERT_GT(pid, 0) << "the window never appeared";
   XCloseDisplay(d);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGHUP);
