@@ -41,6 +41,7 @@
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiPorts.h"
+#include "platform/ui/PointerRouter.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/MidiKeys.h"
 #include "scenes/Scenes.h"
@@ -231,14 +232,17 @@ class Desktop {
     if (!speakers_.isOpen()) MixIntoNothing(dt);
     // A picture that did not change is not painted again: presenting costs the most of
     // a frame, and a touch waits while the loop is in it.
+    // A scene is shown once it has run a frame, as it is touched (PointerRouter): its
+    // start-up steps have placed the keyboard by then, so it never jumps on screen.
+    const bool showable = !minimised_ && engine::PointerRouter::current().Ready();
     bool painted = false;
-    if (!minimised_ && (smoke_ || repaint_)) {
+    if (showable && (smoke_ || repaint_)) {
       painter_->Draw(eng_.activeScene(), input_->highlight());
       painted = true;
-    } else if (!minimised_) {
+    } else if (showable) {
       painted = painter_->DrawIfChanged(eng_.activeScene(), input_->highlight());
     }
-    repaint_ = false;
+    if (showable) repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (painted) SDL_RenderPresent(renderer_);
   }
@@ -246,7 +250,8 @@ class Desktop {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
-    if (const int signal = QuitSignal()) Say(std::string("quitting on ") + QuitSignalName(signal));
+    const int signal = QuitSignal();
+    if (signal) Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
     // The ports stop before their queues go; the process's end closes them, since a
     // JACK server makes each close wait for it.
@@ -263,7 +268,8 @@ class Desktop {
     watch_->Settle();
     CloseLog();
     if (smoke_) return smoke_->passed() ? 0 : 1;
-    return 0;
+    // As a shell reports a program a signal ended, though this one ended as at a quit.
+    return signal ? 128 + signal : 0;
   }
 
  private:
