@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiPorts.h"
+#include "platform/ui/PointerRouter.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/MidiKeys.h"
 #include "scenes/Scenes.h"
@@ -86,8 +88,30 @@ SDL_Window* OpenWindow() {
 // Without vsync: presenting must not hold the loop until the display's next refresh,
 // since a touch that arrives meanwhile would wait that long to sound. The loop keeps
 // the display's rate itself.
+//
+// On a Linux machine without a graphics card (no DRI render node) OpenGL would be
+// Mesa's software rasteriser: LLVM loaded (some 60 MB resident) and a thread per core
+// kept for the app's life, to draw what SDL's own software renderer draws as fast (the
+// pictures are painted beforehand; a frame is a few copies). There the window gets
+// SDL's, straight onto the window's own framebuffer.
+bool WithoutGraphicsCard() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
 SDL_Renderer* OpenRenderer(SDL_Window* window) {
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Renderer* r = nullptr;
+  if (WithoutGraphicsCard()) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return r;
 }
@@ -211,14 +235,17 @@ class Desktop {
     if (!speakers_.isOpen()) MixIntoNothing(dt);
     // A picture that did not change is not painted again: presenting costs the most of
     // a frame, and a touch waits while the loop is in it.
+    // A scene is shown once it has run a frame, as it is touched (PointerRouter): its
+    // start-up steps have placed the keyboard by then, so it never jumps on screen.
+    const bool showable = !minimised_ && engine::PointerRouter::current().Ready();
     bool painted = false;
-    if (!minimised_ && (smoke_ || repaint_)) {
+    if (showable && (smoke_ || repaint_)) {
       painter_->Draw(eng_.activeScene(), input_->highlight());
       painted = true;
-    } else if (!minimised_) {
+    } else if (showable) {
       painted = painter_->DrawIfChanged(eng_.activeScene(), input_->highlight());
     }
-    repaint_ = false;
+    if (showable) repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (painted) SDL_RenderPresent(renderer_);
   }
@@ -226,7 +253,8 @@ class Desktop {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
-    if (const int signal = QuitSignal()) Say(std::string("quitting on ") + QuitSignalName(signal));
+    const int signal = QuitSignal();
+    if (signal) Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
     // The ports stop before their queues go; the process's end closes them, since a
     // JACK server makes each close wait for it.
@@ -243,7 +271,8 @@ class Desktop {
     watch_->Settle();
     CloseLog();
     if (smoke_) return smoke_->passed() ? 0 : 1;
-    return 0;
+    // As a shell reports a program a signal ended, though this one ended as at a quit.
+    return signal ? 128 + signal : 0;
   }
 
  private:

@@ -14,8 +14,11 @@
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
 #include "recording/RecordingPanel.h"
+#include "recording/TakeProgress.h"
+#include "platform/device/Device.h"
 #include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
+#include "scenes/TopBarLayout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
 
@@ -95,7 +98,7 @@ engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* li
   engine::GameObject* row = scene.CreateObject("RecordingRow", list);
   row->size = {kRowW, kRowH};
   row->AddComponent<engine::Image>()->sprite = {"recordingRow"};
-  MakeLabel(scene, row, "Label", "", {12, 0}, {kRowW - 3 * (kRowButton + 8) - 20, kRowH}, 20);
+  MakeLabel(scene, row, "Label", "", {12, 2}, {kRowW - 3 * (kRowButton + 8) - 20, 34}, 18);
   const float buttonY = (kRowH - kRowButton) / 2;
   auto at = [&](int i) { return engine::Vec2{kRowW - (3 - i) * (kRowButton + 8), buttonY}; };
   MakeButton(scene, row, "PlayButton", "playButton", at(0), {kRowButton, kRowButton})
@@ -107,6 +110,10 @@ engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* li
   MakeButton(scene, row, "DeleteButton", "deleteButton", at(2), {kRowButton, kRowButton})
       ->GetComponent<engine::Button>()
       ->onClick.AddListener([panel] { panel->DeleteFile(); });
+  // Child 4: when the take was made and its length (or its progress while it plays).
+  MakeLabel(scene, row, "Details", "", {12, 34}, {kRowW - 3 * (kRowButton + 8) - 20, 26}, 15)
+      ->GetComponent<engine::Text>()
+      ->color = {0.36f, 0.25f, 0.15f, 1};
   row->SetActive(false);
   return row;
 }
@@ -170,6 +177,31 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
 
   openList->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
 
+  // Where the takes are kept, with a button that shows the folder.
+  const std::string folder = engine::Device::current().persistentDataPath;
+  engine::GameObject* folderLabel =
+      MakeLabel(scene, panelObject, "RecordingsFolder", "Kept in " + folder, {kListX, 0}, {kRowW - 64 - 8, 48}, 14);
+  engine::GameObject* folderButton =
+      MakeButton(scene, panelObject, "RecordingsFolderButton", "folderButton", {kPanelW - kListX - 56, 0}, {56, 56});
+  folderButton->GetComponent<engine::Button>()->onClick.AddListener(
+      [folder] { engine::Device::current().ShowFolder(folder); });
+  auto* progress = panelObject->AddComponent<OV::TakeProgress>();
+  progress->player = player;
+  progress->panel = panel;
+
+  // While recording, the record button shows the time the take has run and its level.
+  auto* meter = record->AddComponent<OV::RecordMeter>();
+  meter->recorder = recorder;
+  meter->elapsed = MakeLabel(scene, record, "RecordElapsed", "", {0, kBarButton - 28}, {kBarButton, 22}, 16)
+                       ->GetComponent<engine::Text>();
+  meter->elapsed->align = engine::TextAlign::Center;
+  meter->elapsed->color = {1, 0.95f, 0.85f, 1};
+  engine::GameObject* level = scene.CreateObject("RecordLevel", record);
+  level->localPosition = {6, kBarButton - 7, 0};
+  level->size = {kBarButton - 12, 4};
+  level->AddComponent<engine::Image>()->color = {0.4f, 0.9f, 0.35f, 1};
+  meter->meter = level;
+
   // The platform side addresses its mute-switch messages to this object by name.
   engine::GameObject* detectorObject = scene.CreateObject("MuteSwitchDetector");
   auto* detector = detectorObject->AddComponent<OV::MuteSwitchDetector>();
@@ -218,7 +250,9 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
     PlaceAt(openList, plan.SlotOnCanvas("RecordingsButton"));
     const float panelY = plan.topBarY + plan.topBarH;
     PlaceAt(panelObject, {plan.view.x, panelY, kPanelW, plan.view.y - panelY});
-    list->size.y = plan.view.y - panelY - kListY - 16;
+    list->size.y = plan.view.y - panelY - kListY - 16 - 64;
+    folderLabel->localPosition.y = plan.view.y - panelY - 60;
+    folderButton->localPosition.y = plan.view.y - panelY - 64;
     const float middle = (plan.view.x - kMuteW) / 2;
     mute->localPosition = {middle, kMuteHiddenY, 0};
     muteAnimator->states["MutePanelShow"].offset = {0, plan.keyboardY - kMuteHiddenY};

@@ -2,6 +2,8 @@
 // WebTransport.cpp (libcurl) or, in the browser, its twin over the browser's fetch.
 #include "platform/net/Web.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -68,7 +70,11 @@ void Web::DecodeLoop() {
   std::unique_lock lock(decodeMutex_);
   for (;;) {
     decodeWake_.wait(lock, [this] { return decodeStop_ || !decodeQueue_.empty(); });
-    if (decodeStop_) return;
+    if (decodeStop_) {
+      // The decoder's error texts live in SDL's storage of this thread.
+      SDL_TLSCleanup();
+      return;
+    }
     std::shared_ptr<DecodeJob> job = std::move(decodeQueue_.front());
     decodeQueue_.pop_front();
     lock.unlock();
