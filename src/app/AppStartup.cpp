@@ -82,6 +82,8 @@ bool PrepareApp(const std::string& dataDir) {
   } else if (!prefs.problem().empty()) {
     engine::EngineError("PrefStore", prefs.problem());
   }
+  // Once, before the window takes its icon and the first scene names its pictures.
+  scenes::RegisterPictures();
   return true;
 }
 

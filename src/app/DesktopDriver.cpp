@@ -223,7 +223,6 @@ class Desktop {
   // The app's icon in the title bar and the task switcher (the installed menu entry has
   // the same picture as PNG files).
   void SetWindowIcon() {
-    scenes::RegisterPictures();
     desktop::Fonts fonts;
     if (SDL_Surface* icon = desktop::PaintPicture("appIcon", 128, 128, 0.5f, fonts)) {
       SDL_SetWindowIcon(window_, icon);

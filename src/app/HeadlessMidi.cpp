@@ -20,10 +20,7 @@ struct HeadlessMidi {
   std::unique_ptr<engine::MidiKeyboard> keyboard;
   int source = 0;
 };
-HeadlessMidi& Midi() {
-  static HeadlessMidi midi;
-  return midi;
-}
+HeadlessMidi& Midi() { return engine::Engine::Get().Service<HeadlessMidi>(); }
 
 ScenarioError CheckMidi(const ScenarioArgs& c) {
   constexpr auto usage = "BYTES..., hexadecimal bytes such as 90 3C 64";

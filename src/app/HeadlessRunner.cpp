@@ -17,18 +17,17 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kFramesPerTick = engine::Mixer::kSampleRate / 60;  // 800
 
-std::string& ScenarioDir() {
-  static std::string dir;
-  return dir;
-}
-std::vector<AudioTap>& Taps() {
-  static std::vector<AudioTap> taps;
-  return taps;
-}
-std::vector<std::function<void()>>& FrameStarts() {
-  static std::vector<std::function<void()>> steps;
-  return steps;
-}
+// What the headless features hooked into this run; with the engine, so a second run
+// in one process starts without the first one's.
+struct HeadlessHooks {
+  std::string scenarioDir;
+  std::vector<AudioTap> taps;
+  std::vector<std::function<void()>> frameStarts;
+};
+HeadlessHooks& Hooks() { return engine::Engine::Get().Service<HeadlessHooks>(); }
+std::string& ScenarioDir() { return Hooks().scenarioDir; }
+std::vector<AudioTap>& Taps() { return Hooks().taps; }
+std::vector<std::function<void()>>& FrameStarts() { return Hooks().frameStarts; }
 
 // A scenario step that cannot be carried out (the `press` of a button that is not
 // there): reported like a parse error, with the line.

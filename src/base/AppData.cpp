@@ -1,6 +1,7 @@
 #include "base/AppData.h"
 
 #include "BuildSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 
 namespace OV {
@@ -19,6 +20,9 @@ bool AppData::SHOW_APP_OPEN_ADS = true;
 Decimal AppData::CURRENT_PITCH = Decimal(8, 1);
 int32_t AppData::CURRENT_MUSIC_NOTE = AppData::MUSIC_NOTE_WESTERN;
 bool AppData::IS_COUPLER_ENABLED = false;
+
+// The switches are a run's state: a reset engine (a test, a relaunch) finds them fresh.
+[[maybe_unused]] const bool kSwitchesGoWithTheEngine = (engine::Engine::AtReset(&AppData::ResetSwitches), true);
 
 // The same values as the definitions above.
 void AppData::ResetSwitches() {

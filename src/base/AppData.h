@@ -27,8 +27,8 @@ class AppData {
   static Decimal CURRENT_PITCH;
   static int32_t CURRENT_MUSIC_NOTE;
   static bool IS_COUPLER_ENABLED;
-  // Puts every switch back to the value a fresh process starts with (tests, relaunches
-  // inside one process).
+  // Puts every switch back to the value a fresh process starts with; Engine::Reset
+  // does it (tests, relaunches inside one process).
   static void ResetSwitches();
 
   // C3 to D6 in rising chromatic order.

@@ -19,8 +19,9 @@ namespace {
 // components going with its scene still reach it (a voice gives its mixer slot back),
 // and must find this engine, not a new one.
 Engine* gEngine = nullptr;
+void DropEngine();
 struct EngineAtExit {
-  ~EngineAtExit() { Engine::Reset(); }
+  ~EngineAtExit() { DropEngine(); }  // the app's own state ends with the process
 } gEngineAtExit;
 
 // The place of a component's step in an error line, "<Type.Step>", made only on a throw.
@@ -34,11 +35,29 @@ Engine& Engine::Get() {
   return *gEngine;
 }
 
-void Engine::Reset() {
+namespace {
+// Never destroyed: a hook may be added by a static of another file, made in any order.
+std::vector<void (*)()>& ResetHooks() {
+  static auto* hooks = new std::vector<void (*)()>();
+  return *hooks;
+}
+
+void DropEngine() {
   if (!gEngine) return;
   gEngine->UnloadScene();
   delete gEngine;
   gEngine = nullptr;
+}
+}  // namespace
+
+void Engine::Reset() {
+  DropEngine();
+  for (void (*hook)() : ResetHooks()) hook();
+}
+
+void Engine::AtReset(void (*hook)()) {
+  auto& hooks = ResetHooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 Engine::Engine() : owned_(std::make_unique<Owned>()) {}
@@ -50,6 +69,14 @@ Engine::~Engine() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   listeners_.clear();
+  // Last made, first gone: a service may still use the ones it found when it was made.
+  // One made while the others go (a destructor asking for it) goes in the next round.
+  while (!serviceOrder_.empty()) {
+    const size_t slot = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    std::shared_ptr<void> gone = std::move(services_[slot]);
+    gone.reset();
+  }
   services_.clear();
   owned_.reset();
 }

@@ -8,11 +8,6 @@
 namespace sdk {
 namespace {
 
-std::unique_ptr<AdNetwork>& Instance() {
-  static std::unique_ptr<AdNetwork> instance;
-  return instance;
-}
-
 // The network's answer when it has no advert to give.
 AdError NoFill() { return AdError{3, "No fill.", "com.google.android.gms.ads"}; }
 
@@ -43,12 +38,7 @@ std::string ResponseInfo::ToString() const { return "Response ID: " + responseId
 
 // ---- the network ------------------------------------------------------------------
 
-AdNetwork& AdNetwork::Get() {
-  if (!Instance()) Instance() = std::make_unique<AdNetwork>();
-  return *Instance();
-}
-
-void AdNetwork::Reset() { Instance().reset(); }
+AdNetwork& AdNetwork::Get() { return engine::Engine::Get().Service<AdNetwork>(); }
 
 void AdNetwork::Script(AdKind kind, Answer answer) {
   answer.frames = std::max(1, answer.frames);
