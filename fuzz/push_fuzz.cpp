@@ -10,12 +10,14 @@
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/device/Links.h"
 #include "platform/sdk/PushMessaging.h"
 #include "shell/OVFirebaseMessaging.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static OV::OVFirebaseMessaging* handler = [] {
     engine::AppLog::SetSink([](std::string_view) {});
+    engine::Device::current().platform = engine::Platform::Android;  // a phone opens a pushed link at once
     return new OV::OVFirebaseMessaging();  // lives as long as the process, as in the app
   }();
   (void)handler;
@@ -30,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sdk::Messaging::Get().Deliver(*message);
   if (device.openedUrls.size() > 1) std::abort();
   for (const auto& url : device.openedUrls)
-    if (!OV::OVFirebaseMessaging::IsOpenableLink(url)) std::abort();
+    if (!engine::LinkRefusal(url, device.platform).empty()) std::abort();
   return 0;
 }

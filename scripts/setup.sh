@@ -12,8 +12,13 @@ declare -A GROUPS_OF=(
   [midi]="librtmidi-dev libasound2-dev"
   [packaging]="desktop-file-utils dpkg-dev file"
   [fuzzing]="clang libclang-rt-14-dev"
+  # The browser build and its tests: emscripten, tclsh for SQLite's amalgamation,
+  # dpkg-source for Debian's source packages, the browser and node for puppeteer.
+  [web]="emscripten tcl dpkg-dev chromium nodejs"
 )
 ORDER=(build sdl libraries midi tests packaging fuzzing)
+# SONARIS_WEB=0: a quick native loop without the browser's tools.
+[ "${SONARIS_WEB:-1}" = "0" ] || ORDER+=(web)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -24,6 +29,8 @@ updated=0
 for group in "${ORDER[@]}"; do
   missing=()
   for p in ${GROUPS_OF[$group]}; do installed "$p" || missing+=("$p"); done
+  # Some nodejs builds carry npm themselves; Debian's comes apart.
+  if [ "$group" = web ] && ! command -v npm >/dev/null; then missing+=(npm); fi
   [ ${#missing[@]} -eq 0 ] && continue
   echo "setup: installing $group (${missing[*]})" >&2
   if [ $updated -eq 0 ]; then

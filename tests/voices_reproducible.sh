@@ -7,9 +7,10 @@ voicegen=$1 built=$2 scratch=$3
 rm -rf "$scratch"
 "$voicegen" "$scratch"
 count=0
-for f in "$built"/*.wav; do
-  cmp "$f" "$scratch/$(basename "$f")"
+for f in "$built"/*.wav "$built"/bass/*.wav "$built"/upper/*.wav; do
+  cmp "$f" "$scratch/${f#"$built"/}"
   count=$((count + 1))
 done
 rm -rf "$scratch"
-[ "$count" -eq 39 ] || { echo "expected 39 voices in $built, found $count"; exit 1; }
+# C2# to C7# in each of the three reed banks.
+[ "$count" -eq 183 ] || { echo "expected 183 voices in $built, found $count"; exit 1; }

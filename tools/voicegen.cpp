@@ -1,6 +1,11 @@
-// voicegen OUTDIR: writes the 39 key voices of the harmonium, C3 ... D6, as
-// OUTDIR/<key>.wav (48000 Hz, mono, 16-bit PCM, 5 seconds each, with a sustain loop in
-// a 'smpl' chunk). The sound is made here, deterministically, so every build writes the
+// voicegen OUTDIR: writes the reed voices of the harmonium as OUTDIR/<note>.wav (48000
+// Hz, mono, 16-bit PCM, about 5 seconds each, with a sustain loop in a 'smpl' chunk),
+// for every note a transposed key can sound, C2# ... C7# (the 39 keys C3 ... D6 and the
+// scale changer's reach of 11 semitones either way). Three banks, as a three-reed
+// harmonium has: the middle reeds in OUTDIR itself, the bass reeds (an octave below the
+// note they are named after) in OUTDIR/bass, and the brighter upper reeds (the note's
+// own pitch, kUpperCents sharp, so that they beat slowly against the middle ones) in
+// OUTDIR/upper. The sound is made here, deterministically, so every build writes the
 // same bytes: two free reeds per key, the second a little sharp and quieter so the
 // pair beats at the same slow rate on every key. Each reed is read from a band-limited
 // single-cycle table whose partials are those of a pulse of air through the reed's
@@ -48,11 +53,20 @@ constexpr double kOnsetSeconds = 0.05;      // the slope of the first millisecon
 constexpr double kSpeakSeconds = 0.06;     // the upper partials come in over this
 constexpr double kLoudness = 0.112;        // -19 dB, the measure below
 
-const std::array<const char*, 39> kKeys = {
-    "C3", "C3#", "D3", "D3#", "E3", "F3", "F3#", "G3", "G3#", "A3", "A3#", "B3", "C4",
-    "C4#", "D4", "D4#", "E4", "F4", "F4#", "G4", "G4#", "A4", "A4#", "B4", "C5", "C5#",
-    "D5", "D5#", "E5", "F5", "F5#", "G5", "G5#", "A5", "A5#", "B5", "C6", "C6#", "D6"};
-constexpr int kFirstMidiNote = 48;  // C3
+constexpr int kFirstMidiNote = 48;  // C3, the lowest key: the seeds count from it
+constexpr int kLowestNote = 37;     // C2#: C3 eleven semitones down
+constexpr int kHighestNote = 97;    // C7#: D6 eleven semitones up
+constexpr double kUpperCents = 6;
+
+enum class Bank { Middle, Bass, Upper };
+
+// "C4", "C4#": the keyboard's own spelling, sharps after the octave.
+std::string NoteName(int midi) {
+  static const char* const kNames[12] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
+  static const bool kSharp[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+  const int pc = midi % 12;
+  return std::string(kNames[pc]) + std::to_string(midi / 12 - 1) + (kSharp[pc] ? "#" : "");
+}
 
 // Small deterministic generator (xorshift64*).
 struct Random {
@@ -173,10 +187,18 @@ struct Voice {
   int loopEnd = 0;  // exclusive
 };
 
-Voice MakeVoice(int key) {
-  const double frequency = 440.0 * std::pow(2.0, (kFirstMidiNote + key - 69) / 12.0);
-  const double treble = key / 38.0;
-  Random random(static_cast<uint64_t>(key) + 1);
+Voice MakeVoice(int note, Bank bank) {
+  const int key = note - kFirstMidiNote;
+  const int sounding = bank == Bank::Bass ? note - 12 : note;
+  double frequency = 440.0 * std::pow(2.0, (sounding - 69) / 12.0);
+  if (bank == Bank::Upper) frequency *= std::pow(2.0, kUpperCents / 1200.0);
+  // 0 at C3, 1 at D6, on by the same measure beyond them; the upper reed is voiced
+  // brighter, the bass reed as the low reed it is.
+  double treble = static_cast<double>(sounding - kFirstMidiNote) / 38.0;
+  if (bank == Bank::Upper) treble += 0.35;
+  treble = std::clamp(treble, -0.6, 1.5);
+  const uint64_t seed = static_cast<uint64_t>(static_cast<int64_t>(key) + 1) + (bank == Bank::Middle ? 0 : bank == Bank::Bass ? 1000 : 2000);
+  Random random(seed);
 
   // The loop: whole cycles of the first reed in a whole number of frames. Its pitch
   // moves by less than 0.01 cent for that.
@@ -191,9 +213,10 @@ Voice MakeVoice(int key) {
     const double m = static_cast<double>(n);
     phases[n] = 0.5 * kPi + 0.07 * kPi * m * (m - 1) + 0.2 * random.Next();
   }
-  const double brightness = 3000 + 7000 * treble;
-  const std::vector<float> dark = BuildTable(frequency, treble, 0.5 * brightness, phases);
-  const std::vector<float> bright = BuildTable(frequency, treble, brightness, phases);
+  const double brightness = std::max(1200.0, 3000 + 7000 * treble);
+  const double pulse = std::clamp(treble, 0.0, 1.2);
+  const std::vector<float> dark = BuildTable(frequency, pulse, 0.5 * brightness, phases);
+  const std::vector<float> bright = BuildTable(frequency, pulse, brightness, phases);
   const int64_t offset2 = static_cast<int64_t>((0.5 + 0.25 * random.Next()) * static_cast<double>(loop));
 
   // Air noise: one loop's worth, repeating.
@@ -281,9 +304,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "voicegen: cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
     return 1;
   }
-  for (int key = 0; key < static_cast<int>(kKeys.size()); ++key) {
-    const Voice voice = MakeVoice(key);
-    const std::string path = (dir / (std::string(kKeys[key]) + ".wav")).string();
+  for (Bank bank : {Bank::Middle, Bank::Bass, Bank::Upper}) {
+    const std::filesystem::path folder = bank == Bank::Middle ? dir : dir / (bank == Bank::Bass ? "bass" : "upper");
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "voicegen: cannot create %s: %s\n", folder.string().c_str(), ec.message().c_str());
+      return 1;
+    }
+  for (int note = kLowestNote; note <= kHighestNote; ++note) {
+    const Voice voice = MakeVoice(note, bank);
+    const std::string path = (folder / (NoteName(note) + ".wav")).string();
     engine::WavWriter writer;
     if (!writer.Open(path, 1, kRate) || !writer.Write(voice.samples.data(), voice.samples.size()) || !writer.Close()) {
       std::fprintf(stderr, "voicegen: cannot write %s: %s\n", path.c_str(), writer.error().c_str());
@@ -293,6 +323,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "voicegen: cannot add the loop to %s\n", path.c_str());
       return 1;
     }
+  }
   }
   return 0;
 }

@@ -15,16 +15,6 @@
 namespace OV {
 namespace {
 
-// The link comes from a file on the web: only web pages and the Android store are
-// opened from it, never another app's scheme or a local file.
-bool IsOpenableAdvertLink(const std::string& link) {
-  size_t colon = link.find(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  std::string scheme = link.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme == "http" || scheme == "https" || scheme == "market";
-}
-
 }  // namespace
 
 AdsPanel::AdsPanel() {
@@ -176,11 +166,9 @@ void AdsPanel::HideAdsPanel() {
 }
 
 void AdsPanel::DownloadAdsApplication() {
-  if (!IsOpenableAdvertLink(link)) {
-    logger.Error("Not opening the advert link: only http, https and market links are opened: " + link);
-    return;
-  }
-  engine::Device::current().OpenURL(link);
+  // The link comes from a file on the web: the link policy decides what opens.
+  std::string why = Utils::OpenURL(link);
+  if (!why.empty()) logger.Error("Not opening the advert link " + link + ": " + why);
 }
 
 }  // namespace OV

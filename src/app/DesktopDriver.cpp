@@ -127,6 +127,7 @@ class Desktop {
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
     midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
     midiPorts_->Start();
+    device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
     LaunchApp();
 
@@ -182,6 +183,7 @@ class Desktop {
     shell_->BeforeFrame(SDL_GetTicks64() / 1000.0);
     // MIDI that came in since the last frame, before this frame's key pass.
     midiPorts_->Poll();
+    device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     midi_->BeforeFrame();
     eng_.RunFrame(dt);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
@@ -235,8 +237,12 @@ class Desktop {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
+      device_.soundOn = false;
+      device_.soundOffWhy = std::string("no audio system (") + SDL_GetError() + ")";
     } else if (!speakers_.Open(eng_.mixer(), why, probe_.soundTap)) {
       Say("sound is off: no sound card (" + why + "); the app runs on silently");
+      device_.soundOn = false;
+      device_.soundOffWhy = "no sound card (" + why + ")";
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
       Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
           std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +

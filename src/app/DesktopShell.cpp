@@ -15,7 +15,10 @@ namespace app {
 
 DesktopShell::DesktopShell(const std::string& dataDir) {
   engine::Device& device = engine::Device::current();
-  device.openUrlHandler = [](const std::string& url) { desktop::OpenAddress(url); };
+  opener_ = std::make_unique<desktop::AddressOpener>(
+      [](const std::string& url, const std::string& why) { engine::Device::current().LinkFailed(url, why); });
+  device.openUrlHandler = [this](const std::string& url) { opener_->Open(url); };
+  device.clipboardHandler = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
   device.shareHandler = [dataDir](const engine::SharePayload& share) { desktop::ShowShareDialog(share, dataDir); };
   device.quitHandler = [] {
     // Quitting the way the window's close button does: the loop ends, the take is saved.
@@ -32,12 +35,16 @@ DesktopShell::DesktopShell(const std::string& dataDir) {
 DesktopShell::~DesktopShell() {
   engine::Device& device = engine::Device::current();
   device.openUrlHandler = nullptr;
+  device.clipboardHandler = nullptr;
   device.shareHandler = nullptr;
   device.quitHandler = nullptr;
   sdk::ConsentInformation::Get().SetPresenter(nullptr);
   sdk::Analytics::Get().SetLogFile("");
 }
 
-void DesktopShell::BeforeFrame(double realtimeSeconds) { inbox_->Poll(realtimeSeconds); }
+void DesktopShell::BeforeFrame(double realtimeSeconds) {
+  inbox_->Poll(realtimeSeconds);
+  opener_->Poll();
+}
 
 }  // namespace app

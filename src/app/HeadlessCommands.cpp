@@ -184,6 +184,10 @@ void AddSetupCommands(ScenarioCommandTable& t) {
                                         : p == "grant-on-ask" ? engine::MicPermission::GrantOnAsk
                                                               : engine::MicPermission::DenyOnAsk;
          }});
+  t.Add({"sound", S::Setup, OneOf({"on", "off"}, "on|off"), [](const ScenarioCommand& cmd) {
+           TheDevice().soundOn = cmd.args[0] == "on";
+           TheDevice().soundOffWhy = TheDevice().soundOn ? "" : "no sound card in this run";
+         }});
   t.Add({"window", S::Setup,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(2, 2, "W H")) return e;
@@ -236,6 +240,8 @@ void AddRunningCommands(ScenarioCommandTable& t) {
            return c.Int(0, 0, engine::Device::kLatestUnixMs, "MS " + kClockRange);
          },
          [](const ScenarioCommand& cmd) { TheDevice().AdvanceClock(std::stoll(cmd.args[0])); }});
+  t.Add({"midi-ports", S::Running, [](const ScenarioArgs& c) { return c.Count(0, -1, "NAME..."); },
+         [](const ScenarioCommand& cmd) { TheDevice().SetMidi(true, "", cmd.args); }});
   t.Add({"dump", S::Running, Nothing, [](const ScenarioCommand&) { engine::AppLog::Info(StateLine()); }});
 }
 

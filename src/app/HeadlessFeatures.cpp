@@ -10,6 +10,7 @@ ScenarioCommandTable HeadlessCommandTable() {
   AddShellCommands(commands);
   AddAdsCommands(commands);
   AddMidiCommands(commands);
+  AddSoundCommands(commands);
   AddUnbuiltCommands(commands);
   return commands;
 }
@@ -19,6 +20,7 @@ void InstallHeadlessFeatures() {
   InstallShellHeadless();
   InstallAdsHeadless();
   InstallMidiHeadless();
+  InstallSoundHeadless();
 }
 
 }  // namespace app

@@ -25,6 +25,8 @@ void AddAdsCommands(ScenarioCommandTable& commands);        // HeadlessAds.cpp
 void InstallAdsHeadless();                                  // HeadlessAds.cpp
 void AddMidiCommands(ScenarioCommandTable& commands);       // HeadlessMidi.cpp
 void InstallMidiHeadless();                                 // HeadlessMidi.cpp
+void AddSoundCommands(ScenarioCommandTable& commands);       // HeadlessSound.cpp
+void InstallSoundHeadless();                                // HeadlessSound.cpp
 void AddUnbuiltCommands(ScenarioCommandTable& commands);    // HeadlessUnbuiltCommands.cpp
 
 }  // namespace app

@@ -143,6 +143,7 @@ json BuildState() {
                     {"adRequests", json::array()},
                     {"adShowing", nullptr},
                     {"movedToBack", device.movedToBack},
+                    {"clipboard", device.clipboard},
                     {"permissionRequests", engine::Microphone::current().permissionRequests},
                     {"microphoneRecording", engine::Microphone::current().AnyRecording()}};
   state["process"] = {{"residentBytes", ResidentBytes()}};

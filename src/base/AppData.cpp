@@ -20,6 +20,16 @@ bool AppData::SHOW_APP_OPEN_ADS = true;
 Decimal AppData::CURRENT_PITCH = Decimal(8, 1);
 int32_t AppData::CURRENT_MUSIC_NOTE = AppData::MUSIC_NOTE_WESTERN;
 bool AppData::IS_COUPLER_ENABLED = false;
+int32_t AppData::TRANSPOSE = 0;
+int32_t AppData::VOLUME = 100;
+int32_t AppData::REVERB = AppData::REVERB_OFF;
+int32_t AppData::REVERB_WET = AppData::REVERB_WET_DEFAULT;
+int32_t AppData::STOPS = AppData::STOP_MIDDLE;
+bool AppData::IS_LOWER_COUPLER_ENABLED = false;
+bool AppData::IS_DRONE_ENABLED = false;
+std::string AppData::RAGA;
+bool AppData::IS_RAGA_SILENT = false;
+int32_t AppData::REC_SOURCE = AppData::REC_SOURCE_MIC;
 
 // The switches are a run's state: a reset engine (a test, a relaunch) finds them fresh.
 [[maybe_unused]] const bool kSwitchesGoWithTheEngine = (engine::Engine::AtReset(&AppData::ResetSwitches), true);
@@ -33,6 +43,34 @@ void AppData::ResetSwitches() {
   CURRENT_PITCH = Decimal(8, 1);
   CURRENT_MUSIC_NOTE = MUSIC_NOTE_WESTERN;
   IS_COUPLER_ENABLED = false;
+  TRANSPOSE = 0;
+  VOLUME = 100;
+  REVERB = REVERB_OFF;
+  REVERB_WET = REVERB_WET_DEFAULT;
+  STOPS = STOP_MIDDLE;
+  IS_LOWER_COUPLER_ENABLED = false;
+  IS_DRONE_ENABLED = false;
+  RAGA.clear();
+  IS_RAGA_SILENT = false;
+  REC_SOURCE = REC_SOURCE_MIC;
+}
+
+int AppData::NoteNumber(const std::string& noteName) {
+  static constexpr int kLetters[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (noteName.size() < 2 || noteName.size() > 3 || noteName[0] < 'A' || noteName[0] > 'G') return -1;
+  const char octave = noteName[1];
+  if (octave < '0' || octave > '9') return -1;
+  const bool sharp = noteName.size() == 3;
+  if (sharp && noteName[2] != '#') return -1;
+  return kLetters[noteName[0] - 'A'] + (sharp ? 1 : 0) + 12 * (octave - '0' + 1);
+}
+
+std::string AppData::NoteName(int noteNumber) {
+  static const char* const kNames[12] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
+  static constexpr bool kSharp[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+  if (noteNumber < 12 || noteNumber > 119) return {};
+  const int pc = noteNumber % 12;
+  return kNames[pc] + std::to_string(noteNumber / 12 - 1) + (kSharp[pc] ? "#" : "");
 }
 
 const std::vector<std::string> AppData::ALL_KEY_NAMES = {
@@ -66,6 +104,14 @@ const std::string AppData::KEY_SCROLL_POS = "key_scroll_pos";
 const std::string AppData::KEY_ZOOM_LEVEL = "key_zoom_level";
 const std::string AppData::KEY_MUSIC_NOTE = "key_music_note";
 const std::string AppData::KEY_PITCH_INDEX = "key_pitch_index";
+const std::string AppData::KEY_TRANSPOSE = "key_transpose";
+const std::string AppData::KEY_VOLUME = "key_volume";
+const std::string AppData::KEY_REVERB = "key_reverb";
+const std::string AppData::KEY_REVERB_WET = "key_reverb_wet";
+const std::string AppData::KEY_STOPS = "key_stops";
+const std::string AppData::KEY_RAGA = "key_raga";
+const std::string AppData::KEY_RAGA_SILENT = "key_raga_silent";
+const std::string AppData::KEY_REC_SOURCE = "key_rec_source";
 
 namespace {
 std::string AdUnitId(const char* testId, const char* android, const char* ios, const char* realLine) {

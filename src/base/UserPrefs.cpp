@@ -37,6 +37,10 @@ void UserPrefs::SetFloat(const std::string& key, float value) {
   if (!Store().SetFloat(key, value)) ReportFailure(key);
 }
 
+void UserPrefs::SetString(const std::string& key, const std::string& value) {
+  if (!Store().SetString(key, value)) ReportFailure(key);
+}
+
 std::string UserPrefs::GetString(const std::string& key, const std::string& defValue) const {
   return Store().GetString(key).value_or(defValue);
 }

@@ -19,6 +19,7 @@ class UserPrefs {
   float GetFloat(const std::string& key, float defValue) const;
   void SetFloat(const std::string& key, float value);
   std::string GetString(const std::string& key, const std::string& defValue) const;
+  void SetString(const std::string& key, const std::string& value);
 
   // Stored as the nearest float; read back as at most seven significant digits.
   Decimal GetDecimal(const std::string& key, const Decimal& defValue) const;

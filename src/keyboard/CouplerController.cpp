@@ -34,18 +34,43 @@ void CouplerController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+bool& CouplerController::Enabled() const { return AppData::IS_COUPLER_ENABLED; }
+
+LowerCouplerController* LowerCouplerController::instance = nullptr;
+
+// The coupler's table turned round: each upper key to the key an octave below it.
+const OrderedMap<std::string> LowerCouplerController::COUPLE_KEYS_LOWER = [] {
+  OrderedMap<std::string> lower;
+  for (const auto& [key, coupled] : CouplerController::COUPLE_KEYS) lower.Add(coupled, key);
+  return lower;
+}();
+
+bool& LowerCouplerController::Enabled() const { return AppData::IS_LOWER_COUPLER_ENABLED; }
+
+void LowerCouplerController::Awake() {
+  if (!instance) {
+    instance = this;
+    return;
+  }
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->Destroy(gameObject());
+}
+
+void LowerCouplerController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
 void CouplerController::Start() {
-  for (const auto& [key, coupled] : COUPLE_KEYS) {
+  for (const auto& [key, coupled] : Couplings()) {
     if (engine::GameObject* obj = Utils::GetGameObjectByName(coupled))
       coupledKeyNameToGameObjectMap.Add(coupled, obj);
   }
 }
 
 void CouplerController::OnCoupler() {
-  AppData::IS_COUPLER_ENABLED = !AppData::IS_COUPLER_ENABLED;
-  if (auto* image = gameObject()->GetComponent<engine::Image>())
-    image->sprite = AppData::IS_COUPLER_ENABLED ? coupleBtnOn : coupleBtnOff;
-  if (AppData::IS_COUPLER_ENABLED) return;
+  bool& enabled = Enabled();
+  enabled = !enabled;
+  if (auto* image = gameObject()->GetComponent<engine::Image>()) image->sprite = enabled ? coupleBtnOn : coupleBtnOff;
+  if (enabled) return;
   // The coupled voices keep sounding, but nothing will stop them now: the release of
   // their key no longer reaches the coupler.
   for (const std::string& keyName : startedFor_) {
@@ -59,7 +84,7 @@ void CouplerController::OnCoupler() {
 
 engine::AudioSource* CouplerController::CoupledVoice(const std::string& keyName, std::string* coupledName,
                                                      engine::GameObject** coupledKey) const {
-  const std::string* coupled = COUPLE_KEYS.Find(keyName);
+  const std::string* coupled = Couplings().Find(keyName);
   if (!coupled) return nullptr;
   engine::GameObject* const* obj = coupledKeyNameToGameObjectMap.Find(*coupled);
   if (!obj || !*obj) return nullptr;

@@ -40,6 +40,11 @@ class CouplerController : public engine::Component {
   void playCoupledKey(const std::string& keyName);
   void stopPlayingCoupledKey(const std::string& keyName);
 
+ protected:
+  // Which key each key couples to, and the switch that says the coupler is on.
+  virtual const OrderedMap<std::string>& Couplings() const { return COUPLE_KEYS; }
+  virtual bool& Enabled() const;
+
  private:
   engine::Routine StopDelayed(engine::AudioSource* audioSource);
   // A coupled voice left sounding when the coupler is switched off plays its recording
@@ -50,6 +55,21 @@ class CouplerController : public engine::Component {
                                     engine::GameObject** coupledKey) const;
   // The keys whose coupled voice this coupler started and has not stopped yet.
   std::set<std::string> startedFor_;
+};
+
+// The lower coupler beside it: the same, an octave down, for the keys that have a key
+// below them (C4 up to D6); both may be on at once.
+class LowerCouplerController : public CouplerController {
+  SONARIS_COMPONENT(LowerCouplerController)
+ public:
+  static LowerCouplerController* instance;
+  static const OrderedMap<std::string> COUPLE_KEYS_LOWER;
+  void Awake() override;
+  void OnDestroy() override;
+
+ protected:
+  const OrderedMap<std::string>& Couplings() const override { return COUPLE_KEYS_LOWER; }
+  bool& Enabled() const override;
 };
 
 }  // namespace OV

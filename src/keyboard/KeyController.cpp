@@ -2,6 +2,7 @@
 
 #include "base/AppData.h"
 #include "keyboard/CouplerController.h"
+#include "keyboard/Ragas.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
@@ -26,12 +27,14 @@ void KeyController::Start() {
   for (const auto& name : AppData::ALL_KEY_NAMES) {
     engine::GameObject* key = Utils::GetGameObjectByName(name);
     if (!key) continue;
+    keyObjects_.Add(name, key);
     if (auto* voice = key->GetComponent<engine::AudioSource>()) keyNameToAudioSource.Add(name, voice);
   }
 }
 
 void KeyController::Update() {
   fillHitObjectByName();
+  ApplyDroneAndRaga();
   for (const auto& [name, key] : pressedKeyMap) UpdatePressedKey(name, key);
   for (const auto& [name, key] : lastPressedKeyMap)
     if (!pressedKeyMap.Contains(name)) UpdateReleasedKey(name, key);
@@ -58,6 +61,28 @@ void KeyController::fillHitObjectByName() {
   }
 }
 
+void KeyController::ApplyDroneAndRaga() {
+  if (!AppData::IS_DRONE_ENABLED) {
+    latched_.clear();
+  } else {
+    for (const auto& [name, key] : pressedKeyMap) {
+      if (touched_.count(name)) continue;  // still the same touch
+      if (!latched_.erase(name)) latched_.insert(name);
+    }
+  }
+  touched_.clear();
+  for (const auto& [name, key] : pressedKeyMap) touched_.insert(name);
+  const Raga* silentOutside = AppData::IS_RAGA_SILENT ? FindRaga(AppData::RAGA) : nullptr;
+  if (latched_.empty() && !silentOutside) return;
+  OrderedMap<engine::GameObject*> playing;
+  for (const auto& [name, key] : pressedKeyMap)
+    if (KeyInRaga(silentOutside, name)) playing.Add(name, key);
+  for (const std::string& name : latched_)
+    if (engine::GameObject* const* key = keyObjects_.Find(name); key && KeyInRaga(silentOutside, name))
+      playing.Add(name, *key);
+  pressedKeyMap = std::move(playing);
+}
+
 void KeyController::UpdatePressedKey(const std::string& keyName, engine::GameObject* pressedKey) {
   engine::AudioSource** voice = keyNameToAudioSource.Find(keyName);
   if (!voice) return;  // an object under Content that is no key of ours
@@ -67,6 +92,8 @@ void KeyController::UpdatePressedKey(const std::string& keyName, engine::GameObj
   }
   if (AppData::IS_COUPLER_ENABLED && CouplerController::instance)
     CouplerController::instance->playCoupledKey(keyName);
+  if (AppData::IS_LOWER_COUPLER_ENABLED && LowerCouplerController::instance)
+    LowerCouplerController::instance->playCoupledKey(keyName);
 }
 
 void KeyController::UpdateReleasedKey(const std::string& keyName, engine::GameObject* lastPressedKey) {
@@ -78,6 +105,8 @@ void KeyController::UpdateReleasedKey(const std::string& keyName, engine::GameOb
   }
   if (AppData::IS_COUPLER_ENABLED && CouplerController::instance)
     CouplerController::instance->stopPlayingCoupledKey(keyName);
+  if (AppData::IS_LOWER_COUPLER_ENABLED && LowerCouplerController::instance)
+    LowerCouplerController::instance->stopPlayingCoupledKey(keyName);
 }
 
 void KeyController::UpdatePitch(const Decimal& pitch) {

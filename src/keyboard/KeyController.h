@@ -3,6 +3,7 @@
 // their pictures. While the coupler is on, held and released keys go to it too.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -37,10 +38,21 @@ class KeyController : public engine::Component {
   void Update() override;
   void UpdatePitch(const Decimal& pitch);
 
+  // With the drone on, a tap latches a key (it sounds on, shown pressed, until tapped
+  // again); turning the drone off lets every latched key go in the next pass.
+  bool IsLatched(const std::string& keyName) const { return latched_.count(keyName) > 0; }
+
  private:
   void fillHitObjectByName();
+  // The touched keys become the keys that play: latched ones added, and with the raga's
+  // silent option, the keys outside the scale taken out.
+  void ApplyDroneAndRaga();
   void UpdatePressedKey(const std::string& keyName, engine::GameObject* pressedKey);
   void UpdateReleasedKey(const std::string& keyName, engine::GameObject* lastPressedKey);
+
+  OrderedMap<engine::GameObject*> keyObjects_;
+  std::set<std::string> touched_;  // keys under a finger in the last pass
+  std::set<std::string> latched_;
 };
 
 // Shows a key's normal or pressed picture: black keys on their world sprite, white keys

@@ -26,7 +26,9 @@ void BuildMainScene(engine::Scene& scene) {
   BuildRecording(scene, canvas);
   engine::GameObject* adsPanel = BuildAds(scene, canvas);
   if (auto* topBar = bar->GetComponent<OV::TopBarController>()) topBar->AdsPanel = adsPanel;
+  BuildSoundPanel(scene, canvas, keyboard);
   BuildSettings(scene, canvas);
+  BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
 }
 

@@ -27,6 +27,11 @@ engine::GameObject* BuildAds(engine::Scene& scene, engine::GameObject* canvas);
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas);
 // The settings bar (opened by the top bar's SettingsButton) and the analytics component.
 void BuildSettings(engine::Scene& scene, engine::GameObject* canvas);
+// The sound panel (opened by the top bar's SoundButton): scale changer, reed stops,
+// lower coupler, drone, volume, reverb, raga, what a take records.
+void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard);
+// The window's notice (links, sound, MIDI, push messages), above the bars and panels.
+void BuildNotice(engine::Scene& scene, engine::GameObject* canvas);
 // The exit dialog, above everything else (asked by the settings bar's ExitButton).
 void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas);
 

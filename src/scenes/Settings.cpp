@@ -105,6 +105,15 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   // The exit dialog (built above everything) binds this one. An iPhone app never quits itself.
   AddRow(scene, bar, row++, "ExitButton", "exitIcon", "Exit", {})->AddComponent<OV::HideOnIOS>();
 
+  // The state of MIDI (the window's device status keeps it), below the last row.
+  engine::GameObject* midi = scene.CreateObject("MidiStatus", bar);
+  midi->localPosition = {kMargin + 4, kFirstRowY + row * (kRowH + kRowGap) - 2, 0};
+  midi->size = {kBarW - 2 * kMargin, kScreenH - (kFirstRowY + row * (kRowH + kRowGap))};
+  auto* midiText = midi->AddComponent<engine::Text>();
+  midiText->fontSize = 16;
+  midiText->color = {0.96f, 0.91f, 0.79f, 1};
+  midiText->align = engine::TextAlign::Left;
+
   // The top bar's settings button opens the bar.
   if (engine::GameObject* open = scene.Find("SettingsButton"))
     if (auto* button = open->GetComponent<engine::Button>())

@@ -77,6 +77,7 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   pitchText->fontSize = 26;
   pitchText->color = {1, 1, 1, 1};
   MakeButton(scene, bar, "PitchUpButton", kPitchUpX, kBarButton, "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
+  MakeButton(scene, bar, "SoundButton", kSoundX, kBarButton, "soundButton", {});  // bound by the sound panel
 
   engine::GameObject* couplerObject = scene.CreateObject("CouplerButton", bar);
   auto* coupler = couplerObject->AddComponent<OV::CouplerController>();

@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
-
-#include <algorithm>
-#include <cmath>
 
 #include "BuildSettings.h"
 #include "base/AppData.h"
@@ -104,6 +106,73 @@ void PreloadVoices() {
   }
 }
 
+namespace {
+// The reeds loaded so far, by path, and the one worker that reads the others.
+struct Reeds {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::string> queue;                            // paths to read
+  std::map<std::string, engine::WavLoadResult> done;       // read, not yet taken
+  std::map<std::string, std::shared_ptr<engine::AudioClip>> loaded;  // main thread only
+  std::set<std::string> asked;                              // main thread only
+  std::thread worker;
+  bool quit = false;
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return quit || !queue.empty(); });
+      if (quit) return;
+      const std::string path = queue.front();
+      queue.pop_front();
+      lock.unlock();
+      engine::WavLoadResult result = engine::LoadWav(path, std::filesystem::path(path).stem().string());
+      lock.lock();
+      done[path] = std::move(result);
+    }
+  }
+  ~Reeds() {
+    {
+      std::lock_guard lock(mutex);
+      quit = true;
+    }
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+  }
+};
+
+Reeds& TheReeds() {
+  static Reeds reeds;
+  return reeds;
+}
+
+std::string ReedPath(int bank, const std::string& note) {
+  const char* folder = bank == 0 ? "/bass/" : bank == 2 ? "/upper/" : "/";
+  return Directory() + folder + note + ".wav";
+}
+}  // namespace
+
+std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note) {
+  if (note.empty()) return nullptr;
+  Reeds& r = TheReeds();
+  const std::string path = ReedPath(bank, note);
+  if (auto it = r.loaded.find(path); it != r.loaded.end()) return it->second;
+  std::lock_guard lock(r.mutex);
+  if (auto it = r.done.find(path); it != r.done.end()) {
+    std::shared_ptr<engine::AudioClip> clip = it->second.clip;
+    if (!clip) engine::EngineError("Voices", "cannot load " + path + ": " + it->second.error);
+    r.done.erase(it);
+    r.loaded[path] = clip;  // a failure too: it is said once
+    return clip;
+  }
+  if (r.asked.insert(path).second) {
+    r.queue.push_back(path);
+    if (!r.worker.joinable()) r.worker = std::thread([&r] { r.Run(); });
+    r.wake.notify_one();
+  }
+  return nullptr;
+}
+
 std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName) {
   const std::string path = VoicePath(keyName);
   engine::WavLoadResult result;
@@ -129,11 +198,19 @@ void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName) {
   const auto& keys = OV::AppData::ALL_KEY_NAMES;
   const auto at = std::find(keys.begin(), keys.end(), keyName);
   const float height = at == keys.end() ? 0.5f : static_cast<float>(at - keys.begin()) / static_cast<float>(keys.size() - 1);
-  voice.setClip(LoadVoice(keyName));
+  std::shared_ptr<engine::AudioClip> clip = LoadVoice(keyName);
+  if (clip) TheReeds().loaded[ReedPath(1, keyName)] = clip;  // the scale changer finds it again
+  voice.setClip(std::move(clip));
   voice.setLoop(true);
   voice.setBellows(true);
   voice.setAttack(kLowestAttack * std::pow(kHighestAttack / kLowestAttack, height));
   voice.setRelease(kRelease);
+  for (int i = 0; i < 2; ++i) {
+    engine::AudioSource* reed = voice.AddLayer();
+    reed->setBellows(true);
+    reed->setAttack(voice.attack());
+    reed->setRelease(kRelease);
+  }
 }
 
 }  // namespace scenes

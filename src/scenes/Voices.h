@@ -31,6 +31,15 @@ void PreloadVoices();
 // key is held; drawing on the shared bellows; an attack that takes longer the lower
 // the reed (170 ms to full level at C3, 40 ms at D6, within 1 dB of it after some
 // 65 ms and 25 ms); and a short ring-down (30 ms) when the pallet closes.
+// Also gives the voice its two further reeds as layers, bass then upper, set up the same
+// way and silent until the sound panel's stops or scale changer give them a recording.
 void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName);
+
+// The banks of reeds: 0 bass (bass/<note>.wav, an octave below the note), 1 middle
+// (<note>.wav), 2 upper (upper/<note>.wav), for the notes C2# to C7#.
+// Returns the reed at once when it is loaded; otherwise starts loading it on a worker
+// thread (once) and returns null: ask again on a later frame. A file that cannot be
+// read is said once, with an engine error line, and stays null.
+std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note);
 
 }  // namespace scenes

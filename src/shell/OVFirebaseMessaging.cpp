@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "base/AppData.h"
-#include "platform/device/Url.h"
+#include "platform/device/Device.h"
+#include "platform/device/Links.h"
 #include "platform/sdk/PushMessaging.h"
+#include "shell/Notice.h"
 #include "shell/Utils.h"
 
 namespace OV {
@@ -31,10 +33,6 @@ void OVFirebaseMessaging::OnTokenReceived(const void*, const sdk::TokenReceivedE
   logger.Log("Received Registration Token: ");
 }
 
-bool OVFirebaseMessaging::IsOpenableLink(const std::string& url) {
-  return engine::HasScheme(url, {"http", "https", "market", "itms-apps"});
-}
-
 void OVFirebaseMessaging::OnMessageReceived(const void*, const sdk::MessageReceivedEventArgs& e) {
   const sdk::FirebaseMessage& message = e.message;
   if (!message.from.empty()) logger.Log("from: " + message.from);
@@ -43,22 +41,51 @@ void OVFirebaseMessaging::OnMessageReceived(const void*, const sdk::MessageRecei
     logger.Log("Title: " + message.notification->title);
     logger.Log("Body: " + message.notification->body);
   }
-  if (message.data.empty()) return;
-  logger.Log("######################DATA KEY-VALUES#####################:");
   std::optional<std::string> link;
-  for (const auto& [key, value] : message.data) {
-    logger.Log("  " + key + ": " + value);
-    if (key == "url") link = value;
+  if (!message.data.empty()) {
+    logger.Log("######################DATA KEY-VALUES#####################:");
+    for (const auto& [key, value] : message.data) {
+      logger.Log("  " + key + ": " + value);
+      if (key == "url") link = value;
+    }
   }
-  if (!link) return;
-  if (!IsOpenableLink(*link)) {
+  if (link) {
     // A pushed file:, intent:, javascript: or custom address could do anything once opened.
-    std::string scheme = engine::UrlScheme(*link);
-    logger.Error("Not opening the link of a push message: " +
-                 (scheme.empty() ? std::string("it has no scheme") : "'" + scheme.substr(0, 32) + ":' addresses are not opened"));
+    std::string why = engine::LinkRefusal(*link, engine::Device::current().platform);
+    if (!why.empty()) {
+      logger.Error("Not opening the link of a push message: " + why);
+      link.reset();
+    }
+  }
+  if (Utils::IsAndroid() || Utils::IsIPhone()) {
+    if (link) Utils::OpenURL(*link);
     return;
   }
-  Utils::OpenURL(*link);
+  ShowInWindow(message, link);
+}
+
+void OVFirebaseMessaging::ShowInWindow(const sdk::FirebaseMessage& message, const std::optional<std::string>& link) {
+  Notice* notice = Notice::instance;
+  if (!notice) return;
+  std::string title, body;
+  if (message.notification) {
+    title = message.notification->title;
+    body = message.notification->body;
+  }
+  for (const auto& [key, value] : message.data) {
+    if (key == "title" && title.empty()) title = value;
+    if (key == "message" && body.empty()) body = value;
+  }
+  if (title.empty() && body.empty() && !link) return;
+  if (title.empty()) title = "A message for you";
+  title = Notice::Cut(title);
+  body = Notice::Cut(body);
+  if (!link) {
+    notice->Show(title, body);
+    return;
+  }
+  std::string url = *link;
+  notice->ShowWithAction(title, body.empty() ? Notice::Cut(url) : body, "Open", [url] { Utils::OpenURL(url); });
 }
 
 }  // namespace OV

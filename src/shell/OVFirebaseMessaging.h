@@ -1,9 +1,11 @@
 // Connects the app to the push-messaging client: joins the one broadcast topic of this
 // build, logs the registration and every incoming message, and opens the link a
-// message's data carries under "url" -- only web and app-store addresses, since the
-// message comes from outside.
+// message's data carries under "url" when the link policy allows it (the message comes
+// from outside). On a phone the link opens at once; on the desktop the message shows in
+// the window's notice and its link opens only on the notice's "Open" press.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/Logger.h"
@@ -11,6 +13,7 @@
 namespace sdk {
 struct TokenReceivedEventArgs;
 struct MessageReceivedEventArgs;
+struct FirebaseMessage;
 }  // namespace sdk
 
 namespace OV {
@@ -25,11 +28,9 @@ class OVFirebaseMessaging {
   void OnTokenReceived(const void* sender, const sdk::TokenReceivedEventArgs& token);
   void OnMessageReceived(const void* sender, const sdk::MessageReceivedEventArgs& e);
 
-  // Whether a pushed link may be opened: http, https and the store schemes the app
-  // itself uses.
-  static bool IsOpenableLink(const std::string& url);
-
  private:
+  // The desktop's way: the message in the window, its link behind an "Open" press.
+  void ShowInWindow(const sdk::FirebaseMessage& message, const std::optional<std::string>& link);
   Logger logger{"OVFirebaseMessaging"};
 };
 

@@ -41,13 +41,15 @@ engine::GameObject* Utils::GetGameObjectByTag(const std::string& tag) {
   return found;
 }
 
-void Utils::OpenURL(const std::string& url) { Device().OpenURL(url); }
+std::string Utils::OpenURL(const std::string& url) { return Device().OpenURL(url); }
 
 void Utils::Rate() {
   if (IsAndroid())
     OpenURL("market://details?id=" + Device().packageId);
   else if (IsIPhone())
     OpenURL(std::string("itms-apps:") + settings::kAppStoreRating);
+  else
+    OpenURL(settings::kPlayStorePage + Device().packageId);
 }
 
 void Utils::Like() { OpenURL(std::string("fb://page/") + settings::kSocialPageId); }

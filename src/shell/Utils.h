@@ -48,10 +48,12 @@ class Utils {
   static engine::GameObject* GetGameObjectByName(const std::string& name);
   static engine::GameObject* GetGameObjectByTag(const std::string& tag);
 
-  // Hands the address to the platform (browser, store, mail or other app by scheme).
-  static void OpenURL(const std::string& url);
+  // Hands the address to the platform (browser, store, mail or other app by scheme)
+  // when the link policy allows it there; empty when handed on, else why not. The
+  // window's notice says which.
+  static std::string OpenURL(const std::string& url);
   // The app's own store page: Android by the running package, iPhone by the store
-  // setting; nothing elsewhere.
+  // setting, elsewhere the store's web page (a desktop has no store app).
   static void Rate();
   // The maker's page in the social-network app.
   static void Like();

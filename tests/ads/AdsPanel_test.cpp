@@ -151,22 +151,27 @@ TEST_F(AdsConfigTest, WithoutAServerTheFailureIsOneLineAndTheSwitchesStayOn) {
 TEST_F(AdsConfigTest, PressingTheAdvertOpensOnlyWebAndStoreLinks) {
   server.Route("/ad.png", {200, test_support::PngBytes(8, 8), "image/png"});
   struct Case {
+    const char* platform;
     const char* link;
     bool opened;
   } cases[] = {
-      {"https://velmora.example/organ", true},
-      {"http://velmora.example/organ", true},
-      {"market://details?id=com.velmora.other", true},
-      {"HTTPS://velmora.example/", true},
-      {"javascript:alert(1)", false},
-      {"file:///data/data/com.velmora.sonaris/prefs.db", false},
-      {"intent://scan/#Intent;scheme=zxing;end", false},
-      {"tel:+15550100", false},
+      {"desktop", "https://velmora.example/organ", true},
+      {"desktop", "http://velmora.example/organ", true},
+      {"android", "market://details?id=com.velmora.other", true},
+      {"desktop", "market://details?id=com.velmora.other", false},  // no store app on a desktop
+      {"ios", "itms-apps://itunes.apple.com/app/other/id1", true},  // once refused on iPhone
+      {"desktop", "HTTPS://velmora.example/", true},
+      {"android", "javascript:alert(1)", false},
+      {"android", "file:///data/data/com.velmora.sonaris/prefs.db", false},
+      {"android", "intent://scan/#Intent;scheme=zxing;end", false},
+      {"ios", "tel:+15550100", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
-    server.Route(kConfig, {200, "{" + HomeAd(c.link, server.base() + "/ad.png") + "}"});
-    ads_test::AppRun run = Run("start\nframes 10\npress AdvertButton\nframes 1\ndump\n");
+    server.Route(std::string(c.platform) == "ios" ? kConfigIos : kConfig,
+                 {200, "{" + HomeAd(c.link, server.base() + "/ad.png") + "}"});
+    ads_test::AppRun run =
+        Run(std::string("platform ") + c.platform + "\nstart\nframes 10\npress AdvertButton\nframes 1\ndump\n");
     ASSERT_EQ(run.status, 0) << run.Dump();
     nlohmann::json opened = run.states[0]["world"]["openedUrls"];
     if (c.opened) {

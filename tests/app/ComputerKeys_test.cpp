@@ -13,7 +13,7 @@
 #include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/InputMapper.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/storage/PrefStore.h"
@@ -83,7 +83,7 @@ class ComputerKeysTest : public ::testing::Test {
 
   app::ComputerKeys keys{4};
   std::optional<desktop::InputMapper> mapper;
-  desktop::SceneLayout layout;
+  engine::SceneLayout layout;
   engine::AppLog::Sink previousSink;
 };
 

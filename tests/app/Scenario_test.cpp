@@ -524,11 +524,14 @@ TEST(ScenarioFile, TheTableHoldsExactlyTheCommandsOfTheLanguage) {
   const std::vector<std::string> setup = {"platform", "build",          "version",      "package",
                                           "installed", "clock",         "http-base",    "consent",
                                           "consent-answer", "consent-fail", "mic-devices", "mic-caps",
-                                          "mic-permission", "mic-source", "ad-load",     "window"};
+                                          "mic-permission", "mic-source", "ad-load",     "window", "sound"};
   const std::vector<std::string> running = {"frames", "seconds", "touch",      "press",         "row",
                                             "scroll", "drag",    "push",       "token",         "background",
                                             "foreground", "mute", "ad-close", "midi",          "clock-advance",
-                                            "dump",   "screenshot", "back"};
+                                            "dump",   "screenshot", "back", "midi-ports",
+                                            // the sound panel's
+                                            "transpose", "stop", "lower-coupler", "drone", "volume", "reverb",
+                                            "raga", "raga-silent", "rec-source"};
   // The ones this build cannot carry out yet; each gains an action when its feature lands.
   // Every command of the language has its feature in this build.
   const std::vector<std::string> unbuilt = {};

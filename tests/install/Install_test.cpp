@@ -124,9 +124,13 @@ TEST(InstallTest, InstalledIntoAPrefixItPlaysFromThere) {
   const char* files[] = {"bin/sonaris", "share/sonaris/voices/C3.wav", "share/sonaris/voices/D6.wav",
                          "share/sonaris/demo/phrase.scenario", "share/applications/sonaris.desktop"};
   for (const char* f : files) EXPECT_TRUE(fs::exists(prefix / f)) << f;
-  size_t voices = 0;
-  for (const auto& e : fs::directory_iterator(prefix / "share/sonaris/voices")) voices += e.path().extension() == ".wav";
-  EXPECT_EQ(voices, 39u);
+  // Every note a transposed key can sound, C2# to C7#, in each of the three reed banks.
+  for (const char* bank : {"", "bass", "upper"}) {
+    size_t voices = 0;
+    for (const auto& e : fs::directory_iterator(prefix / "share/sonaris/voices" / bank))
+      voices += e.path().extension() == ".wav";
+    EXPECT_EQ(voices, 61u) << bank;
+  }
   for (int size : {48, 128, 256, 512}) {
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
     const fs::path png = prefix / "share/icons/hicolor" / dim / "apps/sonaris.png";

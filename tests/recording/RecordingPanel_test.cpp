@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "support/RecordingFixture.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "recording/AudioPlayer.h"
@@ -233,7 +233,7 @@ TEST_F(RecorderListTest, OpenPanelSaysWhenItIsEmptyAndLeavesTheRecordButtonInRea
   EXPECT_EQ(empty->GetComponent<engine::Text>()->text, "No recordings yet");
 
   // What a pointer reaches on the drawn frame: the record button, over the open panel.
-  desktop::SceneLayout layout;
+  engine::SceneLayout layout;
   layout.Build(engine::Engine::Get().activeScene());
   engine::GameObject* record = Find("RecordButton");
   EXPECT_EQ(layout.TargetAt(record->WorldRect().Center()).button, record->GetComponent<engine::Button>());

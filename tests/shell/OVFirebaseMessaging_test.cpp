@@ -94,6 +94,7 @@ TEST_F(PushTest, MessagesLogWhatTheyCarryAndOpenOnlyWebAndStoreLinks) {
        {}},
       {"an empty message", {}, {}, {}},
   };
+  device().platform = engine::Platform::Android;  // a phone opens a pushed link at once
   OV::OVFirebaseMessaging messaging;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

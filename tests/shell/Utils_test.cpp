@@ -66,7 +66,8 @@ TEST_F(UtilsTest, RatingAndLeavingPerPlatform) {
   } cases[] = {
       {engine::Platform::Android, {"market://details?id=com.example.running"}, 1, false},
       {engine::Platform::IOS, {std::string("itms-apps:") + settings::kAppStoreRating}, 0, false},
-      {engine::Platform::Desktop, {}, 0, true},
+      // A press answers on the desktop too: the store's web page.
+      {engine::Platform::Desktop, {std::string(settings::kPlayStorePage) + "com.example.running"}, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.platform));

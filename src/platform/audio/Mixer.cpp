@@ -21,7 +21,10 @@ constexpr int kEnvelopeStep = 32;        // an attack or release is drawn in str
 constexpr ptrdiff_t kPrefetchBytes = 8192;  // per voice and block; more only at absurd pitches
 constexpr float kFrac = 1.0f / 16777216.0f;  // 2^-24: the top 24 bits of the phase fraction
 
-enum class Op : uint8_t { SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, SetAttack, SetRelease, SetBellows, Destroy };
+enum class Op : uint8_t {
+  SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, SetAttack, SetRelease, SetBellows, Destroy,
+  SetMaster, SetReverb  // of the whole mix, not of one voice
+};
 
 struct Command {
   Op op = Op::Stop;
@@ -253,9 +256,14 @@ struct Retired {
 
 }  // namespace
 
+// About 5 s of a take at 48000 Hz: the main thread drains it once a frame.
+using TapRing = CommandRing<float, size_t{1} << 18>;
+
 struct Mixer::Impl {
   // ---- shared ----
   CommandRing<Command, kRingCapacity> ring;
+  TapRing tap;
+  std::atomic<bool> tapOn{false};
   std::array<std::atomic<uint32_t>, kMaxVoices> endedGeneration{};
   std::atomic<uint64_t> safeSeq{0};
 
@@ -275,6 +283,11 @@ struct Mixer::Impl {
   float bellowsCoefficient = 0;
   float limiterEnvelope = 0;
   float limiterRelease = 0;
+  float master = 1;  // applied master volume, gliding towards masterTarget
+  float masterTarget = 1;
+  float masterCoefficient = 0;
+  Reverb reverb;
+  alignas(64) float tapBlock[kBlock];
   uint64_t randomState = 0x9E3779B97F4A7C15ull;  // the same every run: a replay sounds alike
 
   Impl() {
@@ -283,6 +296,7 @@ struct Mixer::Impl {
       bellowsGainFor[n] = std::pow(static_cast<float>(n), -Mixer::kBellowsExponent);
     bellowsCoefficient = 1.0f - std::exp(-1.0f / (Mixer::kBellowsGlideSeconds * Mixer::kSampleRate));
     limiterRelease = std::exp(-1.0f / (Mixer::kLimiterReleaseSeconds * Mixer::kSampleRate));
+    masterCoefficient = 1.0f - std::exp(-1.0f / (0.01f * Mixer::kSampleRate));
   }
 
   bool Valid(int voice) const { return voice >= 0 && voice < kMaxVoices && main[voice].inUse; }
@@ -334,6 +348,14 @@ struct Mixer::Impl {
   }
 
   void Apply(const Command& c, uint64_t seq) {
+    if (c.op == Op::SetMaster) {
+      masterTarget = c.value;
+      return;
+    }
+    if (c.op == Op::SetReverb) {
+      reverb.Set(static_cast<Reverb::Kind>(c.generation), c.value);
+      return;
+    }
     RenderVoice& v = voices[c.voice];
     switch (c.op) {
       case Op::SetClip:
@@ -384,6 +406,9 @@ struct Mixer::Impl {
         break;
       case Op::SetBellows:
         v.bellows = c.value != 0.0f;
+        break;
+      case Op::SetMaster:
+      case Op::SetReverb:
         break;
       case Op::Destroy: {
         StartTail(v, seq);
@@ -458,12 +483,17 @@ struct Mixer::Impl {
     constexpr float kRange = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
     float b = bellowsGain;
     float env = limiterEnvelope;
+    float m = master;
+    const bool wet = !reverb.Idle() || reverb.kind() != Reverb::Kind::Off;
     for (int i = 0; i < n; ++i) {
       b += (bellowsTarget - b) * bellowsCoefficient;
-      float l = kMasterGain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
-      float r = kMasterGain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
+      m += (masterTarget - m) * masterCoefficient;
+      const float gain = kMasterGain * m;
+      float l = gain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
+      float r = gain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
       l = std::fabs(l) < 1e30f ? l : 0.0f;  // NaN or infinity from a broken clip: silence
       r = std::fabs(r) < 1e30f ? r : 0.0f;
+      if (wet) reverb.ProcessFrame(l, r);
       env = std::max(std::max(std::fabs(l), std::fabs(r)), env * limiterRelease);
       const float g = env > kKnee ? (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env : 1.0f;
       // The limiter keeps us inside already; the clamp is the guarantee.
@@ -471,6 +501,7 @@ struct Mixer::Impl {
       out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r * g));
     }
     bellowsGain = b;
+    master = std::fabs(m - masterTarget) < 1e-6f ? masterTarget : m;
     limiterEnvelope = env < 1e-30f ? 0.0f : env;  // long silence: no denormal arithmetic
   }
 
@@ -492,7 +523,12 @@ struct Mixer::Impl {
         open += v.playing && v.bellows;
         MixVoice(i, n);
       }
-      Finish(out + 2 * static_cast<size_t>(offset), n, bellowsGainFor[open]);
+      float* done = out + 2 * static_cast<size_t>(offset);
+      Finish(done, n, bellowsGainFor[open]);
+      if (tapOn.load(std::memory_order_acquire)) {
+        for (int i = 0; i < n; ++i) tapBlock[i] = 0.5f * (done[2 * i] + done[2 * i + 1]);
+        tap.Write(tapBlock, static_cast<size_t>(n));
+      }
     }
     // Clips still heard in a release stay alive until it is over.
     uint64_t safe = processedSeq;
@@ -578,6 +614,27 @@ void Mixer::SetRelease(int voice, float seconds) {
   if (!impl_->Valid(voice)) return;
   impl_->Send(Op::SetRelease, voice, std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, 10.0f));
 }
+
+void Mixer::SetMasterVolume(float volume) {
+  impl_->Send(Op::SetMaster, 0, std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f));
+}
+
+void Mixer::SetReverb(Reverb::Kind kind, float wet) {
+  impl_->Send(Op::SetReverb, 0, std::isnan(wet) ? 0.0f : std::clamp(wet, 0.0f, 1.0f), static_cast<uint32_t>(kind));
+}
+
+void Mixer::SetOutputTap(bool on) {
+  if (on) {
+    // What a stopped take left behind; the audio side writes nothing while the tap is off
+    // (but for the block it may be finishing, which this also drops).
+    float sink[1024];
+    while (impl_->tap.Read(sink, 1024) > 0) {
+    }
+  }
+  impl_->tapOn.store(on, std::memory_order_release);
+}
+
+size_t Mixer::ReadOutputTap(float* out, size_t max) { return out ? impl_->tap.Read(out, max) : 0; }
 
 void Mixer::SetBellows(int voice, bool onBellows) {
   if (!impl_->Valid(voice)) return;

@@ -12,8 +12,10 @@
 // sound ring down over the voice's release time (at least kDeclickFrames, so nothing
 // clicks), while IsPlaying turns false at once. Voices on the bellows share one air
 // supply: the more of them sound, the less each gets, and the gain glides there.
-// The sum passes a master gain and a soft-knee limiter with a slow release, a safety
-// net that delays nothing, so the output never leaves [-1, 1].
+// The sum passes a master gain (times the player's volume), the reverb, and last a
+// soft-knee limiter with a slow release, a safety net that delays nothing, so the
+// output never leaves [-1, 1]. An output tap can hand the finished sound to the main
+// thread (a take of the instrument).
 // The audio thread must be stopped before the mixer is destroyed, and Render must be
 // called regularly (the driver renders silence when there is no sound card), since
 // the audio side is what lets replaced clips go. Depends on the standard library only.
@@ -23,6 +25,7 @@
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Reverb.h"
 
 namespace engine {
 
@@ -74,6 +77,16 @@ class Mixer {
   // True right after Play, false right after Stop, and false once the audio side has
   // reached the end of a clip that does not loop.
   bool IsPlaying(int voice) const;
+  // The whole output's volume, 0..1 (1: as mixed); it glides, so a change never clicks.
+  void SetMasterVolume(float volume);
+  // The reverb after the mix and before the limiter (wet 0..1).
+  void SetReverb(Reverb::Kind kind, float wet);
+  // While on, every rendered frame also goes, mixed to mono ((left + right) / 2) and
+  // exactly as it leaves the mixer, into a ring the main thread reads: a take of the
+  // instrument. Turning it on forgets what an earlier take left unread.
+  void SetOutputTap(bool on);
+  // Main thread: copies up to `max` tapped samples to `out`; returns how many.
+  size_t ReadOutputTap(float* out, size_t max);
   // Once a frame: frees the clips the audio side has let go of and hands on commands
   // that did not fit into the ring.
   void CollectGarbage();

@@ -59,12 +59,12 @@ int InputMapper::TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create
   return id;
 }
 
-void InputMapper::PointerDown(int pointerKey, Vec2 window, const SceneLayout& layout, int fingerId) {
+void InputMapper::PointerDown(int pointerKey, Vec2 window, const engine::SceneLayout& layout, int fingerId) {
   if (pointers_.count(pointerKey)) PointerUp(pointerKey, window, layout);
   Vec2 design = ToDesign(window);
   // An advert over the scene takes the pointer before any control or key can.
   if (AdOverlayTakesPointer(design)) return;
-  PointerTarget target = layout.TargetAt(design);
+  engine::PointerTarget target = layout.TargetAt(design);
   Pointer p;
   if (target.button) {
     p.mode = Mode::Button;
@@ -93,7 +93,7 @@ void InputMapper::PointerDown(int pointerKey, Vec2 window, const SceneLayout& la
   pointers_[pointerKey] = p;
 }
 
-void InputMapper::DragTo(Pointer& p, Vec2 design, const SceneLayout& layout) {
+void InputMapper::DragTo(Pointer& p, Vec2 design, const engine::SceneLayout& layout) {
   engine::Rect track;
   // Only a bar the last frame drew is touched: one that went away is never used.
   if (!layout.ScrollbarRects(p.bar, &track, nullptr)) {
@@ -104,12 +104,12 @@ void InputMapper::DragTo(Pointer& p, Vec2 design, const SceneLayout& layout) {
   }
   const bool vertical = p.bar->direction == engine::ScrollbarDirection::BottomToTop;
   float start = vertical ? design.y - p.grab : design.x - p.grab;
-  float value = SceneLayout::ValueForHandleStart(*p.bar, track, start);
+  float value = engine::SceneLayout::ValueForHandleStart(*p.bar, track, start);
   engine::Scrollbar* bar = p.bar;
   engine_.Post([bar, value] { bar->SetValue(value); });
 }
 
-void InputMapper::PointerMove(int pointerKey, Vec2 window, const SceneLayout& layout) {
+void InputMapper::PointerMove(int pointerKey, Vec2 window, const engine::SceneLayout& layout) {
   auto it = pointers_.find(pointerKey);
   if (it == pointers_.end()) return;
   Pointer& p = it->second;
@@ -127,7 +127,7 @@ void InputMapper::PointerMove(int pointerKey, Vec2 window, const SceneLayout& la
   }
 }
 
-void InputMapper::PointerUp(int pointerKey, Vec2 window, const SceneLayout& layout) {
+void InputMapper::PointerUp(int pointerKey, Vec2 window, const engine::SceneLayout& layout) {
   auto it = pointers_.find(pointerKey);
   if (it == pointers_.end()) return;
   Pointer p = it->second;
@@ -143,7 +143,7 @@ void InputMapper::PointerUp(int pointerKey, Vec2 window, const SceneLayout& layo
   }
 }
 
-void InputMapper::Wheel(float notches, const SceneLayout& layout) {
+void InputMapper::Wheel(float notches, const engine::SceneLayout& layout) {
   engine::ScrollRect* view = layout.ScrollViewAt(ToDesign(mouse_));
   if (!view || !view->horizontalScrollbar) return;
   engine::Scrollbar* bar = view->horizontalScrollbar;
@@ -196,7 +196,7 @@ void InputMapper::ReleaseAll() {
   hovered_ = nullptr;
 }
 
-bool InputMapper::Handle(const SDL_Event& e, const SceneLayout& layout) {
+bool InputMapper::Handle(const SDL_Event& e, const engine::SceneLayout& layout) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "platform/core/Math.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/desktop/SceneRenderer.h"
 
 namespace engine {
@@ -58,7 +58,7 @@ class InputMapper {
   // The window's size in the units SDL reports pointers in.
   void SetWindowSize(engine::Vec2 size);
   // Handles one event against what the last frame showed. True when it was input.
-  bool Handle(const SDL_Event& event, const SceneLayout& layout);
+  bool Handle(const SDL_Event& event, const engine::SceneLayout& layout);
   // Before each frame: the letter fingers follow their keys (scrolling, zoom). They
   // follow again after the frame's UI actions, so a zoom pressed in that very frame
   // does not slide another key under a held letter.
@@ -84,11 +84,11 @@ class InputMapper {
     bool over = true;      // still over its button
   };
 
-  void PointerDown(int pointerKey, engine::Vec2 window, const SceneLayout& layout, int fingerId);
-  void PointerMove(int pointerKey, engine::Vec2 window, const SceneLayout& layout);
-  void PointerUp(int pointerKey, engine::Vec2 window, const SceneLayout& layout);
-  void DragTo(Pointer& p, engine::Vec2 design, const SceneLayout& layout);
-  void Wheel(float notches, const SceneLayout& layout);
+  void PointerDown(int pointerKey, engine::Vec2 window, const engine::SceneLayout& layout, int fingerId);
+  void PointerMove(int pointerKey, engine::Vec2 window, const engine::SceneLayout& layout);
+  void PointerUp(int pointerKey, engine::Vec2 window, const engine::SceneLayout& layout);
+  void DragTo(Pointer& p, engine::Vec2 design, const engine::SceneLayout& layout);
+  void Wheel(float notches, const engine::SceneLayout& layout);
   void KeyDown(const SDL_KeyboardEvent& key);
   void KeyUp(const SDL_KeyboardEvent& key);
   int TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create);

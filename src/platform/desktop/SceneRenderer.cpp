@@ -81,14 +81,14 @@ void SceneRenderer::Evict() {
   }
 }
 
-SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, float unit) {
+SDL_Texture* SceneRenderer::PictureTexture(const engine::DrawItem& item, int w, int h, float unit) {
   if (w * h > kLargePicture) {
     w = (w + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
     h = (h + kLargeGrid - 1) / kLargeGrid * kLargeGrid;
   }
   if (item.texture) return PixelsTexture(*item.texture);
   const bool known = IsKnownPicture(item.picture);
-  const bool plate = item.kind == ItemKind::Plate || (item.button && !known);
+  const bool plate = item.kind == engine::ItemKind::Plate || (item.button && !known);
   std::string key = (plate ? "plate:" + item.picture + "|" + item.object->name + (item.hasCaption ? "|c" : "")
                            : "pic:" + item.picture) +
                     "|" + std::to_string(w) + "x" + std::to_string(h) + "@" +
@@ -96,7 +96,7 @@ SDL_Texture* SceneRenderer::PictureTexture(const DrawItem& item, int w, int h, f
   if (SDL_Texture* t = Lookup(key)) return t;
   if (cache_.count(key)) return nullptr;  // painting failed before; do not retry every frame
   SDL_Surface* surface = nullptr;
-  if (item.kind == ItemKind::Plate) {
+  if (item.kind == engine::ItemKind::Plate) {
     surface = PaintButtonPlate("", item.object->name, !item.hasCaption, w, h, unit, fonts_);
   } else if (plate) {
     surface = PaintButtonPlate(item.picture, item.object->name, !item.hasCaption, w, h, unit, fonts_);
@@ -121,8 +121,8 @@ SDL_Texture* SceneRenderer::PixelsTexture(const engine::Texture& pixels) {
 
 void SceneRenderer::DrawAdverts(float s, engine::Vec2 o) {
   for (const AdOverlayItem& advert : AdOverlay()) {
-    DrawItem item;
-    item.kind = ItemKind::Picture;
+    engine::DrawItem item;
+    item.kind = engine::ItemKind::Picture;
     item.picture = advert.picture;
     item.rect = advert.rect;
     SDL_Rect dst = PixelRect(item.rect, s, o);
@@ -155,7 +155,7 @@ SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixels, eng
   return t;
 }
 
-void SceneRenderer::DrawText(const DrawItem& item, float s, engine::Vec2 o) {
+void SceneRenderer::DrawText(const engine::DrawItem& item, float s, engine::Vec2 o) {
   SDL_Rect box = PixelRect(item.rect, s, o);
   if (box.w <= 0 || box.h <= 0) return;
   int pixels = static_cast<int>(std::lround(item.fontSize * s));
@@ -192,7 +192,7 @@ SceneRenderer::Look SceneRenderer::TakeLook(const Highlight& highlight) const {
   Look look;
   look.items = layout_.items();
   look.interactable.reserve(look.items.size());
-  for (const DrawItem& item : look.items) look.interactable.push_back(item.button && item.button->interactable);
+  for (const engine::DrawItem& item : look.items) look.interactable.push_back(item.button && item.button->interactable);
   look.adverts = AdOverlay();
   look.highlight = highlight;
   SDL_GetRendererOutputSize(renderer_, &look.w, &look.h);
@@ -203,7 +203,7 @@ bool SceneRenderer::SameLook(const Look& a, const Look& b) {
   auto sameRect = [](const engine::Rect& p, const engine::Rect& q) {
     return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
   };
-  auto sameItem = [&](const DrawItem& p, const DrawItem& q) {
+  auto sameItem = [&](const engine::DrawItem& p, const engine::DrawItem& q) {
     return p.kind == q.kind && p.object == q.object && sameRect(p.rect, q.rect) && sameRect(p.clip, q.clip) &&
            p.alpha == q.alpha && p.color.r == q.color.r && p.color.g == q.color.g && p.color.b == q.color.b &&
            p.color.a == q.color.a && p.picture == q.picture && p.texture == q.texture && p.button == q.button &&
@@ -247,12 +247,12 @@ void SceneRenderer::Paint(const Highlight& highlight) {
   SDL_SetRenderDrawColor(renderer_, 0x14, 0x0B, 0x06, 0xFF);
   SDL_RenderClear(renderer_);
 
-  for (const DrawItem& item : layout_.items()) {
+  for (const engine::DrawItem& item : layout_.items()) {
     if (item.alpha <= 0.004f) continue;
     SDL_Rect clip = PixelRect(item.clip, s, o);
     if (clip.w <= 0 || clip.h <= 0) continue;
     SDL_RenderSetClipRect(renderer_, &clip);
-    if (item.kind == ItemKind::Text) {
+    if (item.kind == engine::ItemKind::Text) {
       DrawText(item, s, o);
       continue;
     }
@@ -260,7 +260,7 @@ void SceneRenderer::Paint(const Highlight& highlight) {
     if (dst.w <= 0 || dst.h <= 0) continue;
     SDL_Rect visible;
     if (!SDL_IntersectRect(&dst, &clip, &visible)) continue;
-    if (item.kind == ItemKind::Picture && item.picture.empty()) {
+    if (item.kind == engine::ItemKind::Picture && item.picture.empty()) {
       // An image without a picture is a plain rect of its colour (dimmers, plain panels).
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), Byte(item.alpha));
@@ -276,7 +276,7 @@ void SceneRenderer::Paint(const Highlight& highlight) {
       tint = 0.55f;
       alpha *= 0.7f;
     }
-    if (item.object == highlight.pressed && (button || item.kind == ItemKind::Handle)) tint *= 0.72f;
+    if (item.object == highlight.pressed && (button || item.kind == engine::ItemKind::Handle)) tint *= 0.72f;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, Byte(item.color.r * tint), Byte(item.color.g * tint), Byte(item.color.b * tint));
     SDL_SetTextureAlphaMod(t, Byte(alpha));

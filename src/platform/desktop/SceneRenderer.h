@@ -1,5 +1,5 @@
 // Draws a scene with an SDL renderer: the window's, or the software renderer of a
-// headless screenshot. It lays the scene out (SceneLayout), letterboxes the 1280 x 720
+// headless screenshot. It lays the scene out (engine::SceneLayout), letterboxes the 1280 x 720
 // design space into the output, and draws each item with a texture painted for its
 // exact pixel size (pictures from Pictures, texts with SDL2_ttf), so edges stay crisp
 // at every window size and zoom level. Textures not used for a while are dropped.
@@ -13,7 +13,7 @@
 
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Fonts.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 
 namespace engine {
 class GameObject;
@@ -46,7 +46,7 @@ class SceneRenderer {
   bool DrawIfChanged(engine::Scene* scene, const Highlight& highlight = {});
 
   // The layout of the last Draw, for the pointer.
-  const SceneLayout& layout() const { return layout_; }
+  const engine::SceneLayout& layout() const { return layout_; }
   Fonts& fonts() { return fonts_; }
   size_t cachedTextures() const { return cache_.size(); }
 
@@ -55,7 +55,7 @@ class SceneRenderer {
     SDL_Texture* texture = nullptr;
     long long lastUsed = 0;
   };
-  SDL_Texture* PictureTexture(const DrawItem& item, int w, int h, float unit);
+  SDL_Texture* PictureTexture(const engine::DrawItem& item, int w, int h, float unit);
   SDL_Texture* PixelsTexture(const engine::Texture& pixels);
   // The ad network's adverts above everything (AdOverlay).
   void DrawAdverts(float scale, engine::Vec2 offset);
@@ -63,11 +63,11 @@ class SceneRenderer {
   SDL_Texture* Remember(const std::string& key, SDL_Surface* surface);
   SDL_Texture* Lookup(const std::string& key);
   void Evict();
-  void DrawText(const DrawItem& item, float scale, engine::Vec2 offset);
+  void DrawText(const engine::DrawItem& item, float scale, engine::Vec2 offset);
   void Paint(const Highlight& highlight);
   // What the last Draw showed, to tell whether the next one would differ.
   struct Look {
-    std::vector<DrawItem> items;
+    std::vector<engine::DrawItem> items;
     std::vector<bool> interactable;  // of each item's button, read when painting
     std::vector<AdOverlayItem> adverts;
     Highlight highlight;
@@ -78,7 +78,7 @@ class SceneRenderer {
 
   SDL_Renderer* renderer_;
   Fonts fonts_;
-  SceneLayout layout_;
+  engine::SceneLayout layout_;
   std::map<std::string, Cached> cache_;
   long long frame_ = 0;
   Look last_;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/ui/Widgets.h"
 
 namespace desktop {
@@ -36,7 +36,7 @@ engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const st
 engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   if (!scene) return nullptr;
-  const engine::Rect screen = SceneLayout::kScreen;
+  const engine::Rect screen = engine::SceneLayout::kScreen;
 
   // The shade is a button with nothing to do: a pointer on it presses nothing else.
   engine::GameObject* root = scene->CreateObject("WindowDialog");

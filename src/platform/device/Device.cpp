@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/core/Engine.h"
+#include "platform/device/Links.h"
 
 namespace engine {
 
@@ -28,14 +29,34 @@ bool Device::HasLaunchIntent(const std::string& package) const {
   return std::find(installedPackages.begin(), installedPackages.end(), package) != installedPackages.end();
 }
 
-void Device::OpenURL(const std::string& url) {
-  openedUrls.push_back(url);
-  if (openUrlHandler) openUrlHandler(url);
+std::string Device::OpenURL(const std::string& url) {
+  std::string why = LinkRefusal(url, platform);
+  if (why.empty()) {
+    openedUrls.push_back(url);
+    if (openUrlHandler) openUrlHandler(url);
+  }
+  onLinkAnswer.Invoke(LinkAnswer{url, why.empty(), why});
+  return why;
+}
+
+void Device::LinkFailed(const std::string& url, const std::string& why) { onLinkAnswer.Invoke(LinkAnswer{url, false, why}); }
+
+void Device::CopyToClipboard(const std::string& text) {
+  clipboard = text;
+  if (clipboardHandler) clipboardHandler(text);
 }
 
 void Device::Share(const SharePayload& payload) {
   shares.push_back(payload);
   if (shareHandler) shareHandler(payload);
+}
+
+void Device::SetMidi(bool on, const std::string& offWhy, const std::vector<std::string>& ports) {
+  if (on == midiOn && offWhy == midiOffWhy && ports == midiPorts) return;
+  midiOn = on;
+  midiOffWhy = offWhy;
+  midiPorts = ports;
+  ++midiVersion;
 }
 
 void Device::MoveTaskToBack() {

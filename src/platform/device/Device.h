@@ -17,6 +17,14 @@ namespace engine {
 
 enum class Platform { Desktop, Android, IOS };
 
+// What became of an address the app asked to open: handed on, or refused (by the link
+// policy, or later by the desktop when no program took it) with the reason.
+struct LinkAnswer {
+  std::string url;
+  bool opened = false;
+  std::string why;
+};
+
 struct SharePayload {
   std::string title, subject, text, link, file;
 };
@@ -48,10 +56,20 @@ class Device {
   void AdvanceClock(int64_t ms);
   bool clockSimulated() const { return clock_.has_value(); }
 
-  // Opens an address with whatever the scheme calls for; always recorded.
-  void OpenURL(const std::string& url);
+  // Opens an address with whatever the scheme calls for, when the link policy
+  // (Links.h) allows it on this platform; recorded in openedUrls when handed on.
+  // Returns empty when handed on, else why not. Either way onLinkAnswer hears of it.
+  std::string OpenURL(const std::string& url);
   std::function<void(const std::string&)> openUrlHandler;
   std::vector<std::string> openedUrls;
+  // The handler found later that nothing opened the address (no browser, say).
+  void LinkFailed(const std::string& url, const std::string& why);
+  Event<const LinkAnswer&> onLinkAnswer;
+
+  // Puts a text on the clipboard (the desktop's; headless only recorded).
+  void CopyToClipboard(const std::string& text);
+  std::function<void(const std::string&)> clipboardHandler;
+  std::string clipboard;
 
   void Share(const SharePayload& payload);
   std::function<void(const SharePayload&)> shareHandler;
@@ -67,6 +85,17 @@ class Device {
   void RequestQuit();
   std::function<void()> quitHandler;
   bool quitRequested = false;
+
+  // The machine's sound and MIDI as the driver found them, for the app to show. Headless
+  // the sound is on (it goes to the run's audio file) and MIDI is the scenario's.
+  bool soundOn = true;
+  std::string soundOffWhy;
+  bool midiOn = false;
+  std::string midiOffWhy;
+  std::vector<std::string> midiPorts;  // the open input ports, by name
+  // Sets the MIDI state; midiVersion counts the changes, so a watcher looks cheaply.
+  void SetMidi(bool on, const std::string& offWhy, const std::vector<std::string>& ports);
+  int midiVersion = 0;
 
   // Foreground/background: the listeners get true when the app goes to the background.
   Event<bool> onApplicationPause;

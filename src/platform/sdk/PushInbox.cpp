@@ -1,27 +1,36 @@
 #include "platform/sdk/PushInbox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/sdk/PushMessaging.h"
 
 namespace sdk {
-namespace fs = std::filesystem;
 
 namespace {
 void Say(const std::string& line) { std::fprintf(stderr, "sonaris: push inbox: %s\n", line.c_str()); }
 
-// The file's text, opened without following a link; false with `why` otherwise.
-bool ReadMessageFile(const fs::path& path, std::string& text, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+bool EndsWithJson(const char* name) {
+  size_t n = std::strlen(name);
+  return n > 5 && std::strcmp(name + n - 5, ".json") == 0;
+}
+
+// The entry's text, opened relative to the folder without following a link; false
+// with `why` otherwise.
+bool ReadMessageFile(int dir, const std::string& name, std::string& text, std::string& why) {
+  int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot be read";
+    why = errno == ELOOP ? "is a link" : "cannot be read";
     return false;
   }
   struct stat st {};
@@ -49,40 +58,106 @@ bool ReadMessageFile(const fs::path& path, std::string& text, std::string& why) 
 }  // namespace
 
 PushInbox::PushInbox(std::string folder) : folder_(std::move(folder)) {
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (ec) Say("cannot make " + folder_ + ": " + ec.message());
+  if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) Say("cannot make " + folder_ + ": " + std::strerror(errno));
 }
 
-void PushInbox::Poll(double realtimeSeconds) {
-  if (realtimeSeconds < nextLook_) return;
+int PushInbox::OpenFolder() {
+  std::string why;
+  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (dir < 0) {
+    why = (errno == ELOOP || errno == ENOTDIR) ? "it is not a directory of its own (a link or a file)" : std::strerror(errno);
+  } else if (fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    why = "it is not a directory";
+  } else if (st.st_uid != ::geteuid()) {
+    why = "it belongs to another user";
+  }
+  if (why.empty()) {
+    refusal_.clear();
+    return dir;
+  }
+  if (dir >= 0) ::close(dir);
+  if (why != refusal_) Say("not using " + folder_ + ": " + why + "; nothing in it is read or removed");
+  refusal_ = why;
+  return -1;
+}
+
+void PushInbox::List(int dir) {
+  int listing = ::dup(dir);
+  DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (!d) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
+  std::vector<std::string> names;
+  while (names.size() < kMaxListed) {
+    dirent* e = ::readdir(d);
+    if (!e) break;
+    if (!EndsWithJson(e->d_name)) continue;
+    if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;  // links and folders are left alone
+    names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  pending_.assign(names.begin(), names.end());
+}
+
+bool PushInbox::Take(int dir, const std::string& name) {
+  std::string text, why;
+  std::optional<FirebaseMessage> message;
+  if (ReadMessageFile(dir, name, text, why)) message = ParseMessage(text, why);
+  if (why == "is a link") {
+    Say(name + " is a link and is left alone");
+    return false;
+  }
+  ::unlinkat(dir, name.c_str(), 0);  // taken out of the inbox either way, so it is never read twice
+  if (!message) {
+    Say(name + " was no push message (" + why + ") and is removed");
+    return false;
+  }
+  Messaging::Get().Deliver(*message);
+  return true;
+}
+
+int PushInbox::Poll(double realtimeSeconds) {
   // Until the app listens (its main scene is up) the messages wait in the folder.
-  if (Messaging::Get().MessageReceived.listenerCount() == 0) return;
-  nextLook_ = realtimeSeconds + 1.0;
-  DeliverWaiting();
+  if (Messaging::Get().MessageReceived.listenerCount() == 0) return 0;
+  const bool look = pending_.empty() && realtimeSeconds >= nextLook_;
+  if (!look && pending_.empty()) return 0;
+  int dir = OpenFolder();
+  if (dir < 0) {
+    pending_.clear();
+    nextLook_ = realtimeSeconds + 1.0;
+    return 0;
+  }
+  if (look) {
+    nextLook_ = realtimeSeconds + 1.0;
+    List(dir);
+  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameBudgetSeconds));
+  int delivered = 0;
+  for (int taken = 0; taken < kPerFrame && !pending_.empty() && Clock::now() < until; ++taken) {
+    std::string name = std::move(pending_.front());
+    pending_.pop_front();
+    delivered += Take(dir, name) ? 1 : 0;
+  }
+  ::close(dir);
+  return delivered;
 }
 
 int PushInbox::DeliverWaiting() {
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& p = it->path();
-    if (p.extension() == ".json" && it->is_symlink(ec) == false && it->is_regular_file(ec)) files.push_back(p);
-  }
-  std::sort(files.begin(), files.end());
+  int dir = OpenFolder();
+  if (dir < 0) return 0;
+  List(dir);
   int delivered = 0;
-  for (const fs::path& path : files) {
-    std::string text, why;
-    std::optional<FirebaseMessage> message;
-    if (ReadMessageFile(path, text, why)) message = ParseMessage(text, why);
-    fs::remove(path, ec);  // taken out of the inbox either way, so it is never read twice
-    if (!message) {
-      Say(path.filename().string() + " was no push message (" + why + ") and is removed");
-      continue;
-    }
-    Messaging::Get().Deliver(*message);
-    ++delivered;
+  while (!pending_.empty()) {
+    std::string name = std::move(pending_.front());
+    pending_.pop_front();
+    delivered += Take(dir, name) ? 1 : 0;
   }
+  ::close(dir);
   return delivered;
 }
 

@@ -24,11 +24,11 @@ void AudioSource::EnsureVoice() {
   if (voice_ < 0) return;
   mixer.SetClip(voice_, clip_);
   mixer.SetPitch(voice_, pitch_);
-  mixer.SetVolume(voice_, volume_);
+  mixer.SetVolume(voice_, mute_ ? 0.0f : volume_);
   mixer.SetLoop(voice_, loop_);
   mixer.SetAttack(voice_, attack_);
   mixer.SetRelease(voice_, release_);
-  mixer.SetBellows(voice_, bellows_);
+  mixer.SetBellows(voice_, bellows_ && !mute_);
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
@@ -40,10 +40,12 @@ void AudioSource::Play() {
   if (!clip_) return;
   EnsureVoice();
   if (voice_ >= 0) Engine::Get().mixer().Play(voice_);
+  for (auto& layer : layers_) layer->Play();
 }
 
 void AudioSource::Stop() {
   if (voice_ >= 0) Engine::Get().mixer().Stop(voice_);
+  for (auto& layer : layers_) layer->Stop();
 }
 
 bool AudioSource::isPlaying() const {
@@ -53,16 +55,37 @@ bool AudioSource::isPlaying() const {
 void AudioSource::setPitch(float pitch) {
   pitch_ = pitch;
   if (voice_ >= 0) Engine::Get().mixer().SetPitch(voice_, pitch_);
+  for (auto& layer : layers_) layer->setPitch(pitch);
 }
 
 void AudioSource::setVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (voice_ >= 0) Engine::Get().mixer().SetVolume(voice_, volume_);
+  if (voice_ >= 0) Engine::Get().mixer().SetVolume(voice_, mute_ ? 0.0f : volume_);
+  for (auto& layer : layers_) layer->setVolume(volume);
 }
 
 void AudioSource::setLoop(bool loop) {
   loop_ = loop;
   if (voice_ >= 0) Engine::Get().mixer().SetLoop(voice_, loop_);
+  for (auto& layer : layers_) layer->setLoop(loop);
+}
+
+void AudioSource::setMute(bool mute) {
+  if (mute == mute_) return;
+  mute_ = mute;
+  if (voice_ < 0) return;
+  Mixer& mixer = Engine::Get().mixer();
+  mixer.SetVolume(voice_, mute_ ? 0.0f : volume_);
+  mixer.SetBellows(voice_, bellows_ && !mute_);
+}
+
+AudioSource* AudioSource::AddLayer() {
+  auto layer = std::make_unique<AudioSource>();
+  layer->pitch_ = pitch_;
+  layer->volume_ = volume_;
+  layer->loop_ = loop_;
+  layers_.push_back(std::move(layer));
+  return layers_.back().get();
 }
 
 }  // namespace engine
@@ -81,7 +104,7 @@ void AudioSource::setRelease(float seconds) {
 
 void AudioSource::setBellows(bool onBellows) {
   bellows_ = onBellows;
-  if (voice_ >= 0) Engine::Get().mixer().SetBellows(voice_, bellows_);
+  if (voice_ >= 0) Engine::Get().mixer().SetBellows(voice_, bellows_ && !mute_);
 }
 
 }  // namespace engine

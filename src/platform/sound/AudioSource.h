@@ -2,9 +2,16 @@
 // asked whether it plays, with a pitch (speed factor) and a volume; whether it loops,
 // how it rises and rings down, and whether it draws on the shared bellows (see Mixer).
 // The mixer does the sound; this is the main thread's handle to one of its voices.
+//
+// A source may carry layers: further sources it owns that start, stop, loop and follow
+// its pitch and volume with it, each with its own clip (the other reeds of one key). A
+// layer without a clip stays silent and costs no mixer voice. isPlaying is the source's
+// own. Muting a source silences it (and takes it off the bellows) while it goes on
+// playing, so its layers can sound alone.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
@@ -37,6 +44,13 @@ class AudioSource : public Component {
   void setRelease(float seconds);
   bool bellows() const { return bellows_; }
   void setBellows(bool onBellows);
+  bool mute() const { return mute_; }
+  void setMute(bool mute);
+
+  // A new layer, owned by this source and set up like it (pitch, volume, loop); its
+  // attack, release, bellows and clip are the caller's.
+  AudioSource* AddLayer();
+  const std::vector<std::unique_ptr<AudioSource>>& layers() const { return layers_; }
 
   int voiceId() const { return voice_; }
 
@@ -49,7 +63,9 @@ class AudioSource : public Component {
   float attack_ = 0;
   float release_ = 0;
   bool bellows_ = false;
+  bool mute_ = false;
   int voice_ = -1;
+  std::vector<std::unique_ptr<AudioSource>> layers_;
 };
 
 }  // namespace engine

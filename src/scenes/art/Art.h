@@ -52,6 +52,9 @@ void PaintScrollbarHandle(Raster& r, float u);
 // The controls (Controls.cpp).
 void PaintCoupler(Raster& r, Fonts& f, float u, bool on);
 void PaintRecordButton(Raster& r, Fonts& f, float u, bool on);
+// The top bar's plate that opens the sound panel, and the panel's plates (lit when on).
+void PaintSoundButton(Raster& r, Fonts& f, float u);
+void PaintSoundControl(Raster& r, float u, bool on);
 // The note-label plate: "C D E", "Sa Re", or a struck-through quaver for none.
 enum class NoteMode { Western, Indian, None };
 void PaintNoteMode(Raster& r, Fonts& f, float u, NoteMode mode);

@@ -209,6 +209,22 @@ void PaintCoupler(Raster& r, Fonts& f, float u, bool on) {
   }
 }
 
+void PaintSoundButton(Raster& r, Fonts& f, float u) {
+  PaintPlate(r, u, kBrass, 1.2f * u);
+  // Three stop knobs in a row: the harmonium's own sign for its reeds.
+  PlateWithIcon(r, f, u, [&](float cx, float cy, float s) {
+    for (int i = -1; i <= 1; ++i) {
+      const float x = cx + static_cast<float>(i) * s * 0.32f;
+      r.Line({x, cy + s * 0.1f}, {x, cy + s * 0.42f}, std::max(1.0f, s * 0.05f), kCream);
+      r.Circle(x, cy - s * 0.05f + static_cast<float>(i * i) * s * 0.08f, s * 0.13f, kBrassLit);
+    }
+  }, "Sound", kCream);
+}
+
+void PaintSoundControl(Raster& r, float u, bool on) {
+  PaintPlate(r, u, on ? kBrassLit : WithAlpha(kBrass, 0.7f), (on ? 1.8f : 1.0f) * u);
+}
+
 void PaintRecordButton(Raster& r, Fonts& f, float u, bool on) {
   if (on) {
     PaintPlate(r, u, Hex(0xFF5A4E), 1.6f * u);

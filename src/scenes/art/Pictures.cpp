@@ -21,6 +21,9 @@ void RegisterPictures() {
   RegisterPicture("coupleBtnOff", [](Raster& r, Fonts& f, float u) { PaintCoupler(r, f, u, false); });
   RegisterPicture("recordingOn", [](Raster& r, Fonts& f, float u) { PaintRecordButton(r, f, u, true); });
   RegisterPicture("recordingOff", [](Raster& r, Fonts& f, float u) { PaintRecordButton(r, f, u, false); });
+  RegisterPicture("soundButton", [](Raster& r, Fonts& f, float u) { PaintSoundButton(r, f, u); });
+  RegisterPicture("soundControl", [](Raster& r, Fonts&, float u) { PaintSoundControl(r, u, false); });
+  RegisterPicture("soundControlOn", [](Raster& r, Fonts&, float u) { PaintSoundControl(r, u, true); });
   RegisterPicture("westernNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Western); });
   RegisterPicture("indianNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::Indian); });
   RegisterPicture("noMusicNote", [](Raster& r, Fonts& f, float u) { PaintNoteMode(r, f, u, NoteMode::None); });

@@ -1,36 +1,53 @@
-// What the desktop opens: web and mail addresses only; the folder of a shared file only
-// when it is the data directory.
+// How the desktop opens an address (and hears that it failed); the folder of a shared
+// file only when it is the data directory.
 #include "platform/desktop/Addresses.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
 
-TEST(DesktopAddresses, OnlyWebAndMailAreHandedOn) {
+// The opener's answer comes back: a desktop without a browser (its xdg-open fails)
+// is reported with the address; one that opened it is not.
+TEST(DesktopAddresses, AFailedOpenerIsReportedWithItsAddress) {
+  fs::path bin = fs::temp_directory_path() / ("sonaris-opener-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  fs::create_directories(bin);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
   struct Case {
-    const char* url;
-    bool opens;
-  } cases[] = {
-      {"https://www.example.com/privacy-policy", true},
-      {"http://example.com", true},
-      {"HTTPS://EXAMPLE.COM", true},
-      {"mailto:support@example.com?subject=x&body=", true},
-      {"file:///etc/passwd", false},  // once accepted; an outside link could open any file
-      {"ftp://example.com/x", false},
-      {"market://details?id=x", false},
-      {"itms-apps://itunes.apple.com/app/x", false},
-      {"fb://page/1", false},
-      {"javascript:alert(1)", false},
-      {"intent://x#Intent;end", false},
-      {"example.com", false},
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(desktop::DesktopOpens(c.url), c.opens) << c.url;
+    const char* script;  // empty: no opener at all
+    bool failed;
+  } cases[] = {{"#!/bin/sh\nexit 0\n", false}, {"#!/bin/sh\nexit 3\n", true}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::remove(bin / "xdg-open");
+    if (*c.script) {
+      std::ofstream(bin / "xdg-open") << c.script;
+      fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+      ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    } else {
+      ::setenv("PATH", bin.string().c_str(), 1);
+    }
+    std::vector<std::string> failed;
+    desktop::AddressOpener opener([&](const std::string& url, const std::string&) { failed.push_back(url); });
+    opener.Open("https://example.com/a b");
+    for (int i = 0; i < 500 && opener.running() > 0; ++i) {
+      opener.Poll();
+      ::usleep(10000);
+    }
+    EXPECT_EQ(opener.running(), 0u);
+    EXPECT_EQ(failed, c.failed ? std::vector<std::string>{"https://example.com/a b"} : std::vector<std::string>{});
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
+  fs::remove_all(bin);
 }
 
 TEST(DesktopAddresses, OnlyTheDataDirectoryIsShown) {

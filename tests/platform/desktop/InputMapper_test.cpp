@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "support/DesktopFixture.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/sdk/AdsSdk.h"
 
 namespace desktop_test {
@@ -82,7 +82,7 @@ class InputMapperTest : public DesktopScene {
 
   KeyboardMap keys{3, 8, 3};
   std::optional<InputMapper> mapper;
-  desktop::SceneLayout layout;
+  engine::SceneLayout layout;
   int keyPointCalls = 0;
 };
 

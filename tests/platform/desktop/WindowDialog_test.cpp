@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 #include "platform/desktop/ConsentDialog.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/ShareDialog.h"
@@ -50,7 +50,7 @@ class WindowDialogTest : public ::testing::Test {
     return found;
   }
   engine::Button* ButtonAt(engine::Vec2 point) {
-    desktop::SceneLayout layout;
+    engine::SceneLayout layout;
     layout.Build(engine::Engine::Get().activeScene());
     return layout.TargetAt(point).button;
   }

@@ -1,4 +1,4 @@
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-namespace desktop {
-using engine::Rect;
-using engine::Vec2;
+namespace engine {
 
 Rect Intersect(Rect a, Rect b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -279,4 +277,4 @@ engine::ScrollRect* SceneLayout::ScrollViewAt(Vec2 p) const {
   return nullptr;
 }
 
-}  // namespace desktop
+}  // namespace engine

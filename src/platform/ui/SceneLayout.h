@@ -21,7 +21,7 @@ class GameObject;
 class Scene;
 }  // namespace engine
 
-namespace desktop {
+namespace engine {
 
 enum class ItemKind {
   Picture,  // an image or a world sprite showing a named picture
@@ -104,4 +104,4 @@ class SceneLayout {
 
 engine::Rect Intersect(engine::Rect a, engine::Rect b);
 
-}  // namespace desktop
+}  // namespace engine

@@ -1,6 +1,6 @@
 // What a frame shows and what a pointer hits: draw order, viewport clipping, animator
 // offsets and alpha, the pointer's target, and the scroll bar's handle.
-#include "platform/desktop/SceneLayout.h"
+#include "platform/ui/SceneLayout.h"
 
 #include <algorithm>
 
@@ -18,24 +18,24 @@ class Badge : public engine::Widget {
   }
 };
 
-using desktop::ItemKind;
-using desktop::SceneLayout;
+using engine::ItemKind;
+using engine::SceneLayout;
 
 class SceneLayoutTest : public DesktopScene {
  protected:
-  SceneLayout Layout() {
-    SceneLayout layout;
+  engine::SceneLayout Layout() {
+    engine::SceneLayout layout;
     layout.Build(engine::Engine::Get().activeScene());
     return layout;
   }
-  static std::vector<std::string> PictureOrder(const SceneLayout& layout) {
+  static std::vector<std::string> PictureOrder(const engine::SceneLayout& layout) {
     std::vector<std::string> names;
     for (const auto& item : layout.items())
-      if (item.kind == ItemKind::Picture && item.alpha > 0) names.push_back(item.object->name);
+      if (item.kind == engine::ItemKind::Picture && item.alpha > 0) names.push_back(item.object->name);
     return names;
   }
-  static const desktop::DrawItem* ItemOf(const SceneLayout& layout, const std::string& name,
-                                         ItemKind kind = ItemKind::Picture) {
+  static const engine::DrawItem* ItemOf(const engine::SceneLayout& layout, const std::string& name,
+                                         engine::ItemKind kind = engine::ItemKind::Picture) {
     for (const auto& item : layout.items())
       if (item.object->name == name && item.kind == kind) return &item;
     return nullptr;
@@ -53,7 +53,7 @@ TEST_F(SceneLayoutTest, ImagesInSceneOrderThenSpritesBySortingOrderWithinTheirPa
 TEST_F(SceneLayoutTest, ContentIsClippedToItsViewportAndFollowsTheScrollBar) {
   Get<engine::Scrollbar>("Bar")->SetValue(1);
   Frame();  // the scroll view places its content in LateUpdate
-  SceneLayout layout = Layout();
+  engine::SceneLayout layout = Layout();
   const auto* k7 = ItemOf(layout, "K7");
   ASSERT_NE(k7, nullptr);
   EXPECT_FLOAT_EQ(k7->rect.x, 100 + 700 - 400);
@@ -69,7 +69,7 @@ TEST_F(SceneLayoutTest, ContentIsClippedToItsViewportAndFollowsTheScrollBar) {
 TEST_F(SceneLayoutTest, AnimatorOffsetsMoveAndItsAlphaFadesTheWholeSubtree) {
   Get<engine::Animator>("Panel")->Play("Show");
   Frame(30);  // well past the 0.25 s of the state
-  SceneLayout layout = Layout();
+  engine::SceneLayout layout = Layout();
   const auto* panel = ItemOf(layout, "Panel");
   const auto* child = ItemOf(layout, "PanelButton");
   ASSERT_NE(panel, nullptr);
@@ -93,7 +93,7 @@ TEST_F(SceneLayoutTest, AnimatorOffsetsMoveAndItsAlphaFadesTheWholeSubtree) {
 TEST_F(SceneLayoutTest, InactiveObjectsAndDisabledComponentsAreLeftOut) {
   Obj("IconButton")->SetActive(false);
   Get<engine::Image>("Cover")->enabled = false;
-  SceneLayout layout = Layout();
+  engine::SceneLayout layout = Layout();
   EXPECT_EQ(ItemOf(layout, "IconButton"), nullptr);
   EXPECT_EQ(ItemOf(layout, "Icon"), nullptr);
   EXPECT_EQ(ItemOf(layout, "Cover"), nullptr);
@@ -101,7 +101,7 @@ TEST_F(SceneLayoutTest, InactiveObjectsAndDisabledComponentsAreLeftOut) {
 }
 
 TEST_F(SceneLayoutTest, PointerTargets) {
-  SceneLayout layout = Layout();
+  engine::SceneLayout layout = Layout();
   struct Case {
     engine::Vec2 p;
     const char* button;     // expected button object, or null
@@ -119,7 +119,7 @@ TEST_F(SceneLayoutTest, PointerTargets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);
-    desktop::PointerTarget t = layout.TargetAt(c.p);
+    engine::PointerTarget t = layout.TargetAt(c.p);
     EXPECT_EQ(t.button, c.button ? Get<engine::Button>(c.button) : nullptr);
     EXPECT_EQ(t.scrollbar, c.scrollbar ? Get<engine::Scrollbar>(c.scrollbar) : nullptr);
     ASSERT_NE(t.object, nullptr);
@@ -137,16 +137,16 @@ TEST_F(SceneLayoutTest, ButtonsWithoutPicturesBecomePlatesNamedAfterTheirObject)
   bare->localPosition = {1000, 600, 0};
   bare->size = {60, 60};
   bare->AddComponent<engine::Button>();
-  SceneLayout layout = Layout();
-  const auto* plate = ItemOf(layout, "ZoomInButton", ItemKind::Plate);
+  engine::SceneLayout layout = Layout();
+  const auto* plate = ItemOf(layout, "ZoomInButton", engine::ItemKind::Plate);
   ASSERT_NE(plate, nullptr);
   EXPECT_EQ(plate->picture, "ZoomInButton");
   EXPECT_EQ(layout.TargetAt({1030, 630}).button, bare->GetComponent<engine::Button>());
-  EXPECT_NE(ItemOf(layout, "Covered", ItemKind::Plate), nullptr);
+  EXPECT_NE(ItemOf(layout, "Covered", engine::ItemKind::Plate), nullptr);
 }
 
 TEST_F(SceneLayoutTest, ScrollViewUnderThePointerElseTheFirstOne) {
-  SceneLayout layout = Layout();
+  engine::SceneLayout layout = Layout();
   auto* view = Get<engine::ScrollRect>("View");
   EXPECT_EQ(layout.ScrollViewAt({200, 200}), view);
   EXPECT_EQ(layout.ScrollViewAt({1200, 700}), view);
@@ -171,7 +171,7 @@ TEST(ScrollbarHandle, PlacedByValueAndHandleSizeAndBackAgain) {
     bar.SetValueWithoutNotify(c.value);
     const bool vertical = c.dir == engine::ScrollbarDirection::BottomToTop;
     engine::Rect t = vertical ? column : track;
-    engine::Rect h = SceneLayout::HandleRect(bar, t);
+    engine::Rect h = engine::SceneLayout::HandleRect(bar, t);
     SCOPED_TRACE(c.value);
     // Inside the track, never thinner than a grip.
     EXPECT_GE(h.x, t.x - 1e-3);
@@ -193,13 +193,13 @@ TEST(ScrollbarHandle, PlacedByValueAndHandleSizeAndBackAgain) {
     }
     // Dragging the handle to where it is gives the same value.
     float start = vertical ? h.y : h.x;
-    EXPECT_NEAR(SceneLayout::ValueForHandleStart(bar, t, start), c.value, 1e-4);
+    EXPECT_NEAR(engine::SceneLayout::ValueForHandleStart(bar, t, start), c.value, 1e-4);
   }
   // Beyond either end the value stops at 0 and 1.
   engine::Scrollbar bar;
   bar.handleSize = 0.5f;
-  EXPECT_EQ(SceneLayout::ValueForHandleStart(bar, track, -500), 0);
-  EXPECT_EQ(SceneLayout::ValueForHandleStart(bar, track, 5000), 1);
+  EXPECT_EQ(engine::SceneLayout::ValueForHandleStart(bar, track, -500), 0);
+  EXPECT_EQ(engine::SceneLayout::ValueForHandleStart(bar, track, 5000), 1);
 }
 
 TEST(Intersect, OfRects) {
@@ -212,7 +212,7 @@ TEST(Intersect, OfRects) {
       {{0, 0, 100, 50}, {10, 10, 20, 20}, {10, 10, 20, 20}},
   };
   for (const Case& c : cases) {
-    engine::Rect r = desktop::Intersect(c.a, c.b);
+    engine::Rect r = engine::Intersect(c.a, c.b);
     EXPECT_FLOAT_EQ(r.x, c.out.x);
     EXPECT_FLOAT_EQ(r.y, c.out.y);
     EXPECT_FLOAT_EQ(r.w, c.out.w);
@@ -224,8 +224,8 @@ TEST_F(SceneLayoutTest, ANewWidgetIsDrawnHitAndDumpedFromItsDescriptionAlone) {
   engine::Scene& scene = *engine::Engine::Get().activeScene();
   engine::GameObject* o = Add(scene, "Badge", nullptr, {900, 600, 80, 40});
   o->AddComponent<Badge>();
-  SceneLayout layout = Layout();
-  const desktop::DrawItem* item = ItemOf(layout, "Badge", ItemKind::Text);
+  engine::SceneLayout layout = Layout();
+  const engine::DrawItem* item = ItemOf(layout, "Badge", engine::ItemKind::Text);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text, "NEW");
   EXPECT_FLOAT_EQ(item->fontSize, 18);
@@ -237,7 +237,7 @@ TEST_F(SceneLayoutTest, ANewWidgetIsDrawnHitAndDumpedFromItsDescriptionAlone) {
   EXPECT_TRUE(dumped);
   // Disabled, it leaves the frame but the dump still reports what it holds.
   o->GetComponent<Badge>()->enabled = false;
-  EXPECT_EQ(ItemOf(Layout(), "Badge", ItemKind::Text), nullptr);
+  EXPECT_EQ(ItemOf(Layout(), "Badge", engine::ItemKind::Text), nullptr);
 }
 
 }  // namespace desktop_test

@@ -1,0 +1,22 @@
+#include "platform/device/Links.h"
+
+#include "platform/device/Url.h"
+
+namespace engine {
+
+std::string LinkRefusal(std::string_view url, Platform platform) {
+  const std::string scheme = UrlScheme(url);
+  if (scheme.empty()) return "it has no scheme";
+  if (scheme == "http" || scheme == "https" || scheme == "mailto") return "";
+  const bool phone = platform == Platform::Android || platform == Platform::IOS;
+  if (scheme == "market" && platform == Platform::Android) return "";
+  if (scheme == "itms-apps" && platform == Platform::IOS) return "";
+  if (scheme == "fb" && phone) return "";
+  // Outside input: a scheme is cut short in the message.
+  const std::string shown = "'" + scheme.substr(0, 32) + ":'";
+  if (!phone && (scheme == "market" || scheme == "itms-apps" || scheme == "fb"))
+    return shown + " addresses open only on a phone";
+  return shown + " addresses are not opened";
+}
+
+}  // namespace engine

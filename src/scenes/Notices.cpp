@@ -1,0 +1,78 @@
+// The window's notice (links, sound, MIDI, push messages): it rests above the top edge
+// and slides down over the keyboard's top, like the microphone notice, with an action
+// button at its right end that only a push message's link shows.
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Layout.h"
+#include "scenes/Scenes.h"
+#include "shell/DeviceStatus.h"
+#include "shell/Notice.h"
+
+namespace scenes {
+using namespace layout;
+
+namespace {
+constexpr float kNoticeW = 720;
+constexpr float kNoticeX = 440;
+constexpr float kNoticeH = 96;
+constexpr float kHiddenY = -kNoticeH - 24;
+constexpr float kActionW = 140;
+constexpr float kActionH = 64;
+constexpr float kSignW = 200;
+
+engine::Text* AddLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name, engine::Vec2 at,
+                       engine::Vec2 size, float fontSize) {
+  engine::GameObject* obj = scene.CreateObject(name, parent);
+  obj->localPosition = {at.x, at.y, 0};
+  obj->size = size;
+  auto* text = obj->AddComponent<engine::Text>();
+  text->fontSize = fontSize;
+  text->align = engine::TextAlign::Left;
+  return text;
+}
+}  // namespace
+
+void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* obj = scene.CreateObject("Notice", canvas);
+  // Right of the settings bar, so that the bar stays in reach while a notice shows.
+  obj->localPosition = {kNoticeX, kHiddenY, 0};
+  obj->size = {kNoticeW, kNoticeH};
+  obj->AddComponent<engine::Image>()->sprite = {"noticePanel"};
+  auto* pressed = obj->AddComponent<engine::Button>();
+  auto* animator = obj->AddComponent<engine::Animator>();
+  animator->states["NoticeShow"] = {{0, kKeyboardY + 16 - kHiddenY}, 1, 0.25f};
+  animator->states["NoticeHide"] = {{0, 0}, 1, 0.25f};
+  auto* notice = obj->AddComponent<OV::Notice>();
+  const float textW = kNoticeW - 48 - kActionW - 16;
+  notice->message = AddLabel(scene, obj, "NoticeMessage", {24, 14}, {textW, 40}, 20);
+  notice->hint = AddLabel(scene, obj, "NoticeHint", {24, 56}, {textW, 28}, 16);
+  pressed->onClick.AddListener([notice] { notice->Hide(); });
+
+  engine::GameObject* action = scene.CreateObject("NoticeActionButton", obj);
+  action->localPosition = {kNoticeW - 24 - kActionW, (kNoticeH - kActionH) / 2, 0};
+  action->size = {kActionW, kActionH};
+  action->AddComponent<engine::Image>()->sprite = {"dialogButtonStrong"};
+  action->AddComponent<engine::Button>()->onClick.AddListener([notice] { notice->RunAction(); });
+  notice->actionCaption = AddLabel(scene, action, "Label", {0, 0}, {kActionW, kActionH}, 24);
+  notice->actionCaption->align = engine::TextAlign::Center;
+  notice->actionCaption->color = {0.2f, 0.12f, 0.06f, 1};
+  notice->actionButton = action;
+
+  // Sound and MIDI: a sign in the band above the top bar's right end (it moves with the
+  // bar) while sound is off, and the settings bar's MIDI line.
+  auto* status = obj->AddComponent<OV::DeviceStatus>();
+  if (engine::GameObject* bar = scene.Find("TopBar")) {
+    engine::GameObject* sign = scene.CreateObject("SoundOffSign", bar);
+    sign->localPosition = {kScreenW - 16 - kSignW, -kBannerH + 8, 0};
+    sign->size = {kSignW, kBannerH - 16};
+    auto* text = sign->AddComponent<engine::Text>();
+    text->text = "Sound is off";
+    text->fontSize = 20;
+    text->color = {1, 0.55f, 0.45f, 1};
+    text->align = engine::TextAlign::Right;
+    status->soundOffSign = sign;
+  }
+  if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
+}
+
+}  // namespace scenes
