@@ -161,8 +161,8 @@ void Engine::OnObjectDestroying(GameObject* object) {
   object->destroyed_ = true;
   for (auto& child : object->children_) OnObjectDestroying(child.get());
   for (auto& c : object->components_) {
-    if (c->destroyed_) continue;
-    c->destroyed_ = true;
+    if (c->life_.ended()) continue;
+    c->life_.End();
     c->StopAllRoutines();
     if (c->awoken_) Guard(StepText(c.get(), "OnDestroy"), [&] { c->OnDestroy(); });
   }
@@ -238,7 +238,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
     const RunningRoutine r = routines_[i];
-    if (!r.owner || r.owner->destroyed_) continue;
+    if (!r.owner || r.owner->life_.ended()) continue;
     auto& p = r.handle.promise();
     bool ready = false;
     if (endOfFrame) {
@@ -275,7 +275,7 @@ void Engine::RefreshStepCache() {
     void Walk(GameObject& o) {
       if (!o.active_) return;  // nothing below an inactive object takes part
       for (auto& c : o.components_)
-        if (c->awoken_ && !c->destroyed_) list.push_back(c.get());
+        if (c->awoken_ && !c->life_.ended()) list.push_back(c.get());
       for (auto& child : o.children_) Walk(*child);
     }
   } collect{stepCache_};
@@ -289,12 +289,12 @@ void Engine::StepComponents(bool started, void (*step)(Component&), const char* 
   // Taken first: a step may add, remove or switch objects, which join in the next pass.
   stepList_.clear();
   for (Component* c : stepCache_)
-    if (c->enabled && !c->destroyed_ && c->started_ == started) stepList_.push_back(c);
+    if (c->enabled && !c->life_.ended() && c->started_ == started) stepList_.push_back(c);
   // Nothing a step does empties this list (only a new pass does); a component removed
   // meanwhile is marked and still in memory until the frame ends.
   for (size_t i = 0; i < stepList_.size(); ++i) {
     Component* c = stepList_[i];
-    if (c->destroyed_) continue;
+    if (c->life_.ended()) continue;
     if (!started) {
       if (c->started_) continue;
       c->started_ = true;
@@ -356,10 +356,10 @@ void Engine::RunInputPass(double secondsSinceFrame) {
   RefreshStepCache();
   stepList_.clear();
   for (Component* c : stepCache_)
-    if (c->updatesOnInput && c->started_ && c->enabled && !c->destroyed_) stepList_.push_back(c);
+    if (c->updatesOnInput && c->started_ && c->enabled && !c->life_.ended()) stepList_.push_back(c);
   for (size_t i = 0; i < stepList_.size(); ++i) {
     Component* c = stepList_[i];
-    if (c->destroyed_) continue;
+    if (c->life_.ended()) continue;
     Guard(StepText(c, "Update"), [&] { c->Update(); });
   }
   clock_.deltaTime = frameDelta;

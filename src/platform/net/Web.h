@@ -52,8 +52,6 @@ class Web : public EngineListener {
   // Drives transfers until no request is in flight (shutting down, tests).
   void Finish();
 
-  size_t inFlight() const { return active_.size(); }
-
  private:
   friend class WebRequest;
   void Start(std::shared_ptr<WebRequest> request, long long frame);
