@@ -48,8 +48,11 @@ void AddMidiCommands(ScenarioCommandTable& commands) {
 }
 
 void InstallMidiHeadless() {
+  // The input first: the keyboard holds it, and the engine drops its services last made,
+  // first gone.
+  engine::Input& input = engine::Input::current();
   HeadlessMidi& midi = Midi();
-  midi.keyboard = scenes::MakeMidiKeyboard(engine::Input::current(), [](const std::string& line) {
+  midi.keyboard = scenes::MakeMidiKeyboard(input, [](const std::string& line) {
     std::fprintf(stderr, "sonaris: %s\n", line.c_str());
   });
   midi.source = midi.keyboard->AddSource("scenario");

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/sound/AudioSource.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "recording/AudioPlayer.h"
 #include "recording/AudioRecorder.h"
@@ -71,104 +72,69 @@ class RowStack : public engine::Component {
   }
 };
 
-engine::GameObject* MakeButton(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
-                               const std::string& picture, engine::Vec2 at, engine::Vec2 size) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {at.x, at.y, 0};
-  obj->size = size;
-  obj->AddComponent<engine::Image>()->sprite = {picture};
-  obj->AddComponent<engine::Button>();
-  return obj;
-}
-
-engine::GameObject* MakeLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
-                              const std::string& text, engine::Vec2 at, engine::Vec2 size, float fontSize) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {at.x, at.y, 0};
-  obj->size = size;
-  auto* label = obj->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->align = engine::TextAlign::Left;
-  return obj;
-}
-
 // The row template: label, then play, share and delete at children 1, 2 and 3. Each
 // handler reads the pressed button from the selected element, so the listeners copied
 // with every row act on that row's own buttons.
 engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* list, OV::AudioPlayer* player,
                                     OV::RecordingPanel* panel) {
-  engine::GameObject* row = scene.CreateObject("RecordingRow", list);
-  row->size = {kRowW, kRowH};
-  row->AddComponent<engine::Image>()->sprite = {"recordingRow"};
-  MakeLabel(scene, row, "Label", "", {12, 0}, {kRowW - 3 * (kRowButton + 8) - 20, kRowH}, 20);
+  engine::GameObject* row =
+      engine::AddPicture(scene, list, "RecordingRow", "recordingRow", {0, 0, kRowW, kRowH})->gameObject();
+  engine::AddLabel(scene, row, "Label", "", {12, 0, kRowW - 3 * (kRowButton + 8) - 20, kRowH}, {.fontSize = 20, .align = engine::TextAlign::Left});
   const float buttonY = (kRowH - kRowButton) / 2;
-  auto at = [&](int i) { return engine::Vec2{kRowW - (3 - i) * (kRowButton + 8), buttonY}; };
-  MakeButton(scene, row, "PlayButton", "playButton", at(0), {kRowButton, kRowButton})
-      ->GetComponent<engine::Button>()
-      ->onClick.AddListener([player] { player->PlaySound(); });
-  MakeButton(scene, row, "ShareButton", "shareButton", at(1), {kRowButton, kRowButton})
-      ->GetComponent<engine::Button>()
-      ->onClick.AddListener([player] { player->ShareSoundFile(); });
-  MakeButton(scene, row, "DeleteButton", "deleteButton", at(2), {kRowButton, kRowButton})
-      ->GetComponent<engine::Button>()
-      ->onClick.AddListener([panel] { panel->DeleteFile(); });
+  auto at = [&](int i) { return engine::Rect{kRowW - (3 - i) * (kRowButton + 8), buttonY, kRowButton, kRowButton}; };
+  engine::AddButton(scene, row, "PlayButton", "playButton", at(0))->onClick.AddListener([player] { player->PlaySound(); });
+  engine::AddButton(scene, row, "ShareButton", "shareButton", at(1))->onClick.AddListener([player] {
+    player->ShareSoundFile();
+  });
+  engine::AddButton(scene, row, "DeleteButton", "deleteButton", at(2))->onClick.AddListener([panel] {
+    panel->DeleteFile();
+  });
   row->SetActive(false);
   return row;
 }
-}  // namespace
 
-void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
-  // The take's recorder on the record button.
-  engine::GameObject* record =
-      MakeButton(scene, canvas, "RecordButton", "recordingOff", {kRecordButtonX, kButtonY}, {kButtonSide, kButtonSide});
+// The take's recorder on the record button, with the voice that plays the take back.
+OV::AudioRecorder* AddRecordButton(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::Button* button = engine::AddButton(scene, canvas, "RecordButton", "recordingOff",
+                                             {kRecordButtonX, kButtonY, kButtonSide, kButtonSide});
+  engine::GameObject* record = button->gameObject();
   auto* takeVoice = record->AddComponent<engine::AudioSource>();
   auto* recorder = record->AddComponent<OV::AudioRecorder>();
   recorder->recordingOn = {"recordingOn"};
   recorder->recordingOff = {"recordingOff"};
   recorder->audioSource = takeVoice;
-  record->GetComponent<engine::Button>()->onClick.AddListener([recorder] { recorder->OnRecordingButtonPressed(); });
+  button->onClick.AddListener([recorder] { recorder->OnRecordingButtonPressed(); });
+  return recorder;
+}
 
-  engine::GameObject* openList = MakeButton(scene, canvas, "RecordingsButton", "recordingsButton",
-                                            {kRecordingsButtonX, kButtonY}, {kButtonSide, kButtonSide});
-
-  // The player of takes, with its own voice.
-  engine::GameObject* playerObject = scene.CreateObject("AudioPlayer", canvas);
-  playerObject->AddComponent<engine::AudioSource>();
-  auto* player = playerObject->AddComponent<OV::AudioPlayer>();
-
-  // The recordings panel rests just beyond the right edge and slides in by its width.
-  engine::GameObject* panelObject = scene.CreateObject("RecordingsPanel", canvas);
-  panelObject->localPosition = {kScreenW, kPanelY, 0};
-  panelObject->size = {kPanelW, kPanelH};
-  panelObject->AddComponent<engine::Image>()->sprite = {"recordingsPanel"};
+// The recordings panel rests just beyond the right edge and slides in by its width; the
+// recordings button opens it.
+void AddRecordingsPanel(engine::Scene& scene, engine::GameObject* canvas, OV::AudioPlayer* player,
+                        engine::Button* openList) {
+  engine::GameObject* panelObject =
+      engine::AddPicture(scene, canvas, "RecordingsPanel", "recordingsPanel", {kScreenW, kPanelY, kPanelW, kPanelH})
+          ->gameObject();
   auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
   panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
   panelAnimator->states["RecordingPanelHide"] = {{0, 0}, 1, 0.25f};
   auto* panel = panelObject->AddComponent<OV::RecordingPanel>();
 
-  MakeLabel(scene, panelObject, "RecordingsTitle", "Recordings", {24, 24}, {320, 48}, 28);
-  engine::GameObject* close = MakeButton(scene, panelObject, "RecordingsCloseButton", "closeButton",
-                                         {kPanelW - 16 - 64, 16}, {64, 64});
-  close->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->HideRecordingsPanel(); });
+  engine::AddLabel(scene, panelObject, "RecordingsTitle", "Recordings", {24, 24, 320, 48}, {.fontSize = 28, .align = engine::TextAlign::Left});
+  engine::AddButton(scene, panelObject, "RecordingsCloseButton", "closeButton", {kPanelW - 16 - 64, 16, 64, 64})
+      ->onClick.AddListener([panel] { panel->HideRecordingsPanel(); });
 
-  engine::GameObject* list = scene.CreateObject("RecordingList", panelObject);
-  list->localPosition = {kListX, kListY, 0};
-  list->size = {kRowW, kPanelH - kListY - 16};
+  engine::GameObject* list = engine::AddObject(scene, panelObject, "RecordingList", {kListX, kListY, kRowW, kPanelH - kListY - 16});
   list->AddComponent<RowStack>()->spacing = kRowGap;
   panel->row = MakeRowTemplate(scene, list, player, panel);
 
   // An empty list says why it is empty and how to fill it.
-  engine::GameObject* empty = MakeLabel(scene, panelObject, "RecordingsEmpty", "No recordings yet",
-                                        {kListX, kListY + 24}, {kRowW, 40}, 24);
-  empty->GetComponent<engine::Text>()->align = engine::TextAlign::Center;
-  MakeLabel(scene, empty, "RecordingsEmptyHint", "Press the record button to start a take,", {0, 56}, {kRowW, 28}, 18)
-      ->GetComponent<engine::Text>()
-      ->align = engine::TextAlign::Center;
-  MakeLabel(scene, empty, "RecordingsEmptyHint2", "press it again to stop: the take appears here", {0, 88},
-            {kRowW, 28}, 18)
-      ->GetComponent<engine::Text>()
-      ->align = engine::TextAlign::Center;
+  engine::GameObject* empty =
+      engine::AddLabel(scene, panelObject, "RecordingsEmpty", "No recordings yet", {kListX, kListY + 24, kRowW, 40}, {24})
+          ->gameObject();
+  engine::AddLabel(scene, empty, "RecordingsEmptyHint", "Press the record button to start a take,", {0, 56, kRowW, 28},
+                   {18});
+  engine::AddLabel(scene, empty, "RecordingsEmptyHint2", "press it again to stop: the take appears here",
+                   {0, 88, kRowW, 28}, {18});
   auto* watcher = panelObject->AddComponent<ShowWhenEmpty>();
   watcher->list = list;
   watcher->notice = empty;
@@ -177,48 +143,67 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   back->isOpen = [panelAnimator] { return panelAnimator->lastState() == "RecordingPanelShow"; };
   back->close = [panel] { panel->HideRecordingsPanel(); };
 
-  openList->GetComponent<engine::Button>()->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
+  openList->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
+}
 
-  // The platform side addresses its mute-switch messages to this object by name.
+// The mute notice rests above the top edge and slides down over the keyboard's top; the
+// platform side addresses its mute-switch messages to the detector by name.
+void AddMuteNotice(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* detectorObject = scene.CreateObject("MuteSwitchDetector");
   auto* detector = detectorObject->AddComponent<OV::MuteSwitchDetector>();
   detector->onMuteSwitchChanged = std::make_shared<OV::MuteSwitchDetector::MuteSwitchChangedEvent>();
 
-  // The mute notice rests above the top edge and slides down over the keyboard's top.
-  engine::GameObject* mute = scene.CreateObject("MutePanel", canvas);
-  mute->localPosition = {(kScreenW - kMuteW) / 2, kMuteHiddenY, 0};
-  mute->size = {kMuteW, kMuteH};
-  mute->AddComponent<engine::Image>()->sprite = {"mutePanel"};
+  engine::GameObject* mute =
+      engine::AddPicture(scene, canvas, "MutePanel", "mutePanel", {(kScreenW - kMuteW) / 2, kMuteHiddenY, kMuteW, kMuteH})
+          ->gameObject();
   auto* muteAnimator = mute->AddComponent<engine::Animator>();
   muteAnimator->states["MutePanelShow"] = {{0, kKeyboardY - kMuteHiddenY}, 1, 0.25f};
   muteAnimator->states["MutePanelHide"] = {{0, 0}, 1, 0.25f};
   auto* muteController = mute->AddComponent<OV::MuteSwitchPanelController>();
   muteController->MuteSwitchPanel = mute;
   muteController->detector = detector;
-  MakeLabel(scene, mute, "MuteMessage", "Your device is muted: switch the sound on to hear the keys", {24, 16},
-            {kMuteW - 48, 40}, 20);
+  engine::AddLabel(scene, mute, "MuteMessage", "Your device is muted: switch the sound on to hear the keys",
+                   {24, 16, kMuteW - 48, 40}, {.fontSize = 20, .align = engine::TextAlign::Left});
   engine::GameObject* stateLabel =
-      MakeLabel(scene, mute, "MuteSwitchState", "Mute switch on: ", {24, 56}, {kMuteW - 48, 28}, 16);
+      engine::AddLabel(scene, mute, "MuteSwitchState", "Mute switch on: ", {24, 56, kMuteW - 48, 28}, {.fontSize = 16, .align = engine::TextAlign::Left})
+          ->gameObject();
   auto* muteText = stateLabel->AddComponent<OV::MuteSwitchText>();
   muteText->detector = detector;
 
   detector->onMuteSwitchChanged->AddListener([muteController](bool muted) { muteController->OnMuteSwitchChanged(muted); });
+  detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
+}
 
-  // The microphone notice rests above the top edge like the mute notice and slides down
-  // to just below it; a press on it sends it away early.
-  engine::GameObject* micObject = MakeButton(scene, canvas, "MicrophoneNotice", "microphonePanel",
-                                             {(kScreenW - kMuteW) / 2, kMuteHiddenY}, {kMuteW, kMuteH});
+// The microphone notice rests above the top edge like the mute notice and slides down
+// to just below it; a press on it sends it away early.
+OV::MicrophoneNotice* AddMicrophoneNotice(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::Button* button = engine::AddButton(scene, canvas, "MicrophoneNotice", "microphonePanel",
+                                             {(kScreenW - kMuteW) / 2, kMuteHiddenY, kMuteW, kMuteH});
+  engine::GameObject* micObject = button->gameObject();
   auto* micAnimator = micObject->AddComponent<engine::Animator>();
   micAnimator->states["MicrophoneNoticeShow"] = {{0, kKeyboardY + 16 - kMuteHiddenY}, 1, 0.25f};
   micAnimator->states["MicrophoneNoticeHide"] = {{0, 0}, 1, 0.25f};
   auto* micNotice = micObject->AddComponent<OV::MicrophoneNotice>();
-  micNotice->message =
-      MakeLabel(scene, micObject, "MicrophoneMessage", "", {24, 16}, {kMuteW - 48, 40}, 20)->GetComponent<engine::Text>();
-  micNotice->hint =
-      MakeLabel(scene, micObject, "MicrophoneHint", "", {24, 56}, {kMuteW - 48, 28}, 16)->GetComponent<engine::Text>();
-  micObject->GetComponent<engine::Button>()->onClick.AddListener([micNotice] { micNotice->Hide(); });
-  recorder->notice = micNotice;
-  detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
+  micNotice->message = engine::AddLabel(scene, micObject, "MicrophoneMessage", "", {24, 16, kMuteW - 48, 40}, {.fontSize = 20, .align = engine::TextAlign::Left});
+  micNotice->hint = engine::AddLabel(scene, micObject, "MicrophoneHint", "", {24, 56, kMuteW - 48, 28}, {.fontSize = 16, .align = engine::TextAlign::Left});
+  button->onClick.AddListener([micNotice] { micNotice->Hide(); });
+  return micNotice;
+}
+}  // namespace
+
+void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
+  OV::AudioRecorder* recorder = AddRecordButton(scene, canvas);
+  engine::Button* openList = engine::AddButton(scene, canvas, "RecordingsButton", "recordingsButton",
+                                               {kRecordingsButtonX, kButtonY, kButtonSide, kButtonSide});
+
+  // The player of takes, with its own voice.
+  engine::GameObject* playerObject = scene.CreateObject("AudioPlayer", canvas);
+  playerObject->AddComponent<engine::AudioSource>();
+  auto* player = playerObject->AddComponent<OV::AudioPlayer>();
+
+  AddRecordingsPanel(scene, canvas, player, openList);
+  AddMuteNotice(scene, canvas);
+  recorder->notice = AddMicrophoneNotice(scene, canvas);
 }
 
 }  // namespace scenes

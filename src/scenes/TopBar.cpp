@@ -9,6 +9,7 @@
 #include "keyboard/CouplerController.h"
 #include "keyboard/PitchController.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
@@ -29,56 +30,36 @@ engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& na
   return nullptr;
 }
 
-engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name, float x,
-                           float width, const std::string& picture, std::function<void()> onClick) {
-  engine::GameObject* obj = scene.CreateObject(name, bar);
-  obj->localPosition = {x, kBarButtonY, 0};
-  obj->size = {width, kBarButton};
-  obj->AddComponent<engine::Image>()->sprite = {picture};
-  auto* button = obj->AddComponent<engine::Button>();
+// A button in the bar's row of buttons.
+engine::Button* AddBarButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name, float x, float width,
+                             const std::string& picture, std::function<void()> onClick) {
+  engine::Button* button = engine::AddButton(scene, bar, name, picture, {x, kBarButtonY, width, kBarButton});
   button->onClick.AddListener(std::move(onClick));
   return button;
 }
-}  // namespace
 
-engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
-  engine::GameObject* scrollbarObject = ChildNamed(canvas, "KeyboardScrollbar");
-  engine::Scrollbar* scrollbar = scrollbarObject ? scrollbarObject->GetComponent<engine::Scrollbar>() : nullptr;
-  engine::GameObject* content = ChildNamed(keyboard, "Content");
-
-  // The open button lies under the bar, where the close button is: it shows (and takes
-  // the pointer) once the bar has slid away.
-  engine::GameObject* openObject = scene.CreateObject("TopBarOpenButton", canvas);
-  openObject->localPosition = {kTopBarCloseX, kTopBarY + kBarButtonY, 0};
-  openObject->size = {kTopBarCloseW, kBarButton};
-  openObject->AddComponent<engine::Image>()->sprite = {"topBarOpen"};
-  auto* openButton = openObject->AddComponent<engine::Button>();
-
-  engine::GameObject* bar = scene.CreateObject("TopBar", canvas);
-  bar->localPosition = {0, kTopBarY, 0};
-  bar->size = {kScreenW, kTopBarH};
-  bar->AddComponent<engine::Image>()->sprite = {"topBar"};
-  // The bar rests in view; hidden, it slides up out of the screen.
+// The bar itself: its plate, resting in view; hidden, it slides up out of the screen.
+engine::GameObject* AddBar(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* bar =
+      engine::AddPicture(scene, canvas, "TopBar", "topBar", {0, kTopBarY, kScreenW, kTopBarH})->gameObject();
   auto* barAnimator = bar->AddComponent<engine::Animator>();
   barAnimator->states["TopBarShow"] = {{0, 0}, 1, 0.25f};
   barAnimator->states["TopBarHide"] = {{0, -(kTopBarY + kTopBarH)}, 1, 0.25f};
+  return bar;
+}
 
-  auto* pitch = bar->AddComponent<OV::PitchController>();
-  auto* topBar = bar->AddComponent<OV::TopBarController>();
-  auto* zoom = bar->AddComponent<OV::Zoom>();
+// The pitch control's row: down, the label, up; the label is returned.
+engine::Text* AddPitchControls(engine::Scene& scene, engine::GameObject* bar, OV::PitchController* pitch) {
+  AddBarButton(scene, bar, "PitchDownButton", kPitchDownX, kBarButton, "pitchDown",
+               [pitch] { pitch->OnPitchDecrease(); });
+  engine::Text* pitchText = engine::AddLabel(scene, bar, "PitchText", "Pitch:",
+                                             {kPitchLabelX, kBarButtonY, kPitchLabelW, kBarButton}, {26, {1, 1, 1, 1}});
+  AddBarButton(scene, bar, "PitchUpButton", kPitchUpX, kBarButton, "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
+  return pitchText;
+}
 
-  MakeButton(scene, bar, "PitchDownButton", kPitchDownX, kBarButton, "pitchDown",
-             [pitch] { pitch->OnPitchDecrease(); });
-  engine::GameObject* label = scene.CreateObject("PitchText", bar);
-  label->localPosition = {kPitchLabelX, kBarButtonY, 0};
-  label->size = {kPitchLabelW, kBarButton};
-  auto* pitchText = label->AddComponent<engine::Text>();
-  pitchText->text = "Pitch:";
-  pitchText->fontSize = 26;
-  pitchText->color = {1, 1, 1, 1};
-  MakeButton(scene, bar, "PitchUpButton", kPitchUpX, kBarButton, "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
-  MakeButton(scene, bar, "SoundButton", kSoundX, kBarButton, "soundButton", {});  // bound by the sound panel
-
+// The octave coupler's button, with the key pictures it shows while coupling.
+void AddCoupler(engine::Scene& scene, engine::GameObject* bar) {
   engine::GameObject* couplerObject = scene.CreateObject("CouplerButton", bar);
   auto* coupler = couplerObject->AddComponent<OV::CouplerController>();
   coupler->whiteKey = {"whiteKey"};
@@ -92,15 +73,49 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   // The code sets the picture only when toggling, so the scene starts it as off.
   couplerObject->AddComponent<engine::Image>()->sprite = coupler->coupleBtnOff;
   couplerObject->AddComponent<engine::Button>()->onClick.AddListener([coupler] { coupler->OnCoupler(); });
+}
 
-  engine::Button* musicNote = MakeButton(scene, bar, "MusicNoteButton", kMusicNoteX, kBarButton, "westernNote",
-                                         [topBar] { topBar->OnChangeMusicNotes(); });
-  MakeButton(scene, bar, "ZoomOutButton", kZoomOutX, kBarButton, "zoomOut", [zoom] { zoom->OnZoomOut(); });
-  MakeButton(scene, bar, "ZoomInButton", kZoomInX, kBarButton, "zoomIn", [zoom] { zoom->OnZoomIn(); });
+// The pitch and zoom buttons look dimmed where their press would change nothing.
+void AddDimRules(engine::GameObject* bar, OV::Zoom* zoom) {
+  auto button = [bar](const char* name) {
+    engine::GameObject* obj = ChildNamed(bar, name);
+    return obj ? obj->GetComponent<engine::Button>() : nullptr;
+  };
+  bar->AddComponent<DimAtLimits>()->rules = {
+      {button("PitchDownButton"), [] { return OV::AppData::CURRENT_PITCH <= OV::PitchController::MIN; }},
+      {button("PitchUpButton"), [] { return OV::AppData::CURRENT_PITCH >= OV::PitchController::MAX; }},
+      {button("ZoomInButton"), [zoom] { return zoom->currentZoomLevel <= 0; }},
+      {button("ZoomOutButton"), [zoom] { return zoom->currentZoomLevel >= static_cast<int>(zoom->scaleLevels.size()) - 1; }},
+  };
+}
+}  // namespace
+
+engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
+  engine::GameObject* scrollbarObject = ChildNamed(canvas, "KeyboardScrollbar");
+  engine::Scrollbar* scrollbar = scrollbarObject ? scrollbarObject->GetComponent<engine::Scrollbar>() : nullptr;
+  engine::GameObject* content = ChildNamed(keyboard, "Content");
+
+  // The open button lies under the bar, where the close button is: it shows (and takes
+  // the pointer) once the bar has slid away.
+  engine::Button* openButton = engine::AddButton(scene, canvas, "TopBarOpenButton", "topBarOpen",
+                                                 {kTopBarCloseX, kTopBarY + kBarButtonY, kTopBarCloseW, kBarButton});
+
+  engine::GameObject* bar = AddBar(scene, canvas);
+  auto* pitch = bar->AddComponent<OV::PitchController>();
+  auto* topBar = bar->AddComponent<OV::TopBarController>();
+  auto* zoom = bar->AddComponent<OV::Zoom>();
+
+  engine::Text* pitchText = AddPitchControls(scene, bar, pitch);
+  AddBarButton(scene, bar, "SoundButton", kSoundX, kBarButton, "soundButton", {});  // bound by the sound panel
+  AddCoupler(scene, bar);
+  engine::Button* musicNote = AddBarButton(scene, bar, "MusicNoteButton", kMusicNoteX, kBarButton, "westernNote",
+                                           [topBar] { topBar->OnChangeMusicNotes(); });
+  AddBarButton(scene, bar, "ZoomOutButton", kZoomOutX, kBarButton, "zoomOut", [zoom] { zoom->OnZoomOut(); });
+  AddBarButton(scene, bar, "ZoomInButton", kZoomInX, kBarButton, "zoomIn", [zoom] { zoom->OnZoomIn(); });
   openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
-  MakeButton(scene, bar, "TopBarCloseButton", kTopBarCloseX, kTopBarCloseW, "topBarClose",
-             [topBar] { topBar->CloseTopBar(); });
-  MakeButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
+  AddBarButton(scene, bar, "TopBarCloseButton", kTopBarCloseX, kTopBarCloseW, "topBarClose",
+               [topBar] { topBar->CloseTopBar(); });
+  AddBarButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;
@@ -115,17 +130,7 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   zoom->zoomableGameObject = content;
   zoom->scrollbar = scrollbar;
 
-  // The pitch and zoom buttons look dimmed where their press would change nothing.
-  auto button = [bar](const char* name) {
-    engine::GameObject* obj = ChildNamed(bar, name);
-    return obj ? obj->GetComponent<engine::Button>() : nullptr;
-  };
-  bar->AddComponent<DimAtLimits>()->rules = {
-      {button("PitchDownButton"), [] { return OV::AppData::CURRENT_PITCH <= OV::PitchController::MIN; }},
-      {button("PitchUpButton"), [] { return OV::AppData::CURRENT_PITCH >= OV::PitchController::MAX; }},
-      {button("ZoomInButton"), [zoom] { return zoom->currentZoomLevel <= 0; }},
-      {button("ZoomOutButton"), [zoom] { return zoom->currentZoomLevel >= static_cast<int>(zoom->scaleLevels.size()) - 1; }},
-  };
+  AddDimRules(bar, zoom);
 
   // Dragging the keyboard's scroll bar is what the scroll view reports.
   if (scrollbarObject) scrollbarObject->AddComponent<OV::ScrollViewController>();

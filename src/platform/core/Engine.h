@@ -84,6 +84,8 @@ class Engine {
   // The one service of type S, made on first use; it lives as long as this engine.
   // Everything a run keeps between frames lives here (the SDK stand-ins, the app's
   // shared services, the registries), so Reset leaves nothing of the last run behind.
+  // Services go last made, first gone: one that keeps a reference to another asks for
+  // that one before it is made itself.
   template <class S>
   S& Service() {
     const size_t slot = ServiceSlot<S>();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/SceneLayout.h"
 #include "platform/ui/Widgets.h"
 
@@ -20,17 +21,6 @@ constexpr float kPad = 28;
 const engine::Color kInk{0.23f, 0.14f, 0.08f, 1};
 const engine::Color kInkSoft{0.36f, 0.25f, 0.15f, 1};
 
-engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const std::string& name, const std::string& text,
-                      engine::Rect at, float size, engine::Color color) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {at.x, at.y, 0};
-  obj->size = {at.w, at.h};
-  auto* label = obj->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->color = color;
-  return label;
-}
 }  // namespace
 
 engine::GameObject* ShowWindowDialog(const DialogContent& content) {
@@ -39,21 +29,19 @@ engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   const engine::Rect screen = engine::SceneLayout::kScreen;
 
   // The shade is a button with nothing to do: a pointer on it presses nothing else.
-  engine::GameObject* root = scene->CreateObject("WindowDialog");
-  root->size = {screen.w, screen.h};
-  root->AddComponent<engine::Image>()->sprite = {"dialogShade"};
-  root->AddComponent<engine::Button>();
+  engine::GameObject* root =
+      engine::AddButton(*scene, nullptr, "WindowDialog", "dialogShade", {0, 0, screen.w, screen.h})->gameObject();
 
   const float panelH = kPad + kTitleH + content.lines.size() * kLineH + kPad + kChoiceH + kPad;
-  engine::GameObject* panel = scene->CreateObject("DialogPanel", root);
-  panel->localPosition = {(screen.w - kPanelW) / 2, std::max(0.0f, (screen.h - panelH) / 2), 0};
-  panel->size = {kPanelW, panelH};
-  panel->AddComponent<engine::Image>()->sprite = {"dialogPanel"};
+  engine::GameObject* panel =
+      engine::AddPicture(*scene, root, "DialogPanel", "dialogPanel",
+                         {(screen.w - kPanelW) / 2, std::max(0.0f, (screen.h - panelH) / 2), kPanelW, panelH})
+          ->gameObject();
 
-  AddText(*scene, panel, "DialogTitle", content.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kInk);
+  engine::AddLabel(*scene, panel, "DialogTitle", content.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, {34, kInk});
   float y = kPad + kTitleH;
   for (size_t i = 0; i < content.lines.size(); ++i, y += kLineH)
-    AddText(*scene, panel, "DialogLine", content.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, 21, kInkSoft);
+    engine::AddLabel(*scene, panel, "DialogLine", content.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, {21, kInkSoft});
 
   y += kPad;
   auto closed = std::make_shared<bool>(false);  // two choices pressed in one frame: the first counts
@@ -61,12 +49,11 @@ engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   const float gap = count > 0 ? (kPanelW - count * kChoiceW) / (count + 1) : 0;
   for (size_t i = 0; i < content.choices.size(); ++i) {
     const DialogChoice& choice = content.choices[i];
-    engine::GameObject* button = scene->CreateObject(choice.name, panel);
-    button->localPosition = {gap + i * (kChoiceW + gap), y, 0};
-    button->size = {kChoiceW, kChoiceH};
-    button->AddComponent<engine::Image>()->sprite = {choice.strong ? "dialogButtonStrong" : "dialogButton"};
-    AddText(*scene, button, "Label", choice.caption, {0, 0, kChoiceW, kChoiceH}, 26, kInk);
-    button->AddComponent<engine::Button>()->onClick.AddListener([root, closed, action = choice.action] {
+    engine::Button* button = engine::AddButton(*scene, panel, choice.name,
+                                               choice.strong ? "dialogButtonStrong" : "dialogButton",
+                                               {gap + i * (kChoiceW + gap), y, kChoiceW, kChoiceH});
+    engine::AddLabel(*scene, button->gameObject(), "Label", choice.caption, {0, 0, kChoiceW, kChoiceH}, {26, kInk});
+    button->onClick.AddListener([root, closed, action = choice.action] {
       if (*closed) return;
       *closed = true;
       // Closed first: the action may open the next dialog.
