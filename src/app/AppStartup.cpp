@@ -11,6 +11,7 @@
 
 #include "BuildSettings.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/ConsentSdk.h"
@@ -58,7 +59,7 @@ bool PrepareApp(const std::string& dataDir) {
   std::string dir = dataDir.empty() ? DefaultDataDir() : dataDir;
   const std::string why = dir.empty() ? "the system gives no per-user data directory" : WhyNotWritable(dir);
   if (!why.empty()) {
-    std::fprintf(stderr, "sonaris: the data directory '%s' cannot be written: %s\n", dir.c_str(), why.c_str());
+    engine::AppLog::Say("the data directory '" + dir + "' cannot be written: " + why);
     return false;
   }
   std::error_code ec;

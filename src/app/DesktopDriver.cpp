@@ -22,6 +22,7 @@
 #include "app/DesktopSmoke.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/AudioOutput.h"
@@ -40,8 +41,6 @@
 #include "scenes/Scenes.h"
 
 namespace app {
-
-void Say(const std::string& line) { std::fprintf(stderr, "sonaris: %s\n", line.c_str()); }
 
 namespace {
 
@@ -105,7 +104,7 @@ class Desktop {
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
-      Say(std::string("cannot open a window: ") + SDL_GetError());
+      engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError());
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
       StopApp();
@@ -124,8 +123,8 @@ class Desktop {
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
-    midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
-    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, Say);
+    midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), engine::AppLog::Say);
+    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, engine::AppLog::Say);
     midiPorts_->Start();
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
@@ -236,19 +235,19 @@ class Desktop {
   void OpenSound() {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
+      engine::AppLog::Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
       device_.soundOn = false;
       device_.soundOffWhy = std::string("no audio system (") + SDL_GetError() + ")";
     } else if (!speakers_.Open(eng_.mixer(), why, probe_.soundTap)) {
-      Say("sound is off: no sound card (" + why + "); the app runs on silently");
+      engine::AppLog::Say("sound is off: no sound card (" + why + "); the app runs on silently");
       device_.soundOn = false;
       device_.soundOffWhy = "no sound card (" + why + ")";
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
-      Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
+      engine::AppLog::Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
           std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +
           std::to_string(speakers_.obtained().samples) + "-frame periods");
     }
-    if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
+    if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) engine::AppLog::Say("the microphone is off: " + why);
   }
 
   void Handle(const SDL_Event& e) {
@@ -347,7 +346,7 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaris");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
+    engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
   Desktop desktop(SmokeTest::FromEnvironment(), probe);

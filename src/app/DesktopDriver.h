@@ -30,7 +30,4 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {});
 inline constexpr int kMinWindowW = 960;
 inline constexpr int kMinWindowH = 540;
 
-// One line on the console, "sonaris: LINE": what the desktop driver has to say.
-void Say(const std::string& line);
-
 }  // namespace app

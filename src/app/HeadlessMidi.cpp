@@ -9,6 +9,7 @@
 
 #include "app/HeadlessFeatures.h"
 #include "app/HeadlessRunner.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "scenes/MidiKeys.h"
@@ -52,9 +53,7 @@ void InstallMidiHeadless() {
   // first gone.
   engine::Input& input = engine::Input::current();
   HeadlessMidi& midi = Midi();
-  midi.keyboard = scenes::MakeMidiKeyboard(input, [](const std::string& line) {
-    std::fprintf(stderr, "sonaris: %s\n", line.c_str());
-  });
+  midi.keyboard = scenes::MakeMidiKeyboard(input, engine::AppLog::Say);
   midi.source = midi.keyboard->AddSource("scenario");
   AddHeadlessFrameStart([] { Midi().keyboard->BeforeFrame(); });
 }

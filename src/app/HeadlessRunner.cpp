@@ -6,6 +6,7 @@
 #include "app/AppStartup.h"
 #include "app/HeadlessFeatures.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
@@ -62,7 +63,7 @@ class Runner {
 
     if (!options_.audioOut.empty()) {
       if (!audioOut_.Open(options_.audioOut, 2, engine::Mixer::kSampleRate)) {
-        std::fprintf(stderr, "sonaris: cannot write %s: %s\n", options_.audioOut.c_str(), audioOut_.error().c_str());
+        engine::AppLog::Say("cannot write " + options_.audioOut + ": " + audioOut_.error());
         return 1;
       }
       audioOpen_ = true;
@@ -88,7 +89,7 @@ class Runner {
 
   int FinishAudio() {
     if (audioOpen_ && !audioOut_.Close()) {
-      std::fprintf(stderr, "sonaris: cannot finish %s: %s\n", options_.audioOut.c_str(), audioOut_.error().c_str());
+      engine::AppLog::Say("cannot finish " + options_.audioOut + ": " + audioOut_.error());
       return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "BuildSettings.h"
 #include "app/DesktopDriver.h"
 #include "app/HeadlessRunner.h"
+#include "platform/core/AppLog.h"
 
 namespace {
 void Usage() {
@@ -35,12 +36,13 @@ void Usage() {
 }
 
 int Fail(const std::string& line) {
-  std::fprintf(stderr, "sonaris: %s (see sonaris --help)\n", line.c_str());
+  engine::AppLog::Say(line + " (see sonaris --help)");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::AppLog::SetProgramName("sonaris");  // console lines read "sonaris: ..."
   app::HeadlessOptions headless;
   bool isHeadless = false;
   std::string dataDir;
@@ -72,3 +74,4 @@ int main(int argc, char** argv) {
   if (isHeadless) return app::RunHeadless(headless);
   return app::RunDesktop(dataDir);
 }
+
