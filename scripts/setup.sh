@@ -10,13 +10,19 @@ declare -A GROUPS_OF=(
   [libraries]="libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libsqlite3-dev"
   [tests]="libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev xvfb xauth"
   [midi]="librtmidi-dev libasound2-dev"
+  # A JACK server of the tests' own (the quit-time benchmark, MIDI over JACK). JACK 2's
+  # headers replace JACK 1's, which librtmidi-dev accepts either of: installed together
+  # and without the recommended desktop tools, nothing else is removed.
+  [jack]="jackd2 libjack-jackd2-dev"
   [packaging]="desktop-file-utils dpkg-dev file"
   [fuzzing]="clang libclang-rt-14-dev"
   # The browser build and its tests: emscripten, tclsh for SQLite's amalgamation,
   # dpkg-source for Debian's source packages, the browser and node for puppeteer.
   [web]="emscripten tcl dpkg-dev chromium nodejs"
 )
-ORDER=(build sdl libraries midi tests packaging fuzzing)
+ORDER=(build sdl libraries midi jack tests packaging fuzzing)
+# Groups installed without the packages they only recommend.
+declare -A LEAN=([jack]=1)
 # SONARIS_WEB=0: a quick native loop without the browser's tools.
 [ "${SONARIS_WEB:-1}" = "0" ] || ORDER+=(web)
 
@@ -37,7 +43,9 @@ for group in "${ORDER[@]}"; do
     $SUDO apt-get update -qq >"$LOG" 2>&1 || { cat "$LOG" >&2; exit 1; }
     updated=1
   fi
-  if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >>"$LOG" 2>&1; then
+  extra=()
+  [ -n "${LEAN[$group]:-}" ] && extra=(--no-install-recommends)
+  if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${extra[@]}" "${missing[@]}" >>"$LOG" 2>&1; then
     tail -n 40 "$LOG" >&2
     echo "setup: installing $group failed (whole log: $LOG)" >&2
     exit 1

@@ -46,7 +46,7 @@ constexpr int kBeatsPerLoop = 6;                       // 1.5 Hz on every key
 constexpr int kTableSize = 8192;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHighestPartial = 18000;  // well under Nyquist (24 kHz)
-constexpr double kSecondReedLevel = 0.2;
+constexpr double kSecondReedLevel = 0.06;  // beats gently: a held note never seems to fade
 constexpr double kNoiseLevel = 0.012;      // of the reed's RMS
 constexpr double kFadeInSeconds = 0.008;
 constexpr double kOnsetSeconds = 0.05;      // the slope of the first millisecond
@@ -235,7 +235,7 @@ Voice MakeVoice(int note, Bank bank) {
     const int64_t j = ((i - kLoopStart) % loop + loop) % loop;  // place in the loop
     const double turn = 2 * kPi * static_cast<double>(j) / static_cast<double>(loop);
     // Bellows pressure: a slow uneven swell of one and three cycles a loop.
-    const double swell = 1.0 + 0.03 * std::sin(turn + swellPhase1) + 0.015 * std::sin(3 * turn + swellPhase2);
+    const double swell = 1.0 + 0.012 * std::sin(turn + swellPhase1) + 0.006 * std::sin(3 * turn + swellPhase2);
     // Soft, but heard from the second sample on (a 16-bit step up at most): a key speaks
     // at once.
     const double fadeIn = std::min(1.0, std::max(t / kOnsetSeconds, std::pow(SmoothStep(t / kFadeInSeconds), 2)));

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/device/Device.h"
 #include "platform/sdk/ConsentSdk.h"
 #include "platform/storage/PrefStore.h"
+#include "platform/ui/PointerRouter.h"
 #include "scenes/Scenes.h"
 #include "scenes/Voices.h"
 
@@ -33,15 +36,15 @@ std::string DefaultDataDir() {
 }
 
 // Empty when a file can be made and written in dir (made if missing); otherwise why not,
-// as the system says it ("No space left on device", "Permission denied"). The probe file
-// is removed either way.
+// as the system says it ("No space left on device", "Permission denied"). The probe is
+// a new file of a unique name, removed either way, so nothing left in the folder (by the
+// user, by another instance) can collide with it.
 std::string WhyNotWritable(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) return ec ? ec.message() : "not a directory";
-  const fs::path probe = dir / ".sonaris-write-test";
-  ::unlink(probe.c_str());  // a leftover, or a link planted there: the name is ours
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::string probe = (dir / ".sonaris-write-test-XXXXXX").string();
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   std::string why;
   errno = 0;
@@ -93,6 +96,8 @@ void LaunchApp() {
   // Read while the first scene settles the consent question; the main scene takes them.
   scenes::PreloadVoices();
   scenes::RegisterScenes(eng);
+  // The pointer road is there before the first scene, so it sees that scene's first frame.
+  engine::PointerRouter::current();
   eng.LoadScene("first");
 }
 

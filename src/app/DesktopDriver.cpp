@@ -19,12 +19,17 @@
 
 #include "app/AppStartup.h"
 #include "app/DesktopShell.h"
+#include "app/DesktopShortcuts.h"
 #include "app/DesktopSmoke.h"
+#include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LogFile.h"
+#include "platform/core/SaveThread.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/InputMapper.h"
@@ -42,6 +47,11 @@
 
 namespace app {
 
+PixelSize MinimumWindowFor(int w, int h) {
+  if (w > h) return {kMinWindowLong, kMinWindowShort};
+  return {kMinWindowShort, kMinWindowLong};
+}
+
 namespace {
 
 // ---- the keys, as the scene has them -----------------------------------------------
@@ -56,7 +66,7 @@ std::optional<engine::Vec2> KeyTouchPoint(int index) {
 // ---- the window -----------------------------------------------------------------
 
 SDL_Window* OpenWindow() {
-  int w = 1280, h = 720;
+  int w = static_cast<int>(engine::kDesignSize.x), h = static_cast<int>(engine::kDesignSize.y);
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     // Keep the landscape shape on a small display.
@@ -92,8 +102,12 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 // the frame and draws at the display's rate.
 class Desktop {
  public:
-  Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe)
-      : eng_(engine::Engine::Get()), device_(engine::Device::current()), smoke_(std::move(smoke)), probe_(probe) {}
+  Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe, bool verbose)
+      : eng_(engine::Engine::Get()),
+        device_(engine::Device::current()),
+        smoke_(std::move(smoke)),
+        probe_(probe),
+        verbose_(verbose) {}
 
   // Everything up to the first frame; false (said, and all undone) when the app or the
   // window cannot start. The sound card and the microphone may be missing.
@@ -101,6 +115,9 @@ class Desktop {
     device_.headless = false;
     device_.platform = engine::Platform::Desktop;
     if (!PrepareApp(dataDir)) return false;
+    OpenLog();
+    // A take's save never holds up a frame; quitting waits for it.
+    engine::SaveThread::current().background = true;
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
@@ -108,11 +125,11 @@ class Desktop {
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
       StopApp();
+      CloseLog();
       return false;
     }
     // Set once the renderer is there: making one may recreate the window underneath.
-    // Below this size every label of the keys and bars is still readable.
-    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    FollowMinimumSize();
     watch_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
@@ -123,8 +140,9 @@ class Desktop {
     painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
+    input_->shortcut = [this](const SDL_Keysym& key) { return shortcuts_.Handle(key); };
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), engine::AppLog::Say);
-    midiPorts_.emplace(*midi_, [] { return engine::OpenRtMidiBackend("Sonaris"); }, engine::AppLog::Say);
+    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, engine::AppLog::Say);
     midiPorts_->Start();
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
@@ -143,6 +161,7 @@ class Desktop {
   // a key, a note), the engine's input pass plays them at once. False once the user (or
   // the self-check) quit, or the window was closed or destroyed from outside.
   bool PumpEvents() {
+    if (QuitSignal() != 0) return false;
     SDL_Event e;
     bool got = SDL_PollEvent(&e) == 1;
     // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
@@ -203,8 +222,12 @@ class Desktop {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
+    if (const int signal = QuitSignal()) engine::AppLog::Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
-    midiPorts_.reset();  // the ports' threads stop before their queues go
+    // The ports stop before their queues go; the process's end closes them, since a
+    // JACK server makes each close wait for it.
+    midiPorts_->AbandonForQuit();
+    midiPorts_.reset();
     midi_->ReleaseAll();
     StopApp();
     engine::Microphone::current().SetBackend(nullptr);
@@ -214,6 +237,7 @@ class Desktop {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     watch_->Settle();
+    CloseLog();
     if (smoke_) return smoke_->passed() ? 0 : 1;
     return 0;
   }
@@ -229,6 +253,26 @@ class Desktop {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     }
+  }
+
+  // The app's log is for whoever looks into it, not for the terminal: it goes to the
+  // data directory's log file, and to stdout only with --verbose.
+  void OpenLog() {
+    std::string why;
+    const std::string path = device_.persistentDataPath + "/" + kLogFileName;
+    if (!log_.Open(path, engine::LogFile::kDefaultCap, why)) engine::AppLog::Say(why);
+    previousSink_ = engine::AppLog::SetSink([this](std::string_view line) {
+      log_.Write(line);
+      if (verbose_) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+      }
+    });
+  }
+  void CloseLog() {
+    engine::AppLog::SetSink(std::move(previousSink_));
+    log_.Close();
   }
 
   // Sound out and the microphone; without them the app runs on silently.
@@ -250,6 +294,16 @@ class Desktop {
     if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) engine::AppLog::Say("the microphone is off: " + why);
   }
 
+  // The smallest size for the window's present shape.
+  void FollowMinimumSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const PixelSize min = MinimumWindowFor(w, h);
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(window_, &minW, &minH);
+    if (minW != min.w || minH != min.h) SDL_SetWindowMinimumSize(window_, min.w, min.h);
+  }
+
   void Handle(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
@@ -268,6 +322,7 @@ class Desktop {
           input_->ReleaseAll();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          FollowMinimumSize();
           engine::Input::current().screenSize = WindowSize(window_);
           input_->SetWindowSize(engine::Input::current().screenSize);
           repaint_ = true;
@@ -288,7 +343,7 @@ class Desktop {
       painter_ = std::make_unique<desktop::SceneRenderer>(renderer_);  // its textures are gone
       repaint_ = true;
     } else {
-      input_->Handle(e, painter_->layout());
+      input_->Handle(e);
     }
   }
 
@@ -317,6 +372,9 @@ class Desktop {
   engine::Device& device_;
   std::optional<SmokeTest> smoke_;
   DesktopProbe probe_;
+  bool verbose_ = false;
+  engine::LogFile log_;
+  engine::AppLog::Sink previousSink_;
   // The longest the loop sleeps between two looks at the events and the MIDI queues.
   static constexpr Uint32 kNapMs = 1;
   SDL_Window* window_ = nullptr;
@@ -324,6 +382,11 @@ class Desktop {
   desktop::AudioOutput speakers_;
   std::unique_ptr<desktop::SceneRenderer> painter_;
   ComputerKeys keys_{4};
+  DesktopShortcuts shortcuts_{[this] {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    repaint_ = true;
+  }};
   std::optional<desktop::InputMapper> input_;
   std::optional<desktop::WindowWatch> watch_;
   std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
@@ -340,16 +403,18 @@ class Desktop {
 
 }  // namespace
 
-int RunDesktop(const std::string& dataDir, const DesktopProbe& probe) {
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe, bool verbose) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is our own finger
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Sonaris");
+  // The quit signals are ours (QuitSignals): every one of them saves the take.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaris");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment(), probe);
+  Desktop desktop(SmokeTest::FromEnvironment(), probe, verbose);
   int status = 1;
   if (desktop.Open(dataDir)) {
     while (desktop.PumpEvents()) desktop.Step();

@@ -23,11 +23,19 @@ struct DesktopProbe {
   std::function<void(engine::MidiQueue& queue)> midiSource;
 };
 
-int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {});
+// The app's log goes to kLogFileName in the data directory (rotated at
+// engine::LogFile::kDefaultCap); with `verbose` to stdout as well.
+int RunDesktop(const std::string& dataDir, const DesktopProbe& probe = {}, bool verbose = false);
+inline constexpr const char* kLogFileName = "sonaris.log";
 
-// The smallest window the driver allows: at this size the black keys' labels and the
-// bars' texts are still readable.
-inline constexpr int kMinWindowW = 960;
-inline constexpr int kMinWindowH = 540;
+// The smallest window the driver allows, 640 x 360 held sideways or 360 x 640 upright:
+// the smallest screen every control is laid out for. The minimum follows the window's
+// shape (a square one counts as upright), so a window can be turned by resizing it.
+inline constexpr int kMinWindowLong = 640;
+inline constexpr int kMinWindowShort = 360;
+struct PixelSize {
+  int w = 0, h = 0;
+};
+PixelSize MinimumWindowFor(int w, int h);
 
 }  // namespace app

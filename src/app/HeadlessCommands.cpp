@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/KeyTouchPoint.h"
 
@@ -63,25 +64,39 @@ ScenarioError CheckTouch(const ScenarioArgs& c) {
   return c.Number(3, false, true, "a number Y");
 }
 
+// The point of `touch ID down|move KEY|X Y`; a key's is asked of the key as it stands.
 engine::Vec2 TouchPoint(const ScenarioCommand& cmd) {
   if (cmd.args.size() >= 4) return {std::stof(cmd.args[2]), std::stof(cmd.args[3])};
   std::optional<engine::Vec2> point = scenes::KeyTouchPoint(cmd.args[2]);
-  if (!point)
-    FailScenario(cmd, "key " + QuoteScenarioToken(cmd.args[2]) + " is not in the scene or has no point that no other key covers");
+  if (!point) FailScenario(cmd, "key " + QuoteScenarioToken(cmd.args[2]) + " is not in the scene");
   return *point;
 }
 
+// A touch is a finger on the screen like any other: it goes through the pointer router,
+// so it operates a control it lands on and plays a key only where nothing covers it.
 void Touch(const ScenarioCommand& cmd) {
-  engine::Input& input = engine::Input::current();
-  int id = std::stoi(cmd.args[0]);
-  if (cmd.args[1] == "down") {
-    input.FingerDown(id, TouchPoint(cmd));
-  } else if (cmd.args[1] == "move") {
-    input.FingerMove(id, TouchPoint(cmd));
-  } else {
-    input.FingerUp(id);
+  engine::PointerRouter& router = engine::PointerRouter::current();
+  const int id = std::stoi(cmd.args[0]);
+  if (cmd.args[1] == "up") {
+    router.Up(id);
+    return;
   }
+  if (cmd.args.size() == 3 && !scenes::FindKey(cmd.args[2]))
+    FailScenario(cmd, "key " + QuoteScenarioToken(cmd.args[2]) + " is not in the scene");
+  // A scene not yet shown is touched once it is, where its keys then lie.
+  router.WhenShown([cmd, id] {
+    engine::PointerRouter& r = engine::PointerRouter::current();
+    if (cmd.args[1] == "down") {
+      r.Down(id, TouchPoint(cmd));
+    } else {
+      r.Move(id, TouchPoint(cmd));
+    }
+  });
 }
+
+// `press` is the user's finger going down and up at once at the button's visible point,
+// through the same router as every touch; it has a pointer of its own.
+constexpr int kPressPointer = std::numeric_limits<int>::min();
 
 engine::Button* FindButton(const std::string& name, size_t& count) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
@@ -104,16 +119,14 @@ void Press(const ScenarioCommand& cmd) {
   FindButton(name, count);
   if (count == 0) FailScenario(cmd, "no active button " + QuoteScenarioToken(name));
   if (count > 1) FailScenario(cmd, "more than one active button " + QuoteScenarioToken(name));
-  // Found again when the press happens: an earlier action of that frame may have
-  // removed the button.
-  engine::Engine::Get().Post([name] {
+  engine::PointerRouter::current().WhenShown([cmd, name] {
+    engine::PointerRouter& router = engine::PointerRouter::current();
     size_t ignored = 0;
     engine::Button* button = FindButton(name, ignored);
-    if (!button) {
-      engine::EngineError("press", "no active button " + QuoteScenarioToken(name) + " any more");
-      return;
-    }
-    button->Press();
+    engine::PointerRouter::Reach reach = router.ReachOf(button ? button->gameObject() : nullptr);
+    if (!reach.point) FailScenario(cmd, "button " + QuoteScenarioToken(name) + " " + reach.why);
+    router.Down(kPressPointer, *reach.point);
+    router.Up(kPressPointer);
   });
 }
 

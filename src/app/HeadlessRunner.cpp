@@ -5,6 +5,7 @@
 
 #include "app/AppStartup.h"
 #include "app/HeadlessFeatures.h"
+#include "app/QuitSignals.h"
 #include "base/AppData.h"
 #include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
@@ -34,6 +35,10 @@ std::vector<std::function<void()>>& FrameStarts() { return Hooks().frameStarts; 
 // there): reported like a parse error, with the line.
 struct ScenarioFailure {
   std::string message;
+};
+// A quit signal came: the run ends as at the scenario's end, a take in progress saved.
+struct QuitBySignal {
+  int signal;
 };
 
 class Runner;
@@ -82,6 +87,11 @@ class Runner {
       StopApp();
       audioOut_.Close();
       return 2;
+    } catch (const QuitBySignal& q) {
+      engine::AppLog::Say(std::string("quitting on ") + QuitSignalName(q.signal));
+      StopApp();
+      FinishAudio();
+      return 128 + q.signal;
     }
     StopApp();
     return FinishAudio();
@@ -97,6 +107,7 @@ class Runner {
 
   // One frame of the run: engine frame, simulated clock, mixer block, audio taps.
   void Frame() {
+    if (const int signal = QuitSignal()) throw QuitBySignal{signal};
     engine::Engine& eng = engine::Engine::Get();
     for (auto& step : FrameStarts()) step();
     eng.RunFrame(kFrame);

@@ -13,6 +13,7 @@
 #include "keyboard/Ragas.h"
 #include "keyboard/SoundController.h"
 #include "platform/core/Engine.h"
+#include "scenes/Voices.h"
 
 namespace app {
 namespace {
@@ -170,6 +171,9 @@ void AddSoundDump(nlohmann::ordered_json& state) {
 
 void AddSoundCommands(ScenarioCommandTable& commands) { AddPanelCommands(commands); }
 
-void InstallSoundHeadless() { AddDumpExtension(AddSoundDump); }
+void InstallSoundHeadless() {
+  AddDumpExtension(AddSoundDump);
+  scenes::LoadReedsAtOnce(true);
+}
 
 }  // namespace app

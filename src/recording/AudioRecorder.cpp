@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <string_view>
 #include <system_error>
 
+#include "base/AppData.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SaveThread.h"
 #include "platform/device/Device.h"
 #include "platform/device/Microphone.h"
 #include "platform/sound/AudioSource.h"
@@ -66,6 +69,10 @@ void AudioRecorder::OnRecordingButtonPressed() {
     StopAndSave();
     return;
   }
+  if (AppData::REC_SOURCE != AppData::REC_SOURCE_MIC) {
+    StartInstrumentTake(AppData::REC_SOURCE == AppData::REC_SOURCE_BOTH);
+    return;
+  }
   logger.Log("Recording ON");
   int minFreq = 0, maxFreq = 0;
   mic.GetDeviceCaps(kDefaultDevice, &minFreq, &maxFreq);
@@ -94,19 +101,97 @@ void AudioRecorder::OnRecordingButtonPressed() {
   isRecordingOn = true;
 }
 
+void AudioRecorder::StartInstrumentTake(bool withMicrophone) {
+  logger.Log("Recording ON");
+  constexpr int kRate = engine::Mixer::kSampleRate;
+  auto clip = engine::AudioClip::Create("Instrument", kTakeSeconds * kRate, 1, kRate);
+  if (!clip || !audioSource) {
+    logger.Error(clip ? "The record button has no voice to hold the take" : "No memory for a take; nothing is recorded");
+    return;
+  }
+  microphonePart_.reset();
+  if (withMicrophone) {
+    engine::Microphone& mic = engine::Microphone::current();
+    std::string why = "no microphone permission";
+    // At the mixer's rate, so that the two parts add sample by sample.
+    if (mic.HasPermission()) microphonePart_ = mic.Start(kDefaultDevice, false, kTakeSeconds, kRate, &why);
+    if (!microphonePart_) logger.Error("The microphone is off (" + why + "); only the instrument is recorded");
+  }
+  audioSource->setClip(std::move(clip));
+  instrumentFrames_ = 0;
+  instrumentTake_ = true;
+  engine::Engine::Get().mixer().SetOutputTap(true);
+  if (buttonImage) buttonImage->sprite = recordingOn;
+  isRecordingOn = true;
+}
+
+void AudioRecorder::Update() {
+  if (instrumentTake_) DrainInstrument();
+}
+
+void AudioRecorder::DrainInstrument() {
+  engine::AudioClip* take = audioSource ? audioSource->clip().get() : nullptr;
+  if (!take) return;
+  const int room = take->frames() - instrumentFrames_;
+  engine::Mixer& mixer = engine::Engine::Get().mixer();
+  instrumentFrames_ += static_cast<int>(mixer.ReadOutputTap(take->data() + instrumentFrames_, static_cast<size_t>(room)));
+  // A full take stops listening, as a microphone's clip does; the press still saves it.
+  if (instrumentFrames_ >= take->frames()) mixer.SetOutputTap(false);
+}
+
+void AudioRecorder::EndInstrumentTake(engine::AudioSource* source) {
+  DrainInstrument();
+  instrumentTake_ = false;
+  engine::Engine::Get().mixer().SetOutputTap(false);
+  std::shared_ptr<engine::AudioClip> voice = microphonePart_;
+  microphonePart_.reset();
+  int micFrames = 0;
+  if (voice) {
+    engine::Microphone& mic = engine::Microphone::current();
+    mic.Drain();
+    const bool running = mic.IsRecording(kDefaultDevice) && mic.recordingClip() == voice;
+    micFrames = running ? mic.GetPosition(kDefaultDevice) : voice->frames();
+    mic.End(kDefaultDevice);
+  }
+  if (!source || !source->clip()) return;
+  std::shared_ptr<engine::AudioClip> old = source->clip();
+  auto cut = engine::AudioClip::Create(old->name(), instrumentFrames_, 1, old->frequency());
+  if (!cut) {
+    logger.Error("No memory to cut the take; it is not saved");
+    source->setClip(nullptr);
+    return;
+  }
+  float* out = cut->data();
+  std::copy_n(old->data(), instrumentFrames_, out);
+  // Both: the two parts add, kept inside full scale.
+  const int shared = std::min(micFrames, instrumentFrames_);
+  for (int i = 0; i < shared; ++i) out[i] = std::clamp(out[i] + voice->data()[i], -1.0f, 1.0f);
+  old.reset();
+  source->setClip(std::move(cut));
+}
+
 void AudioRecorder::StopAndSave() {
   logger.Log("Recording OFF");
   isRecordingOn = false;
   if (buttonImage) buttonImage->sprite = recordingOff;
   const std::string filename = GetRecordingFileName();
-  EndRecording(audioSource);
+  if (instrumentTake_)
+    EndInstrumentTake(audioSource);
+  else
+    EndRecording(audioSource);
   const std::string directory = engine::Device::current().persistentDataPath;
-  Save(directory, filename, audioSource ? audioSource->clip().get() : nullptr);
+  SaveInBackground(directory, filename, audioSource ? audioSource->clip() : nullptr);
 }
 
 void AudioRecorder::OnDestroy() {
   engine::Device::current().onApplicationPause.RemoveListener(pauseListener_);
   if (isRecordingOn) StopAndSave();
+  // Quitting: a take still on its way to the disk is waited for.
+  engine::SaveThread& saves = engine::SaveThread::current();
+  if (saves.pending() > 0) {
+    logger.Log("Waiting for the take to be saved before quitting");
+    saves.Finish();
+  }
 }
 
 void AudioRecorder::OnApplicationPause(bool paused) {
@@ -155,54 +240,71 @@ void AudioRecorder::EndRecording(engine::AudioSource* source) {
   source->setClip(std::move(cut));
 }
 
-namespace {
-constexpr size_t kRandomDigits = 16;
-constexpr char kPartEnding[] = ".part";
-
-bool AllOf(std::string_view text, const char* allowed) {
-  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
-}
-}  // namespace
-
 std::string AudioRecorder::TemporaryPath(const std::string& directory, const std::string& filename) {
-  // Hidden, and not ending in ".wav", so the recordings list never shows it; 64 random
-  // bits so that no one can plant a file or link under the name in advance.
-  static std::random_device entropy;
-  const uint64_t bits = (uint64_t{entropy()} << 32) ^ entropy();
-  char digits[kRandomDigits + 1];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(bits));
-  return directory + "/." + filename + "." + digits + kPartEnding;
+  return engine::AtomicFile::TemporaryPathFor(directory + "/" + filename);
+}
+
+bool AudioRecorder::IsRecordingName(const std::string& name) {
+  // "recording-" + digits (after a minus sign for a clock before 1970) + ".wav"
+  std::string_view rest(name);
+  constexpr std::string_view kStart = "recording-", kEnd = ".wav";
+  if (!rest.starts_with(kStart) || !rest.ends_with(kEnd)) return false;
+  rest = rest.substr(kStart.size(), rest.size() - kStart.size() - kEnd.size());
+  if (rest.starts_with('-')) rest.remove_prefix(1);
+  return !rest.empty() && rest.size() <= 19 && rest.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 bool AudioRecorder::IsTemporaryTakeName(const std::string& name) {
-  // "." + "recording-" + digits + ".wav" [+ "." + random hex digits] + ".part"
-  std::string_view rest(name);
-  constexpr std::string_view kStart = ".recording-";
-  constexpr std::string_view kEnd = kPartEnding;
-  if (rest.size() < kStart.size() + kEnd.size() || !rest.starts_with(kStart) || !rest.ends_with(kEnd)) return false;
-  rest = rest.substr(kStart.size(), rest.size() - kStart.size() - kEnd.size());
-  const size_t wav = rest.find(".wav");
-  if (wav == std::string_view::npos) return false;
-  std::string_view ms = rest.substr(0, wav);
-  if (ms.starts_with('-')) ms.remove_prefix(1);  // a clock before 1970
-  if (!AllOf(ms, "0123456789")) return false;
-  const std::string_view tail = rest.substr(wav + 4);
-  return tail.empty() || (tail.size() == 1 + kRandomDigits && tail[0] == '.' &&
-                          AllOf(tail.substr(1), "0123456789abcdef"));
+  std::string target;
+  if (engine::AtomicFile::IsTemporaryName(name, &target)) return IsRecordingName(target);
+  // The fixed ".recording-<ms>.wav.part" of earlier versions.
+  return name.size() > 6 && name[0] == '.' && name.ends_with(".part") &&
+         IsRecordingName(name.substr(1, name.size() - 6));
 }
 
 int AudioRecorder::RemoveUnfinishedSaves(const std::string& directory) {
-  int removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    // Only regular files: a link of that name is not ours to follow or remove.
-    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;
-    if (!IsTemporaryTakeName(it->path().filename().string())) continue;
-    std::error_code removeError;
-    if (fs::remove(it->path(), removeError)) ++removed;
+  // A save of another instance on the same folder holds its file's lock and is skipped.
+  return engine::AtomicFile::RemoveUnlockedFiles(directory, IsTemporaryTakeName);
+}
+
+std::string AudioRecorder::NameAfter(const std::string& filename, int step) {
+  if (step == 0) return filename;
+  if (IsRecordingName(filename)) {
+    // The next millisecond: the name keeps its form and its order among the takes.
+    const long long ms = std::stoll(filename.substr(10, filename.size() - 14));
+    return "recording-" + std::to_string(ms + step) + ".wav";
   }
-  return removed;
+  const size_t dot = filename.rfind('.');
+  const size_t stem = dot == std::string::npos || dot == 0 ? filename.size() : dot;
+  return filename.substr(0, stem) + "-" + std::to_string(step) + filename.substr(stem);
+}
+
+AudioRecorder::SaveResult AudioRecorder::WriteTake(const std::string& path, const std::string& filename,
+                                                  const engine::AudioClip& clip) {
+  SaveResult result;
+  try {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) throw std::system_error(ec, "cannot create the directory " + path);
+    std::unique_ptr<RecordingFileStream> stream = CreateEmpty(path + "/" + filename);
+    ConvertAndWrite(*stream, clip);
+    WriteHeader(*stream, clip);
+    const std::string saved = stream->Commit(
+        [&](int step) { return path + "/" + NameAfter(filename, step); }, kNameAttempts);
+    result.savedAs = saved.substr(saved.rfind('/') + 1);
+    result.ok = true;
+  } catch (const std::exception& e) {
+    result.error = e.what();
+  }
+  return result;
+}
+
+void AudioRecorder::Report(const Logger& logger, const std::string& filename, const SaveResult& result) {
+  if (!result.ok) {
+    logger.Error("Saving the recording failed: " + result.error);
+  } else if (result.savedAs != filename) {
+    logger.Log(filename + " is taken; the take is saved as " + result.savedAs);
+  }
 }
 
 bool AudioRecorder::Save(const std::string& path, std::string filename, const engine::AudioClip* clip) {
@@ -213,49 +315,31 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
     logger.Error("The microphone gave no recording; nothing is saved to " + filepath);
     return false;
   }
-  const std::string temporary = TemporaryPath(path, filename);
-  std::unique_ptr<RecordingFileStream> stream;
-  try {
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    if (ec) throw std::system_error(ec, "cannot create the directory " + path);
-    stream = CreateEmpty(temporary);
-    ConvertAndWrite(*stream, *clip);
-    WriteHeader(*stream, *clip);
-    stream->Sync();
-    stream->Close();
-    if (::rename(temporary.c_str(), filepath.c_str()) != 0)
-      throw std::system_error(errno, std::generic_category(), "cannot rename " + temporary + " to " + filepath);
-    // Make the rename itself durable.
-    int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  } catch (const std::exception& e) {
-    // Only a file this save created is removed: whatever else lies under the name stays.
-    if (stream) {
-      stream.reset();
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-    }
-    logger.Error(std::string("Saving the recording failed: ") + e.what());
-    return false;
+  const SaveResult result = WriteTake(path, filename, *clip);
+  Report(logger, filename, result);
+  return result.ok;
+}
+
+void AudioRecorder::SaveInBackground(const std::string& path, std::string filename,
+                                     std::shared_ptr<const engine::AudioClip> clip) {
+  if (!EndsWithWavIgnoringCase(filename)) filename += ".wav";
+  const std::string filepath = path + "/" + filename;
+  Utils::Log("Wav file path: " + filepath);
+  if (!clip) {
+    logger.Error("The microphone gave no recording; nothing is saved to " + filepath);
+    return;
   }
-  return true;
+  // The thread gets its own copies: the recorder may be gone when the save ends.
+  engine::SaveThread::current().Run([path, filename, clip = std::move(clip), log = logger] {
+    SaveResult result = WriteTake(path, filename, *clip);
+    return std::function<void()>([log, filename, result] { Report(log, filename, result); });
+  });
 }
 
 std::unique_ptr<RecordingFileStream> AudioRecorder::CreateEmpty(const std::string& filepath) {
   auto stream = std::make_unique<RecordingFileStream>(filepath);
   const uint8_t zeros[HEADER_SIZE] = {};
-  try {
-    stream->Write(zeros, sizeof zeros);
-  } catch (...) {
-    stream.reset();
-    std::error_code ignored;
-    fs::remove(filepath, ignored);
-    throw;
-  }
+  stream->Write(zeros, sizeof zeros);  // on a throw the stream drops its file
   return stream;
 }
 

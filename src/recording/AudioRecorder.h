@@ -3,12 +3,15 @@
 // take to what was recorded and saves it as a 16-bit PCM WAV file,
 // "recording-<Unix ms>.wav", in the app's persistent data directory.
 //
-// A take is written to a hidden temporary file next to its final name and renamed into
-// place only once it is complete, so a crash or a full disk never leaves a half-written
-// ".wav" behind. The temporary name carries a random part and the file is created new
-// (never an existing file, never through a link), so nothing planted in the data
-// directory can turn a save into an overwrite elsewhere. Temporary files left by a save
-// that was interrupted (a kill, a power cut) are removed when the recorder starts.
+// A take is written aside (engine::AtomicFile) and given its name only once it is whole
+// and on the disk, so a crash or a full disk never leaves a half-written ".wav" behind
+// and nothing planted in the data directory can turn a save into a write elsewhere. The
+// name is never taken from anything already there: when "recording-<ms>.wav" exists (a
+// second instance, a clock set back) the next free millisecond is used. The stop press
+// hands the take to the engine's save thread, so the frame never waits for the disk;
+// quitting waits for it. Temporary files left by a save that was interrupted (a kill, a
+// power cut) are removed when the recorder starts; one that another instance of the app
+// is still writing is locked and stays.
 #pragma once
 
 #include <cstdint>
@@ -56,14 +59,35 @@ class AudioRecorder : public engine::Component {
   void OnApplicationPause(bool paused);
 
   void OnRecordingButtonPressed();
+  // While a take of the instrument runs: moves what the mixer put out since the last
+  // frame into the take.
+  void Update() override;
   engine::Routine AskMicrophonePermission();
   std::string GetRecordingFileName() const;
   void EndRecording(engine::AudioSource* source);
-  // True when the take is on disk under its name; false (logged) otherwise.
+  // True when the take is on disk (under its name, or the next free one: logged);
+  // false (logged) otherwise.
   bool Save(const std::string& path, std::string filename, const engine::AudioClip* clip);
-  std::unique_ptr<RecordingFileStream> CreateEmpty(const std::string& filepath);
-  void ConvertAndWrite(RecordingFileStream& fileStream, const engine::AudioClip& clip);
-  void WriteHeader(RecordingFileStream& fileStream, const engine::AudioClip& clip);
+  // Save on the engine's save thread; its lines come on a later frame.
+  void SaveInBackground(const std::string& path, std::string filename, std::shared_ptr<const engine::AudioClip> clip);
+  // Starts the file aside of `filepath`; positioned after the reserved header.
+  static std::unique_ptr<RecordingFileStream> CreateEmpty(const std::string& filepath);
+  static void ConvertAndWrite(RecordingFileStream& fileStream, const engine::AudioClip& clip);
+  static void WriteHeader(RecordingFileStream& fileStream, const engine::AudioClip& clip);
+
+  struct SaveResult {
+    bool ok = false;
+    std::string savedAs;  // the file name it got
+    std::string error;
+  };
+  // The file work of a save, on any thread: no line, no state.
+  static SaveResult WriteTake(const std::string& path, const std::string& filename, const engine::AudioClip& clip);
+  static void Report(const Logger& logger, const std::string& filename, const SaveResult& result);
+  // The name to try after `step` names were taken: "recording-<ms + step>.wav" for a
+  // take's name, "<stem>-<step><ending>" for any other.
+  static std::string NameAfter(const std::string& filename, int step);
+  static constexpr int kNameAttempts = 1000;
+  static bool IsRecordingName(const std::string& name);
 
   // The rate of a take for the default microphone's capabilities (0 and 0: any rate).
   static int ChooseFrequency(int minFreq, int maxFreq);
@@ -78,7 +102,8 @@ class AudioRecorder : public engine::Component {
   // True for the names TemporaryPath gives takes of GetRecordingFileName (and the fixed
   // ".recording-<ms>.wav.part" of earlier versions).
   static bool IsTemporaryTakeName(const std::string& name);
-  // Removes the regular files of `directory` with such names; returns how many.
+  // Removes the regular files of `directory` with such names that no save holds;
+  // returns how many.
   static int RemoveUnfinishedSaves(const std::string& directory);
 
   static constexpr int kTakeSeconds = 300;
@@ -88,6 +113,15 @@ class AudioRecorder : public engine::Component {
 
  private:
   void StopAndSave();
+  // A take of what the speakers get (the mixer's output, mono, 48000 Hz), and with
+  // `withMicrophone` the microphone's sound mixed into it.
+  void StartInstrumentTake(bool withMicrophone);
+  void DrainInstrument();
+  // Cuts the instrument take to what was recorded and mixes the microphone's part in.
+  void EndInstrumentTake(engine::AudioSource* source);
+  bool instrumentTake_ = false;
+  int instrumentFrames_ = 0;  // written into the take so far
+  std::shared_ptr<engine::AudioClip> microphonePart_;
   size_t pauseListener_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 
 namespace scenes {
 using namespace layout;
@@ -21,7 +22,6 @@ constexpr float kAdvertMargin = 20;
 
 engine::GameObject* BuildAds(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* panelObject = scene.CreateObject("AdsPanel", canvas);
-  panelObject->localPosition = {kScreenW, kKeyboardY, 0};
   panelObject->size = {kAdvertW, kAdvertH};
   auto* animator = panelObject->AddComponent<engine::Animator>();
   animator->states["adsPanelShow"] = {{-(kAdvertW + kAdvertMargin), 0}, 1, 0.25f};
@@ -34,6 +34,9 @@ engine::GameObject* BuildAds(engine::Scene& scene, engine::GameObject* canvas) {
   auto* button = advert->AddComponent<engine::Button>();
   button->onClick.AddListener([panel] { panel->DownloadAdsApplication(); });
   panel->openAdvertButton = button;
+  AddPlacing(canvas, [panelObject](const ScreenPlan& plan) {
+    panelObject->localPosition = {plan.view.x, plan.keyboardY, 0};
+  });
 
   engine::GameObject* ads = scene.CreateObject("Ads", canvas);
   ads->AddComponent<OV::AdsController>();

@@ -5,9 +5,10 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "shell/ExitDialogController.h"
 
 namespace scenes {
@@ -17,7 +18,6 @@ namespace {
 constexpr float kDialogW = 600;
 constexpr float kDialogH = 300;
 constexpr float kHiddenY = -kDialogH - 40;
-constexpr float kShownY = (kScreenH - kDialogH) / 2;
 constexpr float kAnswerW = 220;
 constexpr float kAnswerH = 72;
 
@@ -33,10 +33,9 @@ engine::Button* AddAnswer(engine::Scene& scene, engine::GameObject* dialog, cons
 
 void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* dialog =
-      engine::AddPicture(scene, canvas, "ExitDialog", "exitDialog", {(kScreenW - kDialogW) / 2, kHiddenY, kDialogW, kDialogH})
-          ->gameObject();
+      engine::AddPicture(scene, canvas, "ExitDialog", "exitDialog", {0, 0, kDialogW, kDialogH})->gameObject();
   auto* animator = dialog->AddComponent<engine::Animator>();
-  animator->states["ExitDialogShow"] = {{0, kShownY - kHiddenY}, 1, 0.2f};
+  animator->states["ExitDialogShow"] = {{0, 0}, 1, 0.2f};
   animator->states["ExitDialogHide"] = {{0, 0}, 1, 0.2f};
   auto* controller = dialog->AddComponent<OV::ExitDialogController>();
 
@@ -48,8 +47,14 @@ void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
   AddAnswer(scene, dialog, "ExitConfirmButton", "dialogButtonStrong", "Exit", kDialogW - 48 - kAnswerW)
       ->onClick.AddListener([controller] { controller->OnExitConfirm(); });
 
+  // It rests above the top edge, in the middle, and drops to the middle of the view.
+  AddPlacing(canvas, [dialog, animator](const ScreenPlan& plan) {
+    dialog->localPosition = {(plan.view.x - kDialogW) / 2, kHiddenY, 0};
+    animator->states["ExitDialogShow"].offset = {0, (plan.view.y - kDialogH) / 2 - kHiddenY};
+  });
+
   // The back key answers "Stay".
-  auto* back = dialog->AddComponent<CloseOnBack>();
+  auto* back = dialog->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "ExitDialogShow"; };
   back->close = [controller] { controller->OnExitCancel(); };
 

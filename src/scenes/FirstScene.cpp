@@ -1,6 +1,7 @@
 // The first scene: the app's name on the wooden frame while the consent flow runs,
 // laid out for landscape or portrait screens, and the controller that settles consent
 // and moves on to the instrument.
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "shell/AutoSwitchLayout.h"
 #include "shell/ContextScreenManager.h"
 #include "shell/ContextScreenView.h"
@@ -17,6 +19,8 @@ namespace scenes {
 using namespace layout;
 
 namespace {
+constexpr float kPlateMargin = 40;
+
 // One layout of the name plate: where the plate sits and how large the name is.
 engine::GameObject* AddLayout(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                               engine::Rect plate, float titleSize) {
@@ -38,19 +42,30 @@ void BuildFirstScene(engine::Scene& scene) {
   camera->AddComponent<engine::Camera>();
 
   engine::GameObject* canvas = scene.CreateObject("Canvas");
-  canvas->size = {kScreenW, kScreenH};
+  auto* fit = canvas->AddComponent<ScreenFit>();
   engine::GameObject* frame = scene.CreateObject("Frame", canvas);
-  frame->size = {kScreenW, kScreenH};
   frame->AddComponent<engine::Image>()->sprite = {"woodFrame"};
 
   engine::GameObject* screen = scene.CreateObject("ContextScreen", canvas);
-  screen->size = {kScreenW, kScreenH};
   screen->AddComponent<OV::ContextScreenView>();
   auto* switcher = screen->AddComponent<OV::AutoSwitchLayout>();
-  switcher->landscapeModeLayoutTransform =
-      AddLayout(scene, screen, "LandscapeLayout", {kScreenW / 2 - 360, kScreenH / 2 - 150, 720, 300}, 120);
-  switcher->portraitModeLayoutTransform =
-      AddLayout(scene, screen, "PortraitLayout", {kScreenW / 2 - 480, kScreenH / 2 - 300, 960, 600}, 220);
+  engine::GameObject* landscape = AddLayout(scene, screen, "LandscapeLayout", {0, 0, 720, 300}, 120);
+  engine::GameObject* portrait = AddLayout(scene, screen, "PortraitLayout", {0, 0, 960, 600}, 220);
+  switcher->landscapeModeLayoutTransform = landscape;
+  switcher->portraitModeLayoutTransform = portrait;
+
+  // Everything spans the view; the name plates stand in its middle, the portrait one
+  // scaled down to leave a margin on a narrow view.
+  AddPlacing(canvas, [canvas, frame, screen, landscape, portrait](const ScreenPlan& plan) {
+    const engine::Vec2 view = plan.view;
+    canvas->size = frame->size = screen->size = view;
+    for (engine::GameObject* plate : {landscape, portrait}) {
+      const float scale = std::min(1.0f, (view.x - 2 * kPlateMargin) / plate->size.x);
+      plate->localScale = {scale, scale, 1};
+      plate->localPosition = {(view.x - plate->size.x * scale) / 2, (view.y - plate->size.y * scale) / 2, 0};
+    }
+  });
+  fit->Fit();
 
   engine::GameObject* manager = scene.CreateObject("ContextScreenManager");
   manager->AddComponent<OV::ContextScreenManager>();

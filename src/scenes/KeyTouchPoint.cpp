@@ -1,11 +1,17 @@
 #include "scenes/KeyTouchPoint.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 
 namespace scenes {
+namespace {
+// How far down its key a finger rests, as a part of the key's height.
+constexpr float kTouchHeight = 0.95f;
+}  // namespace
 
 engine::GameObject* FindKey(const std::string& keyName) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
@@ -22,22 +28,24 @@ std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName) {
   engine::GameObject* key = FindKey(keyName);
   auto* collider = key ? key->GetComponent<engine::BoxCollider2D>() : nullptr;
   if (!collider) return std::nullopt;
+  // Near the key's bottom edge, which no other key covers (the black keys end above the
+  // white keys' lower part), in the middle of the part of it that is on screen.
+  const engine::Rect r = collider->WorldBounds();
   engine::Camera* camera = engine::Camera::main();
-  engine::Rect r = collider->WorldBounds();
-  engine::Vec2 screen = engine::Input::current().screenSize;
-  std::optional<engine::Vec2> fallback;
-  // From the bottom of the key up, from its middle outwards.
-  for (int row = 9; row >= 0; --row) {
-    for (int k = 0; k < 9; ++k) {
-      int col = 4 + ((k % 2) ? (k + 1) / 2 : -(k / 2));
-      engine::Vec2 p{r.x + r.w * (col + 0.5f) / 9, r.y + r.h * (row + 0.5f) / 10};
-      if (engine::Physics2D::OverlapPoint(p) != collider) continue;
-      engine::Vec3 s = camera ? camera->WorldToScreenPoint({p.x, p.y, 0}) : engine::Vec3{p.x, p.y, 0};
-      if (s.x >= 0 && s.y >= 0 && s.x < screen.x && s.y < screen.y) return engine::Vec2{s.x, s.y};
-      if (!fallback) fallback = engine::Vec2{s.x, s.y};
-    }
-  }
-  return fallback;
+  const engine::Vec2 screen = engine::Input::current().screenSize;
+  auto toScreen = [camera](engine::Vec2 p) {
+    engine::Vec3 s = camera ? camera->WorldToScreenPoint({p.x, p.y, 0}) : engine::Vec3{p.x, p.y, 0};
+    return engine::Vec2{s.x, s.y};
+  };
+  auto toWorld = [camera](engine::Vec2 p) {
+    engine::Vec3 w = camera ? camera->ScreenToWorldPoint({p.x, p.y, 0}) : engine::Vec3{p.x, p.y, 0};
+    return engine::Vec2{w.x, w.y};
+  };
+  const float y = r.y + r.h * kTouchHeight;
+  const float left = std::max(r.x, toWorld({0, 0}).x);
+  const float right = std::min(r.x + r.w, toWorld({screen.x, 0}).x);
+  const float x = left < right ? (left + right) / 2 : r.x + r.w / 2;
+  return toScreen({x, y});
 }
 
 }  // namespace scenes

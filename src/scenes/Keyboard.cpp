@@ -10,6 +10,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "scenes/Voices.h"
 
 namespace scenes {
@@ -29,34 +30,30 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
   const std::string& west = OV::AppData::MUSIC_NOTE_WEST.at(name);
   if (black) {
     key->localPosition = {whiteIndex * kWhiteKeyW - kBlackKeyW / 2, 0, 0};
-    key->size = {kBlackKeyW, kBlackKeyH};
+    key->size = {kBlackKeyW, 0};  // the heights follow the keyboard's (FitKeys)
     auto* sprite = key->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = {"blackKey"};
     sprite->sortingOrder = 1;
     key->AddComponent<engine::BoxCollider2D>()->order = 1;
-    label->localPosition = {0, kBlackKeyH - 70, 0};
     label->size = {kBlackKeyW, 60};
     auto* text = label->AddComponent<engine::TextMesh>();
     text->text = west;
     text->fontSize = 15;
     engine::GameObject* letter = scene.CreateObject("KeyLetter", key);
-    letter->localPosition = {0, kBlackKeyH - 116, 0};
     letter->size = {kBlackKeyW, 36};
     auto* mark = letter->AddComponent<engine::TextMesh>();
     mark->fontSize = 15;
     mark->color = kLetterOnBlack;
   } else {
     key->localPosition = {whiteIndex * kWhiteKeyW, 0, 0};
-    key->size = {kWhiteKeyW - kKeyGap, kWhiteKeyH};
+    key->size = {kWhiteKeyW - kKeyGap, 0};
     key->AddComponent<engine::Image>()->sprite = {"whiteKey"};
     key->AddComponent<engine::BoxCollider2D>();
-    label->localPosition = {0, kWhiteKeyH - 80, 0};
     label->size = {kWhiteKeyW - kKeyGap, 60};
     auto* text = label->AddComponent<engine::Text>();
     text->text = west;
     text->fontSize = 20;
     engine::GameObject* letter = scene.CreateObject("KeyLetter", key);
-    letter->localPosition = {0, kWhiteKeyH - 124, 0};
     letter->size = {kWhiteKeyW - kKeyGap, 40};
     auto* mark = letter->AddComponent<engine::Text>();
     mark->fontSize = 18;
@@ -65,12 +62,25 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
   SetUpKeyVoice(*key->AddComponent<engine::AudioSource>(), name);
   return key;
 }
+
+// The keys as tall as the keyboard, black keys their share of it; the note's name and
+// the computer key's letter keep their distance from the key's lower end.
+void FitKeys(engine::GameObject* content, const ScreenPlan& plan) {
+  content->size.y = plan.keyboardH;
+  for (const auto& key : content->children()) {
+    const bool black = OV::AppData::IsBlackKey(key->name);
+    const float h = black ? plan.blackKeyH : plan.whiteKeyH;
+    key->size.y = h;
+    for (const auto& child : key->children()) {
+      if (child->name == "Label") child->localPosition.y = h - (black ? 70 : 80);
+      if (child->name == "KeyLetter") child->localPosition.y = h - (black ? 116 : 124);
+    }
+  }
+}
 }  // namespace
 
 engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* keyboard = scene.CreateObject("Keyboard", canvas);
-  keyboard->localPosition = {0, kKeyboardY, 0};
-  keyboard->size = {kScreenW, kKeyboardH};
   auto* scroll = keyboard->AddComponent<engine::ScrollRect>();
 
   engine::GameObject* content = scene.CreateObject("Content", keyboard);
@@ -81,11 +91,9 @@ engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canv
     MakeKey(scene, content, name, whiteIndex);
     if (!OV::AppData::IsBlackKey(name)) ++whiteIndex;
   }
-  content->size = {whiteIndex * kWhiteKeyW, kKeyboardH};
+  content->size = {whiteIndex * kWhiteKeyW, 0};
 
   engine::GameObject* bar = scene.CreateObject("KeyboardScrollbar", canvas);
-  bar->localPosition = {0, kScrollbarY, 0};
-  bar->size = {kScreenW, kScrollbarH};
   bar->AddComponent<engine::Image>()->sprite = {"scrollbarTrack"};
   auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
   scrollbar->handle = {"scrollbarHandle"};
@@ -99,6 +107,13 @@ engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canv
   keys->whiteKeyPressed = {"whiteKeyPressed"};
   keys->blackKey = {"blackKey"};
   keys->blackKeyPressed = {"blackKeyPressed"};
+
+  // The keyboard spans the view between the top bar and the scroll bar at the bottom.
+  AddPlacing(canvas, [keyboard, content, bar](const ScreenPlan& plan) {
+    PlaceAt(keyboard, {0, plan.keyboardY, plan.view.x, plan.keyboardH});
+    FitKeys(content, plan);
+    PlaceAt(bar, {0, plan.scrollbarY, plan.view.x, kScrollbarH});
+  });
   return keyboard;
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/MidiKeys.h"
 
 #include "base/AppData.h"
+#include "keyboard/SoundController.h"
 #include "scenes/KeyHints.h"
 #include "scenes/KeyTouchPoint.h"
 
@@ -20,6 +21,12 @@ std::unique_ptr<engine::MidiKeyboard> MakeMidiKeyboard(engine::Input& input, eng
   keyboard->SetOnKeyDown([](int index) {
     const auto& keys = OV::AppData::ALL_KEY_NAMES;
     if (index >= 0 && index < static_cast<int>(keys.size())) RevealKey(keys[static_cast<size_t>(index)]);
+  });
+  // The volume controller (CC 7) is the sound panel's volume, to its nearest step.
+  keyboard->SetOnController([](int number, int value) {
+    if (number != kVolumeController || !OV::SoundController::instance) return;
+    const int step = OV::AppData::VOLUME_STEP;
+    OV::SoundController::instance->SetVolume((value * 100 + 127 * step / 2) / (127 * step) * step);
   });
   return keyboard;
 }

@@ -14,6 +14,7 @@ class Input;
 namespace scenes {
 
 inline constexpr int kLowestMidiNote = 48;  // C3, the lowest key
+inline constexpr int kVolumeController = 7;
 
 std::unique_ptr<engine::MidiKeyboard> MakeMidiKeyboard(engine::Input& input, engine::MidiKeyboard::Say say);
 

@@ -1,11 +1,15 @@
 // The window's notice (links, sound, MIDI, push messages): it rests above the top edge
 // and slides down over the keyboard's top, like the microphone notice, with an action
 // button at its right end that only a push message's link shows.
+#include <algorithm>
+
 #include "platform/core/Engine.h"
+#include "platform/input/CloseOnBack.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "shell/DeviceStatus.h"
 #include "shell/Notice.h"
 
@@ -14,7 +18,7 @@ using namespace layout;
 
 namespace {
 constexpr float kNoticeW = 720;
-constexpr float kNoticeX = 440;
+constexpr float kNoticeX = 440;  // right of the settings bar (420 wide)
 constexpr float kNoticeH = 96;
 constexpr float kHiddenY = -kNoticeH - 24;
 constexpr float kActionW = 140;
@@ -37,6 +41,9 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   notice->message = engine::AddLabel(scene, obj, "NoticeMessage", "", {24, 14, textW, 40}, {.fontSize = 20, .align = engine::TextAlign::Left});
   notice->hint = engine::AddLabel(scene, obj, "NoticeHint", "", {24, 56, textW, 28}, {.fontSize = 16, .align = engine::TextAlign::Left});
   pressed->onClick.AddListener([notice] { notice->Hide(); });
+  auto* back = obj->AddComponent<engine::CloseOnBack>();
+  back->isOpen = [notice] { return notice->shown(); };
+  back->close = [notice] { notice->Hide(); };
 
   engine::GameObject* action = scene.CreateObject("NoticeActionButton", obj);
   action->localPosition = {kNoticeW - 24 - kActionW, (kNoticeH - kActionH) / 2, 0};
@@ -53,7 +60,7 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   auto* status = obj->AddComponent<OV::DeviceStatus>();
   if (engine::GameObject* bar = scene.Find("TopBar")) {
     engine::GameObject* sign = scene.CreateObject("SoundOffSign", bar);
-    sign->localPosition = {kScreenW - 16 - kSignW, -kBannerH + 8, 0};
+    sign->localPosition.y = -kBannerH + 8;
     sign->size = {kSignW, kBannerH - 16};
     auto* text = sign->AddComponent<engine::Text>();
     text->text = "Sound is off";
@@ -63,6 +70,19 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
     status->soundOffSign = sign;
   }
   if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
+
+  // The sign keeps to the right end of the banner's band. The notice stands beside the
+  // settings bar where the view has room for both; on a narrower one (a phone held
+  // upright) in the middle, and it drops to just above the scroll bar, below the
+  // settings bar's rows.
+  engine::GameObject* sign = status->soundOffSign;
+  AddPlacing(canvas, [obj, animator, sign](const ScreenPlan& plan) {
+    if (sign) sign->localPosition.x = plan.view.x - 16 - kSignW;
+    const bool beside = kNoticeX + kNoticeW <= plan.view.x;
+    obj->localPosition = {beside ? kNoticeX : std::max(0.0f, (plan.view.x - kNoticeW) / 2), kHiddenY, 0};
+    const float shownY = beside ? plan.keyboardY + 16 : plan.scrollbarY - 16 - kNoticeH;
+    animator->states["NoticeShow"].offset = {0, shownY - kHiddenY};
+  });
 }
 
 }  // namespace scenes

@@ -15,22 +15,16 @@
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
 #include "recording/RecordingPanel.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 
 namespace scenes {
 using namespace layout;
 
 namespace {
-constexpr float kButtonSide = 80;
-constexpr float kRecordButtonX = 1048;
-constexpr float kRecordingsButtonX = 1144;
-constexpr float kButtonY = kTopBarY + (kTopBarH - kButtonSide) / 2;
-
 constexpr float kPanelW = 480;
-constexpr float kPanelY = kTopBarY + kTopBarH;
-constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kListX = 16;
 constexpr float kListY = 96;
 constexpr float kRowW = kPanelW - 2 * kListX;
@@ -95,8 +89,7 @@ engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* li
 
 // The take's recorder on the record button, with the voice that plays the take back.
 OV::AudioRecorder* AddRecordButton(engine::Scene& scene, engine::GameObject* canvas) {
-  engine::Button* button = engine::AddButton(scene, canvas, "RecordButton", "recordingOff",
-                                             {kRecordButtonX, kButtonY, kButtonSide, kButtonSide});
+  engine::Button* button = engine::AddButton(scene, canvas, "RecordButton", "recordingOff", {});
   engine::GameObject* record = button->gameObject();
   auto* takeVoice = record->AddComponent<engine::AudioSource>();
   auto* recorder = record->AddComponent<OV::AudioRecorder>();
@@ -107,13 +100,12 @@ OV::AudioRecorder* AddRecordButton(engine::Scene& scene, engine::GameObject* can
   return recorder;
 }
 
-// The recordings panel rests just beyond the right edge and slides in by its width; the
-// recordings button opens it.
+// The recordings panel rests just beyond the right edge and slides in by its width,
+// reaching from under the bar to the bottom edge; the recordings button opens it.
 void AddRecordingsPanel(engine::Scene& scene, engine::GameObject* canvas, OV::AudioPlayer* player,
                         engine::Button* openList) {
   engine::GameObject* panelObject =
-      engine::AddPicture(scene, canvas, "RecordingsPanel", "recordingsPanel", {kScreenW, kPanelY, kPanelW, kPanelH})
-          ->gameObject();
+      engine::AddPicture(scene, canvas, "RecordingsPanel", "recordingsPanel", {0, 0, kPanelW, 0})->gameObject();
   auto* panelAnimator = panelObject->AddComponent<engine::Animator>();
   panelAnimator->states["RecordingPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
   panelAnimator->states["RecordingPanelHide"] = {{0, 0}, 1, 0.25f};
@@ -123,7 +115,7 @@ void AddRecordingsPanel(engine::Scene& scene, engine::GameObject* canvas, OV::Au
   engine::AddButton(scene, panelObject, "RecordingsCloseButton", "closeButton", {kPanelW - 16 - 64, 16, 64, 64})
       ->onClick.AddListener([panel] { panel->HideRecordingsPanel(); });
 
-  engine::GameObject* list = engine::AddObject(scene, panelObject, "RecordingList", {kListX, kListY, kRowW, kPanelH - kListY - 16});
+  engine::GameObject* list = engine::AddObject(scene, panelObject, "RecordingList", {kListX, kListY, kRowW, 0});
   list->AddComponent<RowStack>()->spacing = kRowGap;
   panel->row = MakeRowTemplate(scene, list, player, panel);
 
@@ -139,25 +131,29 @@ void AddRecordingsPanel(engine::Scene& scene, engine::GameObject* canvas, OV::Au
   watcher->list = list;
   watcher->notice = empty;
 
-  auto* back = panelObject->AddComponent<CloseOnBack>();
+  auto* back = panelObject->AddComponent<engine::CloseOnBack>();
   back->isOpen = [panelAnimator] { return panelAnimator->lastState() == "RecordingPanelShow"; };
   back->close = [panel] { panel->HideRecordingsPanel(); };
 
   openList->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
+
+  AddPlacing(canvas, [panelObject, list](const ScreenPlan& plan) {
+    const float panelY = plan.topBarY + plan.topBarH;
+    PlaceAt(panelObject, {plan.view.x, panelY, kPanelW, plan.view.y - panelY});
+    list->size.y = plan.view.y - panelY - kListY - 16;
+  });
 }
 
-// The mute notice rests above the top edge and slides down over the keyboard's top; the
-// platform side addresses its mute-switch messages to the detector by name.
+// The mute notice rests above the top edge and drops to the keys' top edge, in the
+// middle; the platform side addresses its mute-switch messages to the detector by name.
 void AddMuteNotice(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* detectorObject = scene.CreateObject("MuteSwitchDetector");
   auto* detector = detectorObject->AddComponent<OV::MuteSwitchDetector>();
   detector->onMuteSwitchChanged = std::make_shared<OV::MuteSwitchDetector::MuteSwitchChangedEvent>();
 
-  engine::GameObject* mute =
-      engine::AddPicture(scene, canvas, "MutePanel", "mutePanel", {(kScreenW - kMuteW) / 2, kMuteHiddenY, kMuteW, kMuteH})
-          ->gameObject();
+  engine::GameObject* mute = engine::AddPicture(scene, canvas, "MutePanel", "mutePanel", {0, 0, kMuteW, kMuteH})->gameObject();
   auto* muteAnimator = mute->AddComponent<engine::Animator>();
-  muteAnimator->states["MutePanelShow"] = {{0, kKeyboardY - kMuteHiddenY}, 1, 0.25f};
+  muteAnimator->states["MutePanelShow"] = {{0, 0}, 1, 0.25f};
   muteAnimator->states["MutePanelHide"] = {{0, 0}, 1, 0.25f};
   auto* muteController = mute->AddComponent<OV::MuteSwitchPanelController>();
   muteController->MuteSwitchPanel = mute;
@@ -172,29 +168,38 @@ void AddMuteNotice(engine::Scene& scene, engine::GameObject* canvas) {
 
   detector->onMuteSwitchChanged->AddListener([muteController](bool muted) { muteController->OnMuteSwitchChanged(muted); });
   detector->onMuteSwitchChanged->AddListener([muteText](bool muted) { muteText->OnMuteSwitchChanged(muted); });
+
+  AddPlacing(canvas, [mute, muteAnimator](const ScreenPlan& plan) {
+    mute->localPosition = {(plan.view.x - kMuteW) / 2, kMuteHiddenY, 0};
+    muteAnimator->states["MutePanelShow"].offset = {0, plan.keyboardY - kMuteHiddenY};
+  });
 }
 
-// The microphone notice rests above the top edge like the mute notice and slides down
-// to just below it; a press on it sends it away early.
+// The microphone notice rests above the top edge like the mute notice and drops to just
+// below it; a press on it sends it away early.
 OV::MicrophoneNotice* AddMicrophoneNotice(engine::Scene& scene, engine::GameObject* canvas) {
-  engine::Button* button = engine::AddButton(scene, canvas, "MicrophoneNotice", "microphonePanel",
-                                             {(kScreenW - kMuteW) / 2, kMuteHiddenY, kMuteW, kMuteH});
+  engine::Button* button =
+      engine::AddButton(scene, canvas, "MicrophoneNotice", "microphonePanel", {0, kMuteHiddenY, kMuteW, kMuteH});
   engine::GameObject* micObject = button->gameObject();
   auto* micAnimator = micObject->AddComponent<engine::Animator>();
-  micAnimator->states["MicrophoneNoticeShow"] = {{0, kKeyboardY + 16 - kMuteHiddenY}, 1, 0.25f};
+  micAnimator->states["MicrophoneNoticeShow"] = {{0, 0}, 1, 0.25f};
   micAnimator->states["MicrophoneNoticeHide"] = {{0, 0}, 1, 0.25f};
   auto* micNotice = micObject->AddComponent<OV::MicrophoneNotice>();
   micNotice->message = engine::AddLabel(scene, micObject, "MicrophoneMessage", "", {24, 16, kMuteW - 48, 40}, {.fontSize = 20, .align = engine::TextAlign::Left});
   micNotice->hint = engine::AddLabel(scene, micObject, "MicrophoneHint", "", {24, 56, kMuteW - 48, 28}, {.fontSize = 16, .align = engine::TextAlign::Left});
   button->onClick.AddListener([micNotice] { micNotice->Hide(); });
+
+  AddPlacing(canvas, [micObject, micAnimator](const ScreenPlan& plan) {
+    micObject->localPosition = {(plan.view.x - kMuteW) / 2, kMuteHiddenY, 0};
+    micAnimator->states["MicrophoneNoticeShow"].offset = {0, plan.keyboardY + 16 - kMuteHiddenY};
+  });
   return micNotice;
 }
 }  // namespace
 
 void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   OV::AudioRecorder* recorder = AddRecordButton(scene, canvas);
-  engine::Button* openList = engine::AddButton(scene, canvas, "RecordingsButton", "recordingsButton",
-                                               {kRecordingsButtonX, kButtonY, kButtonSide, kButtonSide});
+  engine::Button* openList = engine::AddButton(scene, canvas, "RecordingsButton", "recordingsButton", {});
 
   // The player of takes, with its own voice.
   engine::GameObject* playerObject = scene.CreateObject("AudioPlayer", canvas);
@@ -204,6 +209,12 @@ void BuildRecording(engine::Scene& scene, engine::GameObject* canvas) {
   AddRecordingsPanel(scene, canvas, player, openList);
   AddMuteNotice(scene, canvas);
   recorder->notice = AddMicrophoneNotice(scene, canvas);
+
+  // The two buttons stand in the top bar's row (and stay when the bar slides away).
+  AddPlacing(canvas, [record = recorder->gameObject(), openList = openList->gameObject()](const ScreenPlan& plan) {
+    PlaceAt(record, plan.SlotOnCanvas("RecordButton"));
+    PlaceAt(openList, plan.SlotOnCanvas("RecordingsButton"));
+  });
 }
 
 }  // namespace scenes

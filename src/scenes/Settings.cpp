@@ -4,13 +4,16 @@
 // app, the maker's channel, leaving the app). Also the scene's analytics component.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "shell/FirebaseController.h"
 #include "shell/HideOnPlatform.h"
 #include "view/SettingsController.h"
@@ -44,7 +47,7 @@ engine::GameObject* AddRow(engine::Scene& scene, engine::GameObject* bar, int in
 void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* bar = scene.CreateObject("SettingsBar", canvas);
   bar->localPosition = {-kBarW, 0, 0};
-  bar->size = {kBarW, kScreenH};
+  bar->size.x = kBarW;
   bar->AddComponent<engine::Image>()->sprite = {"settingsBar"};
   auto* animator = bar->AddComponent<engine::Animator>();
   animator->states["SettingsBarShow"] = {{kBarW, 0}, 1, 0.25f};
@@ -74,7 +77,7 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   close->size = {64, 64};
   close->AddComponent<engine::Image>()->sprite = {"closeButton"};
   close->AddComponent<engine::Button>()->onClick.AddListener([settings] { settings->CloseSettingsBar(); });
-  auto* back = bar->AddComponent<CloseOnBack>();
+  auto* back = bar->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SettingsBarShow"; };
   back->close = [settings] { settings->CloseSettingsBar(); };
 
@@ -107,6 +110,17 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   if (engine::GameObject* open = scene.Find("SettingsButton"))
     if (auto* button = open->GetComponent<engine::Button>())
       button->onClick.AddListener([settings] { settings->OpenSettingsBar(); });
+
+  // The bar reaches from the top edge to the bottom one. On a view so narrow that the
+  // banner in the middle of the top edge reaches over the open bar, the bar's contents
+  // move below the banner's band.
+  std::vector<std::pair<engine::GameObject*, float>> contents;
+  for (const auto& child : bar->children()) contents.emplace_back(child.get(), child->localPosition.y);
+  AddPlacing(canvas, [bar, contents](const ScreenPlan& plan) {
+    bar->size.y = plan.view.y;
+    const float inset = (plan.view.x - kBannerW) / 2 < kBarW ? kBannerH : 0;
+    for (const auto& [child, y] : contents) child->localPosition.y = y + inset;
+  });
 
   scene.CreateObject("FirebaseController")->AddComponent<OV::FirebaseController>();
 }

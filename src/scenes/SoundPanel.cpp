@@ -13,10 +13,11 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Microphone.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenFit.h"
 #include "scenes/TopBarLayout.h"
 #include "scenes/Voices.h"
 
@@ -25,16 +26,16 @@ using namespace layout;
 
 namespace {
 constexpr float kPanelW = 620;
-constexpr float kPanelY = kTopBarY + kTopBarH;
-constexpr float kPanelH = kScreenH - kPanelY;
 constexpr float kMargin = 20;
 constexpr float kRowY = 76;
 constexpr float kRowH = 62;
 constexpr float kCaptionW = 120;
 constexpr float kControlH = 52;
-constexpr engine::Color kCaptionInk{0.96f, 0.91f, 0.79f, 1};
+constexpr engine::Color kCaptionInk{0.23f, 0.14f, 0.08f, 1};  // dark ink on the panel's parchment
 constexpr engine::Color kFaceInk{0.96f, 0.91f, 0.79f, 1};
 constexpr engine::Color kDimmedKey{0.62f, 0.6f, 0.58f, 1};
+// A black key cannot darken: it fades towards the keyboard's bed instead.
+constexpr engine::Color kDimmedBlackKey{1, 1, 1, 0.45f};
 
 engine::GameObject* Label(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                           const std::string& text, float x, float y, float w, float h, int size,
@@ -109,9 +110,9 @@ class SoundPanelView : public engine::Component {
     const OV::Raga* raga = OV::FindRaga(shownRaga_);
     for (const auto& child : content->children()) {
       const bool in = OV::KeyInRaga(raga, child->name);
-      const engine::Color c = in ? engine::Color{} : kDimmedKey;
-      if (auto* image = child->GetComponent<engine::Image>()) image->color = c;
-      if (auto* sprite = child->GetComponent<engine::SpriteRenderer>()) sprite->color = c;
+      if (auto* image = child->GetComponent<engine::Image>()) image->color = in ? engine::Color{} : kDimmedKey;
+      if (auto* sprite = child->GetComponent<engine::SpriteRenderer>())
+        sprite->color = in ? engine::Color{} : kDimmedBlackKey;
     }
   }
   std::string shownRaga_;
@@ -120,9 +121,12 @@ class SoundPanelView : public engine::Component {
 
 void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
   engine::GameObject* panelObject = scene.CreateObject("SoundPanel", canvas);
-  panelObject->localPosition = {kScreenW, kPanelY, 0};
-  panelObject->size = {kPanelW, kPanelH};
   panelObject->AddComponent<engine::Image>()->sprite = {"soundPanel"};
+  // It rests beyond the right edge, from under the top bar down to the bottom edge.
+  AddPlacing(canvas, [panelObject](const ScreenPlan& plan) {
+    const float y = plan.topBarY + plan.topBarH;
+    PlaceAt(panelObject, {plan.view.x, y, kPanelW, plan.view.y - y});
+  });
   auto* animator = panelObject->AddComponent<engine::Animator>();
   animator->states["SoundPanelShow"] = {{-kPanelW, 0}, 1, 0.25f};
   animator->states["SoundPanelHide"] = {{0, 0}, 1, 0.25f};
@@ -139,7 +143,7 @@ void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::G
   close->size = {56, 56};
   close->AddComponent<engine::Image>()->sprite = {"closeButton"};
   close->AddComponent<engine::Button>()->onClick.AddListener(hide);
-  auto* back = panelObject->AddComponent<CloseOnBack>();
+  auto* back = panelObject->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SoundPanelShow"; };
   back->close = hide;
 

@@ -1,5 +1,6 @@
 // The bar above the keyboard: pitch down, the pitch label, pitch up, the octave coupler,
-// the note-label mode and the two zoom buttons. The bar carries the pitch control, the
+// the note-label mode, the two zoom buttons, the settings button and the close tab,
+// placed by the bar's rule (TopBarLayout.h). The bar carries the pitch control, the
 // label-mode and scroll-position keeper and the zoom, in that order of start-up; the
 // keyboard (built before it) has bound its voices by then.
 #include <functional>
@@ -14,7 +15,7 @@
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
-#include "scenes/TopBarLayout.h"
+#include "scenes/ScreenFit.h"
 #include "view/ScrollViewController.h"
 #include "view/TopBarController.h"
 #include "view/Zoom.h"
@@ -30,18 +31,17 @@ engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& na
   return nullptr;
 }
 
-// A button in the bar's row of buttons.
-engine::Button* AddBarButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name, float x, float width,
+// A button of the bar; the bar's placing rule gives it its place.
+engine::Button* AddBarButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name,
                              const std::string& picture, std::function<void()> onClick) {
-  engine::Button* button = engine::AddButton(scene, bar, name, picture, {x, kBarButtonY, width, kBarButton});
+  engine::Button* button = engine::AddButton(scene, bar, name, picture, {});
   button->onClick.AddListener(std::move(onClick));
   return button;
 }
 
 // The bar itself: its plate, resting in view; hidden, it slides up out of the screen.
 engine::GameObject* AddBar(engine::Scene& scene, engine::GameObject* canvas) {
-  engine::GameObject* bar =
-      engine::AddPicture(scene, canvas, "TopBar", "topBar", {0, kTopBarY, kScreenW, kTopBarH})->gameObject();
+  engine::GameObject* bar = engine::AddPicture(scene, canvas, "TopBar", "topBar", {})->gameObject();
   auto* barAnimator = bar->AddComponent<engine::Animator>();
   barAnimator->states["TopBarShow"] = {{0, 0}, 1, 0.25f};
   barAnimator->states["TopBarHide"] = {{0, -(kTopBarY + kTopBarH)}, 1, 0.25f};
@@ -50,11 +50,9 @@ engine::GameObject* AddBar(engine::Scene& scene, engine::GameObject* canvas) {
 
 // The pitch control's row: down, the label, up; the label is returned.
 engine::Text* AddPitchControls(engine::Scene& scene, engine::GameObject* bar, OV::PitchController* pitch) {
-  AddBarButton(scene, bar, "PitchDownButton", kPitchDownX, kBarButton, "pitchDown",
-               [pitch] { pitch->OnPitchDecrease(); });
-  engine::Text* pitchText = engine::AddLabel(scene, bar, "PitchText", "Pitch:",
-                                             {kPitchLabelX, kBarButtonY, kPitchLabelW, kBarButton}, {26, {1, 1, 1, 1}});
-  AddBarButton(scene, bar, "PitchUpButton", kPitchUpX, kBarButton, "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
+  AddBarButton(scene, bar, "PitchDownButton", "pitchDown", [pitch] { pitch->OnPitchDecrease(); });
+  engine::Text* pitchText = engine::AddLabel(scene, bar, "PitchText", "Pitch:", {}, {26, {1, 1, 1, 1}});
+  AddBarButton(scene, bar, "PitchUpButton", "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
   return pitchText;
 }
 
@@ -68,11 +66,22 @@ void AddCoupler(engine::Scene& scene, engine::GameObject* bar) {
   coupler->blackKeyPressed = {"blackKeyPressed"};
   coupler->coupleBtnOff = {"coupleBtnOff"};
   coupler->coupleBtnOn = {"coupleBtnOn"};
-  couplerObject->localPosition = {kCouplerX, kBarButtonY, 0};
-  couplerObject->size = {kCouplerW, kBarButton};
   // The code sets the picture only when toggling, so the scene starts it as off.
   couplerObject->AddComponent<engine::Image>()->sprite = coupler->coupleBtnOff;
   couplerObject->AddComponent<engine::Button>()->onClick.AddListener([coupler] { coupler->OnCoupler(); });
+}
+
+// The bar spans the view with as many rows as its controls need; its own controls
+// stand where the bar's placing rule puts them.
+void PlaceBar(engine::GameObject* canvas, engine::GameObject* bar, engine::GameObject* openObject) {
+  auto* barAnimator = bar->GetComponent<engine::Animator>();
+  AddPlacing(canvas, [bar, barAnimator, openObject](const ScreenPlan& plan) {
+    PlaceAt(bar, {0, plan.topBarY, plan.view.x, plan.topBarH});
+    barAnimator->states["TopBarHide"].offset = {0, -(plan.topBarY + plan.topBarH)};
+    for (const auto& child : bar->children())
+      if (engine::Rect r = plan.SlotInBar(child->name); r.w > 0) PlaceAt(child.get(), r);
+    PlaceAt(openObject, plan.SlotOnCanvas("TopBarCloseButton"));
+  });
 }
 
 // The pitch and zoom buttons look dimmed where their press would change nothing.
@@ -97,8 +106,7 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
 
   // The open button lies under the bar, where the close button is: it shows (and takes
   // the pointer) once the bar has slid away.
-  engine::Button* openButton = engine::AddButton(scene, canvas, "TopBarOpenButton", "topBarOpen",
-                                                 {kTopBarCloseX, kTopBarY + kBarButtonY, kTopBarCloseW, kBarButton});
+  engine::Button* openButton = engine::AddButton(scene, canvas, "TopBarOpenButton", "topBarOpen", {});
 
   engine::GameObject* bar = AddBar(scene, canvas);
   auto* pitch = bar->AddComponent<OV::PitchController>();
@@ -106,16 +114,16 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   auto* zoom = bar->AddComponent<OV::Zoom>();
 
   engine::Text* pitchText = AddPitchControls(scene, bar, pitch);
-  AddBarButton(scene, bar, "SoundButton", kSoundX, kBarButton, "soundButton", {});  // bound by the sound panel
+  AddBarButton(scene, bar, "SoundButton", "soundButton", {});  // bound by the sound panel
   AddCoupler(scene, bar);
-  engine::Button* musicNote = AddBarButton(scene, bar, "MusicNoteButton", kMusicNoteX, kBarButton, "westernNote",
-                                           [topBar] { topBar->OnChangeMusicNotes(); });
-  AddBarButton(scene, bar, "ZoomOutButton", kZoomOutX, kBarButton, "zoomOut", [zoom] { zoom->OnZoomOut(); });
-  AddBarButton(scene, bar, "ZoomInButton", kZoomInX, kBarButton, "zoomIn", [zoom] { zoom->OnZoomIn(); });
+  engine::Button* musicNote =
+      AddBarButton(scene, bar, "MusicNoteButton", "westernNote", [topBar] { topBar->OnChangeMusicNotes(); });
+  AddBarButton(scene, bar, "ZoomOutButton", "zoomOut", [zoom] { zoom->OnZoomOut(); });
+  AddBarButton(scene, bar, "ZoomInButton", "zoomIn", [zoom] { zoom->OnZoomIn(); });
   openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
-  AddBarButton(scene, bar, "TopBarCloseButton", kTopBarCloseX, kTopBarCloseW, "topBarClose",
-               [topBar] { topBar->CloseTopBar(); });
-  AddBarButton(scene, bar, "SettingsButton", kSettingsX, kBarButton, "settingsButton", {});  // bound by the settings bar
+  AddBarButton(scene, bar, "TopBarCloseButton", "topBarClose", [topBar] { topBar->CloseTopBar(); });
+  AddBarButton(scene, bar, "SettingsButton", "settingsButton", {});  // bound by the settings bar
+  PlaceBar(canvas, bar, openButton->gameObject());
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;

@@ -65,6 +65,13 @@ const std::string& Directory() {
 
 std::string VoicePath(const std::string& keyName) { return Directory() + "/" + keyName + ".wav"; }
 
+// The voices stay 16-bit as their files are: half the memory, and the same sound.
+engine::WavLoadResult ReadVoice(const std::string& path, const std::string& keyName) {
+  engine::WavLoadLimits limits;
+  limits.keepPcm16 = true;
+  return engine::LoadWav(path, keyName, limits);
+}
+
 // The voices being read ahead: one future per key, taken (and forgotten) by LoadVoice.
 struct Preload {
   std::map<std::string, std::future<engine::WavLoadResult>> pending;
@@ -100,7 +107,7 @@ void PreloadVoices() {
     p.workers.emplace_back([jobs, next, dir] {
       for (size_t i; (i = next->fetch_add(1)) < jobs->size();) {
         auto& [key, promise] = (*jobs)[i];
-        promise.set_value(engine::LoadWav(dir + "/" + key + ".wav", key));
+        promise.set_value(ReadVoice(dir + "/" + key + ".wav", key));
       }
     });
   }
@@ -126,7 +133,7 @@ struct Reeds {
       const std::string path = queue.front();
       queue.pop_front();
       lock.unlock();
-      engine::WavLoadResult result = engine::LoadWav(path, std::filesystem::path(path).stem().string());
+      engine::WavLoadResult result = ReadVoice(path, std::filesystem::path(path).stem().string());
       lock.lock();
       done[path] = std::move(result);
     }
@@ -152,11 +159,23 @@ std::string ReedPath(int bank, const std::string& note) {
 }
 }  // namespace
 
+bool& ReedsAtOnce() {
+  static bool atOnce = false;
+  return atOnce;
+}
+
+void LoadReedsAtOnce(bool atOnce) { ReedsAtOnce() = atOnce; }
+
 std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note) {
   if (note.empty()) return nullptr;
   Reeds& r = TheReeds();
   const std::string path = ReedPath(bank, note);
   if (auto it = r.loaded.find(path); it != r.loaded.end()) return it->second;
+  if (ReedsAtOnce()) {
+    engine::WavLoadResult result = ReadVoice(path, std::filesystem::path(path).stem().string());
+    if (!result.clip) engine::EngineError("Voices", "cannot load " + path + ": " + result.error);
+    return r.loaded[path] = result.clip;
+  }
   std::lock_guard lock(r.mutex);
   if (auto it = r.done.find(path); it != r.done.end()) {
     std::shared_ptr<engine::AudioClip> clip = it->second.clip;
@@ -181,7 +200,7 @@ std::shared_ptr<engine::AudioClip> LoadVoice(const std::string& keyName) {
     result = it->second.get();
     p.pending.erase(it);
   } else {
-    result = engine::LoadWav(path, keyName);
+    result = ReadVoice(path, keyName);
   }
   if (!result.clip) {
     engine::EngineError("Voices", "cannot load " + path + ": " + result.error);

@@ -41,5 +41,8 @@ void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName);
 // thread (once) and returns null: ask again on a later frame. A file that cannot be
 // read is said once, with an engine error line, and stays null.
 std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note);
+// Headless runs keep in lockstep: ReedVoice then reads a reed at once, so that what a
+// run plays never depends on how fast the machine reads files.
+void LoadReedsAtOnce(bool atOnce);
 
 }  // namespace scenes

@@ -16,7 +16,8 @@ const char* kConfig = "/r/velmora/ads_config.json";
 const char* kConfigIos = "/r/velmora/ios/ads_config.json";
 
 // Opens the top bar once the configuration and the picture have had their frames.
-const char* kOpenBar = "start\nframes 10\npress TopBarOpenButton\nframes 2\ndump\n";
+// The bar starts open, its close tab over the open control: it is closed first.
+const char* kOpenBar = "start\nframes 10\npress TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\nframes 2\ndump\n";
 
 struct ConfigCase {
   const char* name;
@@ -77,7 +78,9 @@ TEST_F(AdsConfigTest, TheFileSetsTheSwitchesAndTheHouseAdvert) {
       // The store host right at the start, with no scheme, is no store link.
       {"a link beginning with the store host", {200, "{" + HomeAd("play.google.com/x?id=com.velmora.other", base + "/ad.png") + "}"},
        "platform android\ninstalled com.velmora.other\n", false, false, false, true, true, {}},
-      {"an advert without a link", {200, R"({"isHomeScreenAdEnabled":true,"homeScreenAdInfo":{"imgUrl":"/ad.png"}})"},
+      // Its picture is one the server has: only the missing link keeps it from being loaded.
+      {"an advert without a link",
+       {200, R"({"isHomeScreenAdEnabled":true,"homeScreenAdInfo":{"imgUrl":")" + base + R"(/ad.png"}})"},
        "", false, false, false, false, false, {"OV_LOG: <AdsPanel> Link: ", "OV_LOG: <AdsPanel> Advert texture is null"}},
       {"a picture that is not there", {200, "{" + HomeAd("https://x.example", base + "/gone.png") + "}"}, "", false,
        false, false, false, false, {"OV_LOG: <AdsPanel> HTTP/1.1 404 Not Found", "OV_LOG: <AdsPanel> Advert texture is null"}},
@@ -170,8 +173,10 @@ TEST_F(AdsConfigTest, PressingTheAdvertOpensOnlyWebAndStoreLinks) {
     SCOPED_TRACE(c.link);
     server.Route(std::string(c.platform) == "ios" ? kConfigIos : kConfig,
                  {200, "{" + HomeAd(c.link, server.base() + "/ad.png") + "}"});
-    ads_test::AppRun run =
-        Run(std::string("platform ") + c.platform + "\nstart\nframes 10\npress AdvertButton\nframes 1\ndump\n");
+    // The house advert shows once the bar opens (it starts open: closed first).
+    ads_test::AppRun run = Run(std::string("platform ") + c.platform +
+                               "\nstart\nframes 10\npress TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\n"
+                               "seconds 0.25\npress AdvertButton\nframes 1\ndump\n");
     ASSERT_EQ(run.status, 0) << run.Dump();
     nlohmann::json opened = run.states[0]["world"]["openedUrls"];
     if (c.opened) {
@@ -187,8 +192,10 @@ TEST_F(AdsConfigTest, ThePanelFollowsTheBarAndSaysWhyWhenItCannotShow) {
   server.Route("/ad.png", {200, test_support::PngBytes(8, 8), "image/png"});
   server.Route(kConfig, {200, "{" + HomeAd("https://x.example", server.base() + "/ad.png") + "}"});
   ads_test::AppRun run = Run(
-      "start\nframes 10\npress TopBarOpenButton\nframes 1\npress TopBarOpenButton\nframes 1\ndump\n"
-      "press TopBarCloseButton\nframes 1\npress TopBarCloseButton\nframes 1\ndump\n");
+      // The bar starts open: closed first. Two taps land before the bar moves.
+      "start\nframes 10\npress TopBarCloseButton\nseconds 0.25\n"
+      "press TopBarOpenButton\npress TopBarOpenButton\nframes 1\ndump\n"
+      "seconds 0.25\npress TopBarCloseButton\npress TopBarCloseButton\nframes 1\ndump\n");
   ASSERT_EQ(run.status, 0) << run.Dump();
   // Shown once for two openings, hidden once for two closings.
   EXPECT_EQ(run.Count("OV_LOG: <AdsPanel> Show ads bar"), 1);
@@ -202,8 +209,9 @@ TEST_F(AdsConfigTest, ThePanelFollowsTheBarAndSaysWhyWhenItCannotShow) {
 
   // No advert: each opening and closing says so, and the panel never moves.
   server.Route(kConfig, {200, R"({"isHomeScreenAdEnabled":false})"});
-  run = Run("start\nframes 10\npress TopBarOpenButton\nframes 1\npress TopBarCloseButton\nframes 1\ndump\n");
-  EXPECT_EQ(run.Count("OV_LOG: <AdsPanel> Advert texture is null"), 2);
+  run = Run("start\nframes 10\npress TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\nseconds 0.25\n"
+            "press TopBarCloseButton\nframes 1\ndump\n");
+  EXPECT_EQ(run.Count("OV_LOG: <AdsPanel> Advert texture is null"), 3);
   EXPECT_EQ(run.Object(0, "AdsPanel")["animation"], nullptr);
 }
 

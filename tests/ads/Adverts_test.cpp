@@ -59,11 +59,13 @@ TEST_F(AdvertsTest, UnitIdsFollowTheBuildAndThePlatform) {
 
 TEST_F(AdvertsTest, AnInterstitialShowsAtEveryOpeningWhileOneIsLoadedAndReloadsAfterClosing) {
   ads_test::AppRun run = Run(
-      "ad-load interstitial ok 5\nstart\n"
-      "frames 2\npress TopBarOpenButton\nframes 1\ndump\n"  // not loaded yet
-      "frames 10\npress TopBarOpenButton\nframes 1\ndump\n"  // loaded: shown
-      "ad-close\ndump\nframes 1\ndump\n"                     // closed: the next one is asked for
-      "frames 10\npress TopBarOpenButton\nframes 1\ndump\n");  // and shown at the next opening
+      // The bar starts open, its close tab over the open control: each opening closes it
+      // first and waits for it to slide away.
+      "ad-load interstitial ok 40\nstart\n"
+      "frames 2\npress TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\nframes 1\ndump\n"  // not loaded yet
+      "frames 10\npress TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\nframes 1\ndump\n"  // loaded: shown
+      "ad-close\ndump\nframes 1\ndump\n"  // closed: the next one is asked for
+      "frames 30\npress TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\nframes 1\ndump\n");  // and shown
   ASSERT_EQ(run.status, 0) << run.Dump();
   ASSERT_EQ(run.states.size(), 5u);
   EXPECT_EQ(run.states[0]["world"]["adShowing"], nullptr);
@@ -92,14 +94,16 @@ TEST_F(AdvertsTest, AnInterstitialShowsAtEveryOpeningWhileOneIsLoadedAndReloadsA
 
 TEST_F(AdvertsTest, SwitchedOffAnInterstitialIsNeverShownAndAFailedLoadIsNotRetried) {
   server.Route("/r/velmora/ads_config.json", {200, R"({"isInterstitialAdEnabled":false,"isBannerAdEnabled":true})"});
-  ads_test::AppRun run = Run("ad-load interstitial ok 1\nstart\nframes 10\npress TopBarOpenButton\nframes 1\ndump\n");
+  ads_test::AppRun run = Run("ad-load interstitial ok 1\nstart\nframes 10\npress TopBarCloseButton\nseconds 0.25\n"
+                             "press TopBarOpenButton\nframes 1\ndump\n");
   ASSERT_EQ(run.status, 0) << run.Dump();
   // Loaded at start (the switch was still on), never shown once the file turned it off.
   EXPECT_TRUE(run.Has("OV_LOG: <InterstitialAds> Interstital: HandleOnAdLoaded event received."));
   EXPECT_EQ(run.states[0]["world"]["adShowing"], nullptr);
   EXPECT_TRUE(run.Has("OV_LOG: <InterstitialAds> Not showing interstitial ads"));
 
-  run = Run("ad-load interstitial fail 1\nad-load banner fail 1\nstart\nframes 40\npress TopBarOpenButton\nframes 1\ndump\n");
+  run = Run("ad-load interstitial fail 1\nad-load banner fail 1\nstart\nframes 40\n"
+            "press TopBarCloseButton\nseconds 0.25\npress TopBarOpenButton\nframes 1\ndump\n");
   ASSERT_EQ(run.status, 0) << run.Dump();
   EXPECT_TRUE(run.Has("OV_ERROR: <InterstitialAds> Interstital: HandleOnAdFailedToLoad event received."));
   EXPECT_TRUE(run.Has("OV_ERROR: <BannerAds> HandleOnAdFailedToLoad event received."));

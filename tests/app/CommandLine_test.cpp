@@ -1,9 +1,13 @@
 // What `sonaris` says about its own command line before anything starts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/DesktopShortcuts.h"
+#include "scenes/Shortcuts.h"
 #include "support/Subprocess.h"
 
 namespace {
@@ -40,6 +44,23 @@ TEST(CommandLineTest, HelpVersionAndBadOptions) {
     EXPECT_EQ(r.err, c.err) << what;
     if (c.status != 0) {
       EXPECT_EQ(r.out, "") << what;
+    }
+  }
+}
+
+// Every shortcut names a real key, and --help and the README list each one.
+TEST(CommandLineTest, EveryShortcutIsAKeyAndIsListedInHelpAndTheReadme) {
+  auto help = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--help"}, {}, 30);
+  std::ifstream in(std::string(SONARIS_SOURCE_DIR) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const scenes::Shortcut& s : scenes::kShortcuts) {
+    SCOPED_TRACE(s.keys);
+    EXPECT_NE(app::DesktopShortcuts::Parse(s.keys).code, SDL_SCANCODE_UNKNOWN);
+    EXPECT_NE(help.out.find(std::string(s.keys) + " "), std::string::npos);
+    EXPECT_NE(help.out.find(s.what), std::string::npos);
+    EXPECT_NE(readme.find("`" + std::string(s.keys) + "`"), std::string::npos);
+    if (*s.button) {
+      EXPECT_NE(scenes::ShortcutTooltip(s.button).find(std::string("(") + s.keys + ")"), std::string::npos);
     }
   }
 }

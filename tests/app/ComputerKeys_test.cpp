@@ -3,9 +3,12 @@
 // scrolled into view, and a held key that stays on its key (sounding, unbroken) while
 // the view scrolls and zooms under it.
 #include "app/ComputerKeys.h"
+#include "app/DesktopShortcuts.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +23,8 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/Scenes.h"
+#include "scenes/Shortcuts.h"
+#include "app/KeyboardMap.h"
 
 namespace {
 using OV::AppData;
@@ -57,7 +62,7 @@ class ComputerKeysTest : public ::testing::Test {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
-    mapper->Handle(e, layout);
+    mapper->Handle(e);
   }
   static engine::GameObject* Obj(const std::string& name) { return engine::Engine::Get().activeScene()->Find(name); }
   static std::set<std::string> Sounding() {
@@ -151,4 +156,81 @@ TEST_F(ComputerKeysTest, AHeldKeyStaysOnItsKeyWhileTheViewScrollsAndZooms) {
   EXPECT_TRUE(Sounding().empty());
 }
 
+}  // namespace
+
+namespace {
+
+// The window's shortcuts press their buttons (a panel's key opens and closes it) and
+// play no note; a letter with Ctrl is no note either.
+TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
+  app::DesktopShortcuts shortcuts{nullptr};
+  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
+  auto press = [&](SDL_Scancode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    mapper->Handle(e);
+    Frame();
+    e.type = SDL_KEYUP;
+    mapper->Handle(e);
+    for (int i = 0; i < 20; ++i) Frame();  // the panels' animations end
+  };
+  // Each button with a key says it in its tooltip.
+  EXPECT_EQ(Obj("RecordButton")->GetComponent<engine::Button>()->tooltip, "Start or stop a take (Ctrl+R)");
+  EXPECT_EQ(Obj("CouplerButton")->GetComponent<engine::Button>()->tooltip, "Octave coupler on or off (C)");
+  const auto pitch = AppData::CURRENT_PITCH;
+  press(SDL_SCANCODE_C, 0);
+  EXPECT_TRUE(AppData::IS_COUPLER_ENABLED);
+  press(SDL_SCANCODE_UP, 0);
+  EXPECT_TRUE(AppData::CURRENT_PITCH > pitch);
+  press(SDL_SCANCODE_DOWN, 0);
+  EXPECT_TRUE(AppData::CURRENT_PITCH == pitch);
+  press(SDL_SCANCODE_L, KMOD_LCTRL);
+  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+  press(SDL_SCANCODE_L, KMOD_LCTRL);
+  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelHide");
+  press(SDL_SCANCODE_COMMA, KMOD_RCTRL);
+  EXPECT_EQ(Obj("SettingsBar")->GetComponent<engine::Animator>()->lastState(), "SettingsBarShow");
+  press(SDL_SCANCODE_COMMA, KMOD_RCTRL);
+  EXPECT_EQ(Obj("SettingsBar")->GetComponent<engine::Animator>()->lastState(), "SettingsBarHide");
+  EXPECT_TRUE(Sounding().empty());
+  press(SDL_SCANCODE_Q, KMOD_LCTRL);
+  EXPECT_TRUE(engine::Device::current().quitRequested);
+}
+
+// Every key of the table without Ctrl is one that no note and no octave shift uses, and
+// each names a button of the scene; the player's keys press theirs.
+TEST_F(ComputerKeysTest, ShortcutKeysPlayNoNoteAndNameTheirButtons) {
+  app::DesktopShortcuts shortcuts{nullptr};
+  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
+  struct Case {
+    SDL_Scancode key;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RIGHTBRACKET, [] { return AppData::TRANSPOSE == 1; }},
+      {SDL_SCANCODE_LEFTBRACKET, [] { return AppData::TRANSPOSE == 0; }},
+      {SDL_SCANCODE_V, [] { return AppData::IS_LOWER_COUPLER_ENABLED; }},
+      {SDL_SCANCODE_B, [] { return AppData::IS_DRONE_ENABLED; }},
+  };
+  for (const Case& c : cases) {
+    Key(SDL_KEYDOWN, c.key);
+    Key(SDL_KEYUP, c.key);
+    Frame();
+    EXPECT_TRUE(c.done()) << SDL_GetScancodeName(c.key);
+    EXPECT_TRUE(Sounding().empty()) << SDL_GetScancodeName(c.key);
+  }
+  for (const scenes::Shortcut& s : scenes::kShortcuts) {
+    const app::DesktopShortcuts::Key key = app::DesktopShortcuts::Parse(s.keys);
+    if (!key.ctrl) {
+      EXPECT_LT(app::KeyboardMap::Semitone(key.code), 0) << s.keys;
+      EXPECT_NE(key.code, app::KeyboardMap::kOctaveDown) << s.keys;
+      EXPECT_NE(key.code, app::KeyboardMap::kOctaveUp) << s.keys;
+    }
+    if (*s.button) {
+      EXPECT_TRUE(Obj(s.button) && Obj(s.button)->GetComponent<engine::Button>()) << s.button;
+    }
+  }
+}
 }  // namespace

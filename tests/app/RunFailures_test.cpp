@@ -46,6 +46,24 @@ class RunFailures : public ::testing::Test {
 
 // A 50 MB button name once wrote a 50 MB line; the parse errors already stopped at 80
 // characters, and the errors of a running scenario now do the same.
+// A stray folder ".sonaris-write-test" (the probe's fixed name of old) stopped the app
+// from starting: "cannot be written: File exists". The probe's name cannot collide now.
+TEST_F(RunFailures, NothingLeftInTheDataFolderStopsAStart) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data / ".sonaris-write-test");
+  std::ofstream(data / ".sonaris-write-test" / "inside") << "kept";
+  std::ofstream(data / ".sonaris-write-test-000000") << "kept";
+  const std::string s = Scenario("idle.scenario", "start\nframes 2\n");
+  ProcessResult r = Run({s, "--data-dir", data.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(data / ".sonaris-write-test" / "inside"));
+  EXPECT_TRUE(fs::exists(data / ".sonaris-write-test-000000"));
+  for (const auto& e : fs::directory_iterator(data))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".sonaris-write-test-") &&
+                 e.path().filename() != ".sonaris-write-test-000000")
+        << e.path();
+}
+
 TEST_F(RunFailures, ErrorsOfARunningScenarioCutAHugeArgument) {
   const std::string huge(200000, 'x');
   const std::string started = "start\nframes 3\n";

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -658,4 +660,45 @@ TEST_F(ScenarioFileOnDisk, BinaryGarbageGivesAReadableError) {
   EXPECT_EQ(app::ParseScenarioFile(path, kKeys, Table()).error, "scenario line 1: unknown command '\\x7fELF\\x02\\x01\\x00rest'");
 }
 
+}  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// A token in an error message is cut at exactly 80 characters, however long it is.
+TEST(ScenarioQuoting, ATokenInAMessageIsCutAtEightyCharacters) {
+  const std::string eighty(80, 'x');
+  EXPECT_EQ(app::QuoteScenarioToken(std::string(79, 'x')), "'" + std::string(79, 'x') + "'");
+  EXPECT_EQ(app::QuoteScenarioToken(eighty), "'" + eighty + "'");
+  EXPECT_EQ(app::QuoteScenarioToken(eighty + "y"), "'" + eighty + "...'");
+  EXPECT_EQ(app::QuoteScenarioToken(std::string(100000, 'x')), "'" + eighty + "...'");
+}
+
+// `seconds S` runs S * 60 frames rounded up, and a value whose product lands a hair
+// above a whole number in floating point (4.15 * 60 = 249.00000000000003) is that
+// whole number of frames.
+TEST(ScenarioSeconds, RunTheFramesTheySay) {
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "scenario-seconds";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const struct {
+    const char* seconds;
+    long frames;
+  } cases[] = {{"0.05", 3}, {"4.15", 249}, {"8.3", 498}, {"0.01", 1}, {"1", 60}, {"0", 0}};
+  std::string text = "start\ndump\n";
+  for (const auto& c : cases) text += std::string("seconds ") + c.seconds + "\ndump\n";
+  std::ofstream(dir / "s.scenario") << text;
+  const std::string out = (dir / "out.txt").string();
+  const std::string command = std::string(SONARIS_BINARY_DIR) + "/sonaris --headless " + (dir / "s.scenario").string() +
+                              " --data-dir " + (dir / "data").string() + " > " + out + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out);
+  std::vector<long> frames;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("STATE ", 0) == 0) frames.push_back(nlohmann::json::parse(line.substr(6))["frame"].get<long>());
+  ASSERT_EQ(frames.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(frames[i + 1] - frames[i], cases[i].frames) << "seconds " << cases[i].seconds;
+  fs::remove_all(dir);
+}
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "support/RecordingFixture.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/SaveThread.h"
 #include "recording/MicrophoneNotice.h"
+#include "recording/RecordingPanel.h"
 
 namespace recording_test {
 namespace {
@@ -282,6 +284,57 @@ TEST_F(RecorderFlowTest, StartUpRemovesTheTemporaryFilesOfInterruptedSaves) {
   Restart();
   Load();
   for (const auto& line : log) EXPECT_EQ(line.find("unfinished"), std::string::npos) << line;
+}
+
+// On the desktop the stop press hands the take to the save thread: the frame goes on,
+// the take is listed once it is on disk, and quitting with a save under way waits for
+// it (with a line) instead of dropping it.
+TEST_F(RecorderFlowTest, ATakeSavedOnTheSaveThreadIsListedOnceOnDiskAndQuittingWaitsForIt) {
+  engine::SaveThread::current().background = true;
+  Load();
+  for (bool quitAtOnce : {false, true}) {
+    SCOPED_TRACE(quitAtOnce ? "quitting right after the stop press" : "frames go on");
+    Press("RecordButton");
+    for (int i = 0; i < 30; ++i) {
+      mic->Speak(735, [](size_t n) { return (n % 2) ? 0.5f : -0.5f; });
+      Frame();
+    }
+    const std::string name = TakeName();
+    Press("RecordButton");
+    if (quitAtOnce) {
+      const size_t from = log.size();
+      engine::Engine::Get().UnloadScene();
+      EXPECT_EQ(Count("OV_LOG: <AudioRecorder> Waiting for the take to be saved before quitting"), 1u);
+      EXPECT_EQ(LinesSince(from).size(), 1u);
+    } else {
+      engine::SaveThread::current().Finish();
+      Frame();
+      Get<OV::RecordingPanel>("RecordingsPanel")->ShowRecordingsPanel();
+      EXPECT_NE(std::find(Rows().begin(), Rows().end(), name), Rows().end()) << name;
+    }
+    auto loaded = engine::LoadWav((dir / name).string(), name);
+    ASSERT_TRUE(loaded.clip) << loaded.error;
+    EXPECT_EQ(loaded.clip->frames(), 30 * 735);
+    Frame(5);
+  }
+  // Only takes: no temporary file is left.
+  for (const auto& f : Files()) EXPECT_TRUE(f.ends_with(".wav")) << f;
+}
+
+// Two instances on one folder: the second starts (and cleans up leftovers) while the
+// first is still writing a long take. The file being written is locked and stays; its
+// rename then goes through and the take is kept.
+TEST_F(RecorderFlowTest, AnInstanceStartingWhileAnotherSavesLeavesThatSaveAlone) {
+  auto clip = engine::AudioClip::Create("take", 48000, 1, 48000);
+  auto stream = OV::AudioRecorder::CreateEmpty((dir / "recording-1767225500000.wav").string());
+  OV::AudioRecorder::ConvertAndWrite(*stream, *clip);
+  WriteText(dir / fs::path(OV::AudioRecorder::TemporaryPath(dir.string(), "recording-1.wav")).filename(), "died");
+  Load();  // the other instance's recorder starts here
+  EXPECT_EQ(Count("OV_LOG: <AudioRecorder> Removed 1 unfinished recording file left by an interrupted save"), 1u);
+  OV::AudioRecorder::WriteHeader(*stream, *clip);
+  const std::string saved = stream->Commit([&](int) { return (dir / "recording-1767225500000.wav").string(); }, 1);
+  EXPECT_EQ(fs::file_size(saved), 44u + 2u * 48000);
+  EXPECT_EQ(Files(), std::vector<std::string>{"recording-1767225500000.wav"});
 }
 
 TEST_F(RecorderFlowTest, ClosingWhileIdleWritesNothing) {

@@ -75,6 +75,7 @@ TEST_F(WavWriterTest, HeaderFollowsTheLayoutByteForByte) {
                  std::to_string(c.frequency) + " Hz");
     auto clip = Ramp(c.frames, c.channels, c.frequency);
     OV::AudioRecorder recorder;
+    fs::remove(dir / "h.wav");  // a save never replaces a take
     ASSERT_TRUE(recorder.Save(dir.string(), "h.wav", clip.get()));
     const auto b = ReadBytes(dir / "h.wav");
     const uint32_t data = 2u * c.channels * c.frames;
@@ -131,17 +132,59 @@ TEST_F(WavWriterTest, NameGetsTheEndingOnlyWhenItLacksOneInAnyCase) {
     (void)e;
     ++entries;
   }
-  EXPECT_EQ(entries, 6u);  // "take" and "take.wav" are the same file
+  // "take" and "take.wav" are the same name: the second goes to the next free one.
+  EXPECT_EQ(entries, 7u);
+  EXPECT_TRUE(fs::exists(dir / "take-1.wav"));
 }
 
-TEST_F(WavWriterTest, SaveReplacesAnExistingTakeAndCreatesMissingDirectories) {
-  const fs::path dir = FreshDir("WavWriterTest.Replace") / "deeper" / "still";
-  auto log = engine::AppLog::SetSink([](std::string_view) {});
-  OV::AudioRecorder recorder;
-  ASSERT_TRUE(recorder.Save(dir.string(), "a.wav", Ramp(100, 1, 44100).get()));
-  ASSERT_TRUE(recorder.Save(dir.string(), "a.wav", Ramp(10, 1, 44100).get()));
-  EXPECT_EQ(fs::file_size(dir / "a.wav"), 44u + 20u);
-  engine::AppLog::SetSink(log);
+struct TakenCase {
+  const char* what;
+  std::string name;
+  std::vector<std::string> taken;  // what lies in the folder before the save
+  std::string savedAs;
+};
+
+// A save never replaces what is under its name (a take of another instance, a take of
+// a clock set back, a folder): it goes to the next free name, in the take's own form.
+TEST_F(WavWriterTest, SaveNeverReplacesAndTakesTheNextFreeName) {
+  const TakenCase cases[] = {
+      {"a free name", "recording-1767225600000.wav", {}, "recording-1767225600000.wav"},
+      {"an older take", "recording-1767225600000.wav", {"recording-1767225600000.wav"}, "recording-1767225600001.wav"},
+      {"two taken", "recording-1767225600000.wav", {"recording-1767225600000.wav", "recording-1767225600001.wav"},
+       "recording-1767225600002.wav"},
+      {"a folder", "recording-1767225600000.wav", {"recording-1767225600000.wav/"}, "recording-1767225600001.wav"},
+      {"another name", "a.wav", {"a.wav"}, "a-1.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = FreshDir("WavWriterTest.Taken") / "deeper" / "still";
+    fs::create_directories(dir);
+    for (const auto& t : c.taken) {
+      if (t.ends_with('/')) {
+        fs::create_directory(dir / t.substr(0, t.size() - 1));
+        WriteText(dir / t / "inside", "kept");
+      } else {
+        WriteText(dir / t, "older take");
+      }
+    }
+    std::vector<std::string> lines;
+    auto log = engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+    OV::AudioRecorder recorder;
+    EXPECT_TRUE(recorder.Save(dir.string(), c.name, Ramp(10, 1, 44100).get()));
+    engine::AppLog::SetSink(log);
+    EXPECT_EQ(fs::file_size(dir / c.savedAs), 44u + 20u);
+    for (const auto& t : c.taken) {
+      if (t.ends_with('/')) {
+        EXPECT_EQ(ReadBytes(dir / t / "inside").size(), 4u);
+      } else {
+        EXPECT_EQ(ReadBytes(dir / t).size(), 10u) << t;
+      }
+    }
+    if (c.savedAs != c.name) {
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[1], "OV_LOG: <AudioRecorder> " + c.name + " is taken; the take is saved as " + c.savedAs);
+    }
+  }
 }
 
 TEST_F(WavWriterTest, SaveLogsThePathAndWithoutAClipWritesNothing) {
@@ -174,15 +217,15 @@ TEST_F(WavWriterTest, DirectoryThatCannotBeMadeIsLoggedAndLeavesNoFile) {
 struct PlantCase {
   const char* what;
   std::string linkName;   // planted in the data directory before the save
-  bool replacedByTheTake;  // the link itself gives way to the take
+  std::string savedAs;     // where the take goes
 };
 
 // Links planted in the data directory, pointing at a file that holds other data: the save
 // writes its take and never writes through a link.
 TEST_F(WavWriterTest, PlantedLinksNeverTurnASaveIntoAnOverwrite) {
   const PlantCase cases[] = {
-      {"at the temporary name earlier versions used", ".t.wav.part", false},
-      {"at the take's own name", "t.wav", true},
+      {"at the temporary name earlier versions used", ".t.wav.part", "t.wav"},
+      {"at the take's own name", "t.wav", "t-1.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,9 +239,9 @@ TEST_F(WavWriterTest, PlantedLinksNeverTurnASaveIntoAnOverwrite) {
     engine::AppLog::SetSink(log);
     const auto bytes = ReadBytes(victim);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "other data");
-    EXPECT_FALSE(fs::is_symlink(dir / "t.wav"));
-    EXPECT_EQ(fs::file_size(dir / "t.wav"), 44u + 200u);
-    EXPECT_EQ(fs::is_symlink(dir / c.linkName), !c.replacedByTheTake);
+    EXPECT_FALSE(fs::is_symlink(dir / c.savedAs));
+    EXPECT_EQ(fs::file_size(dir / c.savedAs), 44u + 200u);
+    EXPECT_TRUE(fs::is_symlink(dir / c.linkName));
     fs::remove(victim);
   }
 }
@@ -210,16 +253,22 @@ TEST_F(WavWriterTest, TemporaryNamesAreNewEachTimeAndTheStreamNeverOpensWhatExis
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind((dir / ".recording-1.wav.").string(), 0), 0u) << a;
   EXPECT_TRUE(OV::AudioRecorder::IsTemporaryTakeName(fs::path(a).filename().string())) << a;
-  // An existing file, a link to one, a dangling link: the stream creates none of them.
+  // An existing file, a link to one, a dangling link: the stream writes through none of
+  // them, and its commit never takes their names.
   WriteText(dir / "file", "keep");
   fs::create_symlink(dir / "file", dir / "link");
   fs::create_symlink(dir / "nowhere", dir / "dangling");
   for (const char* name : {"file", "link", "dangling"}) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(OV::RecordingFileStream stream((dir / name).string()), std::system_error);
+    OV::RecordingFileStream stream((dir / name).string());
+    stream.Write("new", 3);
+    const auto only = [&](int) { return (dir / name).string(); };
+    EXPECT_THROW(stream.Commit(only, 3), std::system_error);
   }
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
   EXPECT_EQ(ReadBytes(dir / "file").size(), 4u);
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
 }
 
 // In a child process: a save that meets the file-size limit must fail, say why in one

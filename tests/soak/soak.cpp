@@ -81,7 +81,7 @@ struct Generator {
   int64_t clockMs = kClockStart;
   std::map<int, std::string> held;  // finger -> key
   bool coupler = false;
-  bool topBarOpen = false;
+  bool topBarOpen = true;  // the bar starts open, its buttons in reach
   int takes = 0, touches = 0, presses = 0;
   int64_t lastCheckpoint = 0;
 
@@ -151,7 +151,9 @@ struct Generator {
     // The runner holds the whole scenario in memory: past about a million steps (some
     // 400 MB of the run's memory) the steps are spaced out instead of made more numerous.
     pace = std::max(1.0, static_cast<double>(frames) / (15.0 * 1e6));
-    out << "clock " << kClockStart << "\nstart\n";
+    // A press is a finger where the button shows: a full-screen advert would cover every
+    // button until someone closed it, so the network never has an interstitial to show.
+    out << "clock " << kClockStart << "\nad-load interstitial fail\nstart\n";
     Frames(10);
     Checkpoint();
     while (frame < frames) {
@@ -159,6 +161,10 @@ struct Generator {
       if (what < 60) {
         Touch();
         Frames(Gap(1, 30));
+      } else if (what < 88 && !topBarOpen) {
+        Press("TopBarOpenButton");  // the bar's buttons are out of reach while it is closed
+        topBarOpen = true;
+        Frames(Uniform(16, 40));  // the bar's animation
       } else if (what < 68) {
         Press("CouplerButton");
         coupler = !coupler;
@@ -174,7 +180,7 @@ struct Generator {
       } else if (what < 97) {
         Press(topBarOpen ? "TopBarCloseButton" : "TopBarOpenButton");
         topBarOpen = !topBarOpen;
-        Frames(Uniform(10, 40));  // the bar's animation
+        Frames(Uniform(16, 40));  // the bar's animation, over before its buttons are pressed
       } else if (what < 98) {
         Take();
       } else {

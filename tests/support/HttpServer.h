@@ -60,6 +60,12 @@ class HttpServer {
     std::lock_guard lock(mutex_);
     routes_[path] = std::move(answer);
   }
+  // Answers `path` with a redirect (`status` 3xx) to `location`.
+  void Redirect(const std::string& path, int status, const std::string& location) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = {status, "", "text/plain"};
+    locations_[path] = location;
+  }
   void Release() {
     {
       std::lock_guard lock(mutex_);
@@ -97,16 +103,19 @@ class HttpServer {
     }
     std::string path = request.substr(4, request.find(' ', 4) - 4);  // "GET /path HTTP/1.1"
     HttpAnswer answer{404, "not found", "text/plain"};
+    std::string location;
     {
       std::unique_lock lock(mutex_);
       requests_.push_back(path);
       if (auto it = routes_.find(path); it != routes_.end()) answer = it->second;
+      if (auto it = locations_.find(path); it != locations_.end()) location = it->second;
       if (answer.hold) released_cv_.wait(lock, [&] { return released_ || stop_.load(); });
     }
     const char* reason = answer.status == 200 ? "OK" : answer.status == 404 ? "Not Found" : "Error";
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\nContent-Type: " +
                        answer.contentType +
                        (answer.noLength ? "" : "\r\nContent-Length: " + std::to_string(answer.body.size())) +
+                       (location.empty() ? "" : "\r\nLocation: " + location) +
                        "\r\nConnection: close\r\n\r\n";
     std::string out = head + answer.body;
     size_t sent = 0;
@@ -125,6 +134,7 @@ class HttpServer {
   std::condition_variable released_cv_;
   bool released_ = false;
   std::map<std::string, HttpAnswer> routes_;
+  std::map<std::string, std::string> locations_;
   std::vector<std::string> requests_;
 };
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/audio/CommandRing.h"
+#include "platform/audio/MixKernels.h"
+#include "platform/audio/Vectors.h"
 
 namespace engine {
 namespace {
@@ -19,7 +21,10 @@ constexpr size_t kRingCapacity = 4096;
 constexpr float kGainStep = 1.0f / 240;  // volume changes glide at most 0 -> 1 in 5 ms
 constexpr int kEnvelopeStep = 32;        // an attack or release is drawn in straight pieces this long
 constexpr ptrdiff_t kPrefetchBytes = 8192;  // per voice and block; more only at absurd pitches
-constexpr float kFrac = 1.0f / 16777216.0f;  // 2^-24: the top 24 bits of the phase fraction
+constexpr double kMasterGlideSeconds = 0.01;  // the player's volume glides this fast
+
+using mixing::Lerp;
+using mixing::Sample;
 
 enum class Op : uint8_t {
   SetClip, Play, Stop, SetPitch, SetVolume, SetLoop, SetAttack, SetRelease, SetBellows, Destroy,
@@ -34,9 +39,11 @@ struct Command {
   const AudioClip* clip = nullptr;
 };
 
-// A read head over a clip. The phase is 32.32 fixed point in clip frames.
+// A read head over a clip of floats or of 16-bit samples (one of the two pointers is
+// set). The phase is 32.32 fixed point in clip frames.
 struct Source {
-  const float* data = nullptr;
+  const float* floats = nullptr;
+  const int16_t* ints = nullptr;
   uint32_t frames = 0;
   uint32_t channels = 1;
   uint64_t pos = 0;
@@ -44,87 +51,8 @@ struct Source {
   uint32_t loopStart = 0;
   uint32_t loopEnd = 0;  // exclusive; the clip's end when it has no loop region
   bool loop = false;
+  bool HasData() const { return (floats || ints) && frames > 0; }
 };
-
-// Linear interpolation between two neighbouring samples at the phase's fraction (its
-// top 24 bits, which a float holds exactly).
-inline float Lerp(float a, float b, uint64_t pos) {
-  const float f = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(pos) >> 8)) * kFrac;
-  return a + (b - a) * f;
-}
-
-#if defined(__has_builtin)
-#if __has_builtin(__builtin_shufflevector) && __has_builtin(__builtin_convertvector) && __has_builtin(__builtin_prefetch)
-#define SONARIS_MIXER_VECTORS 1
-#endif
-#endif
-
-#ifdef SONARIS_MIXER_VECTORS
-// Four frames at a time with the compiler's portable vector types (SSE2 on x86-64,
-// NEON on ARM). Each frame's two neighbouring samples come in one 8-byte load; the
-// fractions run in 32-bit lanes, which wrap exactly like the low half of the phase.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef float Float2 __attribute__((vector_size(8)));
-typedef uint32_t Uint4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
-#endif
-
-inline void Prefetch([[maybe_unused]] const char* p) {
-#ifdef SONARIS_MIXER_VECTORS
-  __builtin_prefetch(p);
-#endif
-}
-
-// Mono clip; no frame in [0, n) reaches the last clip frame, so no bounds test inside.
-void MixMono(const float* __restrict d, uint64_t pos, uint64_t step, int n, float g, float dg,
-             float* __restrict acc) {
-  int k = 0;
-#ifdef SONARIS_MIXER_VECTORS
-  Uint4 frac = {static_cast<uint32_t>(pos), static_cast<uint32_t>(pos + step), static_cast<uint32_t>(pos + 2 * step),
-                static_cast<uint32_t>(pos + 3 * step)};
-  const uint32_t frac4 = static_cast<uint32_t>(4 * step);
-  Float4 gain = {g, g + dg, g + 2 * dg, g + 3 * dg};
-  const float gain4 = 4 * dg;
-  uint64_t p = pos;
-  for (; k + 4 <= n; k += 4) {
-    Float2 q0, q1, q2, q3;
-    std::memcpy(&q0, d + (p >> 32), sizeof q0);
-    std::memcpy(&q1, d + ((p + step) >> 32), sizeof q1);
-    std::memcpy(&q2, d + ((p + 2 * step) >> 32), sizeof q2);
-    std::memcpy(&q3, d + ((p + 3 * step) >> 32), sizeof q3);
-    const Float4 q01 = __builtin_shufflevector(q0, q1, 0, 1, 2, 3);
-    const Float4 q23 = __builtin_shufflevector(q2, q3, 0, 1, 2, 3);
-    const Float4 a = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
-    const Float4 b = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
-    const Float4 f = __builtin_convertvector(__builtin_convertvector(frac >> 8, Int4), Float4) * kFrac;
-    Float4 sum;
-    std::memcpy(&sum, acc + k, sizeof sum);
-    sum += (a + (b - a) * f) * gain;
-    std::memcpy(acc + k, &sum, sizeof sum);
-    frac += frac4;
-    gain += gain4;
-    p += 4 * step;
-  }
-#endif
-  for (; k < n; ++k) {
-    const uint64_t p = pos + static_cast<uint64_t>(k) * step;
-    const uint64_t i = p >> 32;
-    acc[k] += Lerp(d[i], d[i + 1], p) * (g + dg * static_cast<float>(k));
-  }
-}
-
-// Two or more channels: the first two go to left and right.
-void MixStereo(const float* __restrict d, uint32_t stride, uint64_t pos, uint64_t step, int n, float g, float dg,
-               float* __restrict left, float* __restrict right) {
-  for (int k = 0; k < n; ++k) {
-    const uint64_t p = pos + static_cast<uint64_t>(k) * step;
-    const float* a = d + (p >> 32) * stride;
-    const float* b = a + stride;
-    const float gk = g + dg * static_cast<float>(k);
-    left[k] += Lerp(a[0], b[0], p) * gk;
-    right[k] += Lerp(a[1], b[1], p) * gk;
-  }
-}
 
 // One sum of voices: mono voices, and the two sides of the others.
 struct Bus {
@@ -140,8 +68,8 @@ struct Bus {
 
 // Mixes up to n frames of `s` at gain g + dg*k into the bus from `at` on.
 // Returns the frames produced: fewer than n only when a non-looping clip ended.
-int MixSource(Source& s, int n, float g, float dg, Bus& acc, int at) {
-  if (!s.data || s.frames == 0) return 0;
+template <class T>
+int MixFrom(const T* data, Source& s, int n, float g, float dg, Bus& acc, int at) {
   // A looping voice reads up to its loop end and goes on from the loop start.
   const uint32_t end = s.loop ? s.loopEnd : s.frames;
   const uint64_t length = static_cast<uint64_t>(end) << 32;
@@ -158,14 +86,14 @@ int MixSource(Source& s, int n, float g, float dg, Bus& acc, int at) {
       const uint64_t span = static_cast<uint64_t>(m) * s.step;
       const uint64_t next = std::min(s.pos + span, lastSafe) >> 32;
       const uint64_t after = std::min(s.pos + 2 * span, lastSafe) >> 32;
-      const char* from = reinterpret_cast<const char*>(s.data + next * s.channels);
-      const char* to = reinterpret_cast<const char*>(s.data + after * s.channels);
+      const char* from = reinterpret_cast<const char*>(data + next * s.channels);
+      const char* to = reinterpret_cast<const char*>(data + after * s.channels);
       to = std::min(to, from + kPrefetchBytes);
-      for (const char* c = from; c < to; c += 64) Prefetch(c);
+      for (const char* c = from; c < to; c += 64) simd::Prefetch(c);
       if (s.channels == 1)
-        MixMono(s.data, s.pos, s.step, m, gm, dg, acc.mono + at + done);
+        mixing::MixMono(data, s.pos, s.step, m, gm, dg, acc.mono + at + done);
       else
-        MixStereo(s.data, s.channels, s.pos, s.step, m, gm, dg, acc.left + at + done, acc.right + at + done);
+        mixing::MixStereo(data, s.channels, s.pos, s.step, m, gm, dg, acc.left + at + done, acc.right + at + done);
       s.pos += static_cast<uint64_t>(m) * s.step;
       done += m;
       continue;
@@ -178,19 +106,24 @@ int MixSource(Source& s, int n, float g, float dg, Bus& acc, int at) {
     }
     // The last frame before the end: interpolate towards the loop start or silence.
     const float gk = g + dg * static_cast<float>(done);
-    const float* a = s.data + static_cast<size_t>(end - 1) * s.channels;
-    const float* b = s.data + static_cast<size_t>(s.loopStart) * s.channels;
+    const size_t a = static_cast<size_t>(end - 1) * s.channels;
+    const size_t b = static_cast<size_t>(s.loopStart) * s.channels;
     const int k = at + done;
     if (s.channels == 1) {
-      acc.mono[k] += Lerp(a[0], s.loop ? b[0] : 0.0f, s.pos) * gk;
+      acc.mono[k] += Lerp(Sample(data, a), s.loop ? Sample(data, b) : 0.0f, s.pos) * gk;
     } else {
-      acc.left[k] += Lerp(a[0], s.loop ? b[0] : 0.0f, s.pos) * gk;
-      acc.right[k] += Lerp(a[1], s.loop ? b[1] : 0.0f, s.pos) * gk;
+      acc.left[k] += Lerp(Sample(data, a), s.loop ? Sample(data, b) : 0.0f, s.pos) * gk;
+      acc.right[k] += Lerp(Sample(data, a + 1), s.loop ? Sample(data, b + 1) : 0.0f, s.pos) * gk;
     }
     s.pos += s.step;
     ++done;
   }
   return done;
+}
+
+int MixSource(Source& s, int n, float g, float dg, Bus& acc, int at) {
+  if (!s.HasData()) return 0;
+  return s.ints ? MixFrom(s.ints, s, n, g, dg, acc, at) : MixFrom(s.floats, s, n, g, dg, acc, at);
 }
 
 // An attack rises fast at first and settles gently into the held level; a release
@@ -281,13 +214,23 @@ struct Mixer::Impl {
   std::array<float, kMaxVoices + 1> bellowsGainFor{};  // by the number of open voices
   float bellowsGain = 1;
   float bellowsCoefficient = 0;
+  // The voices that sound (playing or ringing down), by index: the only ones a block
+  // visits. Kept in index order, so the sum adds them up as a scan of all would.
+  std::array<uint16_t, kMaxVoices> live{};
+  int liveCount = 0;
+  std::array<bool, kMaxVoices> listed{};
+  std::array<float, kBlock + 1> bellowsDecay{};  // (1 - coefficient)^k
   float limiterEnvelope = 0;
   float limiterRelease = 0;
   float master = 1;  // applied master volume, gliding towards masterTarget
   float masterTarget = 1;
-  float masterCoefficient = 0;
+  std::array<float, kBlock + 1> masterDecay{};  // as bellowsDecay, for the master's glide
   Reverb reverb;
   alignas(64) float tapBlock[kBlock];
+  // Finish's steps, a block at a time.
+  alignas(64) float finishLeft[kBlock];
+  alignas(64) float finishRight[kBlock];
+  alignas(64) float finishLevel[kBlock];
   uint64_t randomState = 0x9E3779B97F4A7C15ull;  // the same every run: a replay sounds alike
 
   Impl() {
@@ -296,7 +239,21 @@ struct Mixer::Impl {
       bellowsGainFor[n] = std::pow(static_cast<float>(n), -Mixer::kBellowsExponent);
     bellowsCoefficient = 1.0f - std::exp(-1.0f / (Mixer::kBellowsGlideSeconds * Mixer::kSampleRate));
     limiterRelease = std::exp(-1.0f / (Mixer::kLimiterReleaseSeconds * Mixer::kSampleRate));
-    masterCoefficient = 1.0f - std::exp(-1.0f / (0.01f * Mixer::kSampleRate));
+    // exp(-k / glide frames) = (1 - coefficient)^k of a one-pole glide, rounded once.
+    for (int k = 0; k <= kBlock; ++k) {
+      bellowsDecay[k] = static_cast<float>(
+          std::exp(-k / (static_cast<double>(Mixer::kBellowsGlideSeconds) * Mixer::kSampleRate)));
+      masterDecay[k] = static_cast<float>(std::exp(-k / (kMasterGlideSeconds * Mixer::kSampleRate)));
+    }
+  }
+
+  // Puts a voice that may have begun to sound on the live list (in index order).
+  void MakeLive(int index) {
+    if (listed[index] || !voices[index].Audible()) return;
+    listed[index] = true;
+    int at = liveCount++;
+    for (; at > 0 && live[at - 1] > index; --at) live[at] = live[at - 1];
+    live[at] = static_cast<uint16_t>(index);
   }
 
   bool Valid(int voice) const { return voice >= 0 && voice < kMaxVoices && main[voice].inUse; }
@@ -356,12 +313,18 @@ struct Mixer::Impl {
       reverb.Set(static_cast<Reverb::Kind>(c.generation), c.value);
       return;
     }
+    ApplyToVoice(c, seq);
+    MakeLive(c.voice);
+  }
+
+  void ApplyToVoice(const Command& c, uint64_t seq) {
     RenderVoice& v = voices[c.voice];
     switch (c.op) {
       case Op::SetClip:
         StartTail(v, seq);
         v.playing = false;
-        v.src.data = c.clip ? c.clip->data() : nullptr;
+        v.src.floats = c.clip ? c.clip->data() : nullptr;
+        v.src.ints = c.clip ? c.clip->pcm16() : nullptr;
         v.src.frames = c.clip ? static_cast<uint32_t>(c.clip->frames()) : 0;
         v.src.channels = c.clip ? static_cast<uint32_t>(c.clip->channels()) : 1;
         v.src.loopStart = c.clip ? static_cast<uint32_t>(c.clip->loopStart()) : 0;
@@ -374,7 +337,7 @@ struct Mixer::Impl {
         v.generation = c.generation;
         v.src.pos = 0;
         v.gain = v.volume;
-        v.playing = v.src.data && v.src.frames > 0;
+        v.playing = v.src.HasData();
         v.fresh = true;
         v.attackDone = 0;
         v.attackLength = v.attackFrames > 0
@@ -472,37 +435,100 @@ struct Mixer::Impl {
     }
   }
 
-  // Master gain, bellows gain and the limiter, frame by frame. The limiter's envelope
-  // jumps up to each new peak and falls back slowly; the gain maps it through a curve
-  // that leaves everything below the knee alone and above it bends smoothly (slope 1 at
-  // the knee, a rational curve: cheaper than tanh) towards the ceiling. Since the
-  // envelope is never below the frame's own peak and curve(e) / e falls as e grows, no
-  // frame comes out above the ceiling, without looking ahead.
+  // Master gain, bellows gain, the reverb and the limiter, frame by frame. The
+  // limiter's envelope jumps up to each new peak and falls back slowly; the gain maps it
+  // through a curve that leaves everything below the knee alone and above it bends
+  // smoothly (slope 1 at the knee, a rational curve: cheaper than tanh) towards the
+  // ceiling. Since the envelope is never below the frame's own peak and curve(e) / e
+  // falls as e grows, no frame comes out above the ceiling, without looking ahead.
+  // In passes over the block: the sums and their peaks (four frames at a time), the
+  // reverb when it sounds, the envelope (a running maximum, one frame after the other),
+  // the gains and the output (four at a time). The bellows and master gains glide
+  // towards their targets along the closed form of a one-pole glide.
   void Finish(float* __restrict out, int n, float bellowsTarget) {
-    constexpr float kKnee = Mixer::kLimiterKnee;
-    constexpr float kRange = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
-    float b = bellowsGain;
-    float env = limiterEnvelope;
-    float m = master;
-    const bool wet = !reverb.Idle() || reverb.kind() != Reverb::Kind::Off;
-    for (int i = 0; i < n; ++i) {
-      b += (bellowsTarget - b) * bellowsCoefficient;
-      m += (masterTarget - m) * masterCoefficient;
-      const float gain = kMasterGain * m;
-      float l = gain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
-      float r = gain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
-      l = std::fabs(l) < 1e30f ? l : 0.0f;  // NaN or infinity from a broken clip: silence
-      r = std::fabs(r) < 1e30f ? r : 0.0f;
-      if (wet) reverb.ProcessFrame(l, r);
-      env = std::max(std::max(std::fabs(l), std::fabs(r)), env * limiterRelease);
-      const float g = env > kKnee ? (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env : 1.0f;
-      // The limiter keeps us inside already; the clamp is the guarantee.
-      out[2 * i] = std::min(1.0f, std::max(-1.0f, l * g));
-      out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r * g));
+    const float from = bellowsGain - bellowsTarget;
+    const float masterFrom = master - masterTarget;
+    FinishSums(n, from, bellowsTarget, masterFrom);
+    if (!reverb.Idle() || reverb.kind() != Reverb::Kind::Off) {
+      for (int i = 0; i < n; ++i) {
+        reverb.ProcessFrame(finishLeft[i], finishRight[i]);
+        finishLevel[i] = std::max(std::fabs(finishLeft[i]), std::fabs(finishRight[i]));
+      }
     }
-    bellowsGain = b;
+    float env = limiterEnvelope;
+    for (int i = 0; i < n; ++i) {
+      env = std::max(finishLevel[i], env * limiterRelease);
+      finishLevel[i] = env;
+    }
+    FinishOut(n, out);
+    bellowsGain = bellowsTarget + from * bellowsDecay[n];
+    const float m = masterTarget + masterFrom * masterDecay[n];
     master = std::fabs(m - masterTarget) < 1e-6f ? masterTarget : m;
     limiterEnvelope = env < 1e-30f ? 0.0f : env;  // long silence: no denormal arithmetic
+  }
+
+  // The sums after the master and bellows gains, NaN or infinity (from a broken clip)
+  // made silence, and each frame's peak.
+  void FinishSums(int n, float from, float target, float masterFrom) {
+    float* __restrict l = finishLeft;
+    float* __restrict r = finishRight;
+    float* __restrict level = finishLevel;
+    int i = 0;
+#ifdef SONARIS_VECTORS
+    using simd::Float4;
+    for (; i + 4 <= n; i += 4) {
+      const Float4 b = target + from * simd::Load<Float4>(&bellowsDecay[i + 1]);
+      const Float4 gain = kMasterGain * (masterTarget + masterFrom * simd::Load<Float4>(&masterDecay[i + 1]));
+      const Float4 dm = simd::Load<Float4>(dry.mono + i), am = simd::Load<Float4>(air.mono + i);
+      Float4 lv = gain * (dm + simd::Load<Float4>(dry.left + i) + b * (am + simd::Load<Float4>(air.left + i)));
+      Float4 rv = gain * (dm + simd::Load<Float4>(dry.right + i) + b * (am + simd::Load<Float4>(air.right + i)));
+      lv = simd::Select(simd::Abs(lv) < 1e30f, lv, simd::Splat(0));
+      rv = simd::Select(simd::Abs(rv) < 1e30f, rv, simd::Splat(0));
+      simd::Store(l + i, lv);
+      simd::Store(r + i, rv);
+      simd::Store(level + i, simd::Max(simd::Abs(lv), simd::Abs(rv)));
+    }
+#endif
+    for (; i < n; ++i) {
+      const float b = target + from * bellowsDecay[i + 1];
+      const float gain = kMasterGain * (masterTarget + masterFrom * masterDecay[i + 1]);
+      float lv = gain * (dry.mono[i] + dry.left[i] + b * (air.mono[i] + air.left[i]));
+      float rv = gain * (dry.mono[i] + dry.right[i] + b * (air.mono[i] + air.right[i]));
+      lv = std::fabs(lv) < 1e30f ? lv : 0.0f;
+      rv = std::fabs(rv) < 1e30f ? rv : 0.0f;
+      l[i] = lv;
+      r[i] = rv;
+      level[i] = std::max(std::fabs(lv), std::fabs(rv));
+    }
+  }
+
+  // out = the sums at the gain of their envelope, interleaved; the clamp is the
+  // guarantee (the limiter keeps inside already).
+  void FinishOut(int n, float* __restrict out) const {
+    constexpr float kKnee = Mixer::kLimiterKnee;
+    constexpr float kRange = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
+    const float* __restrict l = finishLeft;
+    const float* __restrict r = finishRight;
+    const float* __restrict envelope = finishLevel;
+    int i = 0;
+#ifdef SONARIS_VECTORS
+    using simd::Float4;
+    for (; i + 4 <= n; i += 4) {
+      const Float4 env = simd::Load<Float4>(envelope + i);
+      const Float4 bent = (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env;
+      const Float4 g = simd::Select(env > kKnee, bent, simd::Splat(1));
+      const Float4 lv = simd::Min(simd::Splat(1), simd::Max(simd::Splat(-1), simd::Load<Float4>(l + i) * g));
+      const Float4 rv = simd::Min(simd::Splat(1), simd::Max(simd::Splat(-1), simd::Load<Float4>(r + i) * g));
+      simd::Store(out + 2 * i, __builtin_shufflevector(lv, rv, 0, 4, 1, 5));
+      simd::Store(out + 2 * i + 4, __builtin_shufflevector(lv, rv, 2, 6, 3, 7));
+    }
+#endif
+    for (; i < n; ++i) {
+      const float env = envelope[i];
+      const float g = env > kKnee ? (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env : 1.0f;
+      out[2 * i] = std::min(1.0f, std::max(-1.0f, l[i] * g));
+      out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r[i] * g));
+    }
   }
 
   void Render(float* out, int frames) {
@@ -517,12 +543,18 @@ struct Mixer::Impl {
       dry.Clear(n);
       air.Clear(n);
       int open = 0;
-      for (int i = 0; i < kMaxVoices; ++i) {
+      int kept = 0;
+      for (int j = 0; j < liveCount; ++j) {
+        const int i = live[j];
         RenderVoice& v = voices[i];
-        if (!v.Audible()) continue;
         open += v.playing && v.bellows;
         MixVoice(i, n);
+        if (v.Audible())
+          live[kept++] = static_cast<uint16_t>(i);
+        else
+          listed[i] = false;
       }
+      liveCount = kept;
       float* done = out + 2 * static_cast<size_t>(offset);
       Finish(done, n, bellowsGainFor[open]);
       if (tapOn.load(std::memory_order_acquire)) {
@@ -532,8 +564,8 @@ struct Mixer::Impl {
     }
     // Clips still heard in a release stay alive until it is over.
     uint64_t safe = processedSeq;
-    for (const RenderVoice& v : voices) {
-      for (const Tail& t : v.tails)
+    for (int j = 0; j < liveCount; ++j) {
+      for (const Tail& t : voices[live[j]].tails)
         if (t.sounding()) safe = std::min(safe, t.seq - 1);
     }
     safeSeq.store(safe, std::memory_order_release);

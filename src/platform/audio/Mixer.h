@@ -15,7 +15,8 @@
 // The sum passes a master gain (times the player's volume), the reverb, and last a
 // soft-knee limiter with a slow release, a safety net that delays nothing, so the
 // output never leaves [-1, 1]. An output tap can hand the finished sound to the main
-// thread (a take of the instrument).
+// thread (a take of the instrument). Only the voices that sound cost anything; 16-bit
+// clips are converted as they are read.
 // The audio thread must be stopped before the mixer is destroyed, and Render must be
 // called regularly (the driver renders silence when there is no sound card), since
 // the audio side is what lets replaced clips go. Depends on the standard library only.
@@ -33,7 +34,9 @@ class Mixer {
  public:
   static constexpr int kSampleRate = 48000;
   static constexpr int kChannels = 2;
-  static constexpr int kMaxVoices = 256;
+  // Room for the worst case of the app: every key with three banks and both couplers
+  // (about 280 voices) and their ring-downs.
+  static constexpr int kMaxVoices = 512;
 
   // 3 ms: short enough to count as "at once", long enough not to click.
   static constexpr int kDeclickFrames = kSampleRate * 3 / 1000;

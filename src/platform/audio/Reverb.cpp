@@ -59,7 +59,9 @@ void Reverb::ProcessFrame(float& left, float& right) {
   if (target_ != current_ && gain_ < kSilent) {
     Configure(target_);
     gain_ = 0;
+    feed_ = 0;
   }
+  feed_ += (1.0f - feed_) * glide_;
   if (current_ == Kind::Off) {
     idle_ = true;
     return;
@@ -79,7 +81,7 @@ void Reverb::ProcessFrame(float& left, float& right) {
         y[j + h] = a - b;
       }
   constexpr float kNorm = 0.35355339f;  // 1 / sqrt(8)
-  const float in = 0.5f * (left + right);
+  const float in = 0.5f * feed_ * (left + right);
   for (size_t i = 0; i < kLines; ++i) {
     const float v = y[i] * kNorm * feedback_[i] + ((i & 1) ? -in : in);
     float d = v + (damp_[i] - v) * damping_;

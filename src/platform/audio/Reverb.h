@@ -46,6 +46,8 @@ class Reverb {
   float wet_ = 0;
   float gain_ = 0;        // applied wet level, gliding towards the target
   float glide_ = 0;       // per-frame coefficient of that glide
+  float feed_ = 0;        // how much of the input enters the lines: rises after a change of kind,
+                          // so a sound already playing does not enter them as a step
   bool idle_ = true;
 };
 

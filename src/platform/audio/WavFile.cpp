@@ -154,7 +154,8 @@ void ApplySampleLoop(const uint8_t* p, uint32_t size, AudioClip& clip) {
 
 }  // namespace
 
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes) {
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes,
+                        bool keepPcm16) {
   if (!bytes || size < 12) return Fail("too short for a WAV header (" + std::to_string(size) + " bytes)");
   if (std::memcmp(bytes, "RIFX", 4) == 0) return Fail("big-endian RIFX files are not supported");
   if (std::memcmp(bytes, "RIFF", 4) != 0) return Fail("not a RIFF file");
@@ -214,10 +215,18 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
                 std::to_string(maxDataBytes) + " allowed");
   const size_t frames = dataSize / f.blockAlign;  // a partial last frame is dropped
   if (frames > static_cast<size_t>(INT_MAX)) return Fail("data chunk too long");
-  auto clip = AudioClip::Create(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
-                                static_cast<int>(f.sampleRate));
+  const bool asPcm16 = keepPcm16 && f.tag == kFormatPcm && f.bits == 16;
+  // Every sample is written below: no need to zero them first.
+  auto clip = AudioClip::CreateForOverwrite(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
+                                            static_cast<int>(f.sampleRate),
+                                            asPcm16 ? SampleFormat::Int16 : SampleFormat::Float32);
   if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
-  DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  if (asPcm16) {
+    int16_t* out = clip->pcm16();
+    for (size_t i = 0; i < clip->sampleCount(); ++i) out[i] = static_cast<int16_t>(Le16(data + 2 * i));
+  } else {
+    DecodeSamples(f, data, clip->sampleCount(), clip->data());
+  }
   ApplySampleLoop(smpl, smplSize, *clip);
   return {std::move(clip), {}, std::move(warning)};
 }
@@ -262,7 +271,7 @@ WavLoadResult LoadWav(const std::string& path, const std::string& clipName, cons
     if (n == 0) break;  // shrank meanwhile: what is there is the file
     got += static_cast<size_t>(n);
   }
-  return DecodeWav(bytes.get(), got, clipName, limits.maxDataBytes);
+  return DecodeWav(bytes.get(), got, clipName, limits.maxDataBytes, limits.keepPcm16);
 }
 
 int16_t FloatToPcm16(float v) {
@@ -323,28 +332,13 @@ bool WavWriter::Fail(std::string message) {
 }
 
 bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
-  if (file_) Close();
+  if (file_.isOpen()) Close();
   error_.clear();
   dataBytes_ = 0;
   buffer_.clear();
   if (channels < 1 || channels > 32767) return Fail("channel count " + std::to_string(channels) + " out of range");
   if (sampleRate < 1) return Fail("sample rate " + std::to_string(sampleRate) + " out of range");
-  // A leftover of an interrupted run is removed first (a link there goes, not what it
-  // points at); the new file is then made fresh and never through a link.
-  const std::string partial = path + ".partial";
-  if (::unlink(partial.c_str()) != 0 && errno != ENOENT)
-    return Fail("cannot create " + partial + ": " + std::strerror(errno));
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(std::string("cannot create: ") + std::strerror(errno));
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    const int why = errno;
-    ::close(fd);
-    ::unlink(partial.c_str());
-    return Fail(std::string("cannot create: ") + std::strerror(why));
-  }
-  path_ = path;
-  partial_ = partial;
+  if (!file_.Open(path)) return Fail(file_.error());
   channels_ = channels;
   buffer_.reserve(kBufferBytes);
   // The sizes are patched by Close.
@@ -355,15 +349,14 @@ bool WavWriter::Open(const std::string& path, int channels, int sampleRate) {
 
 bool WavWriter::Flush() {
   if (buffer_.empty()) return true;
-  const size_t n = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  const bool ok = n == buffer_.size();
+  const bool ok = file_.Write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (!ok) return Fail(std::string("write failed: ") + std::strerror(errno));
+  if (!ok) return Fail("write failed: " + file_.error());
   return true;
 }
 
 bool WavWriter::Write(const float* interleaved, size_t frames) {
-  if (!file_) return Fail("not open");
+  if (!file_.isOpen()) return Fail("not open");
   if (!error_.empty()) return false;
   if (frames == 0) return true;
   if (!interleaved) return Fail("no samples given");
@@ -383,23 +376,19 @@ bool WavWriter::Write(const float* interleaved, size_t frames) {
 }
 
 bool WavWriter::Close() {
-  if (!file_) return error_.empty();
-  bool ok = Flush();
+  if (!file_.isOpen()) return error_.empty();
+  bool ok = error_.empty() && Flush();
   if (ok) {
     uint8_t size[4];
     Put32(size, static_cast<uint32_t>(36 + dataBytes_));
-    ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    ok = file_.WriteAt(4, size, 4);
     Put32(size, static_cast<uint32_t>(dataBytes_));
-    ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    if (!ok) Fail(std::string("cannot patch the header: ") + std::strerror(errno));
+    ok = ok && file_.WriteAt(40, size, 4);
+    if (!ok) Fail("cannot patch the header: " + file_.error());
   }
-  if (std::fclose(file_) != 0 && ok) ok = Fail(std::string("cannot finish: ") + std::strerror(errno));
-  file_ = nullptr;
-  ok = ok && error_.empty();
-  if (ok && std::rename(partial_.c_str(), path_.c_str()) != 0)
-    ok = Fail("cannot name it " + path_ + ": " + std::strerror(errno));
-  if (!ok) ::unlink(partial_.c_str());
-  return ok;
+  if (ok && !file_.Commit(AtomicFile::Replace::Allowed)) ok = Fail("cannot finish: " + file_.error());
+  file_.Abandon();
+  return ok && error_.empty();
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 // The first sample loop of a 'smpl' chunk becomes the clip's loop region.
 // A damaged file gives an error text, never a crash or a read past the buffer; a file
 // cut short inside its samples gives the samples it holds and a warning.
-// Depends on the standard library and POSIX file calls only.
+// Depends on the standard library, POSIX file calls and storage/AtomicFile.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace engine {
 
@@ -33,11 +34,15 @@ struct WavLoadLimits {
   // caller's (the reader never takes files of 2 GiB or more). A file larger than this
   // and a little room for its header and metadata is refused before it is read.
   uint64_t maxDataBytes = 0;
+  // True: a 16-bit PCM file gives a clip of 16-bit samples (SampleFormat::Int16), half
+  // the memory of floats and the same sound; other files still give float clips.
+  bool keepPcm16 = false;
 };
 
 // Reads only regular files (a FIFO or a device is refused without blocking).
 WavLoadResult LoadWav(const std::string& path, const std::string& clipName, const WavLoadLimits& limits = {});
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes = 0);
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes = 0,
+                        bool keepPcm16 = false);
 
 // Clamps to [-1, 1], scales by 32767 and truncates toward zero; NaN gives 0.
 int16_t FloatToPcm16(float v);
@@ -58,25 +63,25 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Starts the file beside `path` under a temporary name (path + ".partial") with a
-  // header whose sizes Close() patches; `path` itself is not touched until Close.
+  // Starts the file aside of `path` (AtomicFile) with a header whose sizes Close()
+  // patches; `path` itself is not touched until Close.
   bool Open(const std::string& path, int channels, int sampleRate);
   // Appends interleaved frames; converted into a buffer that is written in large pieces.
   bool Write(const float* interleaved, size_t frames);
-  // Flushes, patches the RIFF and data sizes and renames the file to `path`. After any
-  // failure (a full disk among them) the temporary file is removed and whatever `path`
-  // held before stays: never a half-written file or a header that disagrees with the
-  // samples. Safe to call twice (the second call only reports how the first went).
+  // Flushes, patches the RIFF and data sizes and puts the file under `path` (replacing
+  // the file there: the caller chose the name). After any failure (a full disk among
+  // them) the temporary file is removed and whatever `path` held before stays: never a
+  // half-written file or a header that disagrees with the samples. Safe to call twice
+  // (the second call only reports how the first went).
   bool Close();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_.isOpen(); }
   const std::string& error() const { return error_; }
 
  private:
   bool Flush();
   bool Fail(std::string message);
 
-  std::FILE* file_ = nullptr;
-  std::string path_, partial_;
+  AtomicFile file_;
   std::string error_;
   int channels_ = 0;
   uint64_t dataBytes_ = 0;

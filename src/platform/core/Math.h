@@ -1,5 +1,5 @@
-// Small value types shared by the engine: points, sizes, rectangles, colours.
-// Scene space is in design pixels (1280 x 720 landscape), x to the right, y downwards.
+// Small value types shared by the engine: points, sizes, rectangles, colours, and the
+// design size. Scene space is in design pixels, x to the right, y downwards.
 #pragma once
 
 #include <algorithm>
@@ -30,5 +30,10 @@ struct Color {
 };
 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// The screen scenes are drawn for, in design pixels: a 1280 x 720 landscape screen, and
+// the default window and headless screen. Other screens show a view of design space
+// shaped like them (Camera::ViewSizeFor).
+inline constexpr Vec2 kDesignSize{1280, 720};
 
 }  // namespace engine

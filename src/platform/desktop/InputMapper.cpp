@@ -1,13 +1,12 @@
 #include "platform/desktop/InputMapper.h"
 
-#include "platform/desktop/AdOverlay.h"
-
 #include <cmath>
 #include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 
 namespace desktop {
@@ -30,19 +29,11 @@ void InputMapper::SetWindowSize(Vec2 size) {
   if (size.x > 0 && size.y > 0) window_ = size;
 }
 
-Vec2 InputMapper::ToDesign(Vec2 w) const {
-  float s = engine::Camera::ScaleFor(window_);
-  Vec2 o = engine::Camera::OffsetFor(window_);
-  return {(w.x - o.x) / s, (w.y - o.y) / s};
-}
-
 SceneRenderer::Highlight InputMapper::highlight() const {
   SceneRenderer::Highlight h;
-  for (const auto& [key, p] : pointers_) {
-    if (p.mode == Mode::Button && p.over) h.pressed = p.object;
-    if (p.mode == Mode::Drag) h.pressed = p.object;
-  }
+  h.pressed = engine::PointerRouter::current().pressed();
   h.hovered = hovered_;
+  h.tooltip = hovered_ && h.pressed == nullptr && SDL_GetTicks64() - hoveredSince_ >= kTooltipMs;
   return h;
 }
 
@@ -59,92 +50,10 @@ int InputMapper::TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create
   return id;
 }
 
-void InputMapper::PointerDown(int pointerKey, Vec2 window, const engine::SceneLayout& layout, int fingerId) {
-  if (pointers_.count(pointerKey)) PointerUp(pointerKey, window, layout);
-  Vec2 design = ToDesign(window);
-  // An advert over the scene takes the pointer before any control or key can.
-  if (AdOverlayTakesPointer(design)) return;
-  engine::PointerTarget target = layout.TargetAt(design);
-  Pointer p;
-  if (target.button) {
-    p.mode = Mode::Button;
-    p.button = target.button;
-    p.object = target.button->gameObject();
-  } else if (target.scrollbar) {
-    p.mode = Mode::Drag;
-    p.bar = target.scrollbar;
-    p.object = target.scrollbar->gameObject();
-    engine::Rect track, handle;
-    if (layout.ScrollbarRects(p.bar, &track, &handle)) {
-      const bool vertical = p.bar->direction == engine::ScrollbarDirection::BottomToTop;
-      if (handle.Contains(design)) {
-        p.grab = vertical ? design.y - handle.y : design.x - handle.x;
-      } else {
-        // A press on the track beside the handle brings the handle's middle there.
-        p.grab = vertical ? handle.h / 2 : handle.w / 2;
-        DragTo(p, design, layout);
-      }
-    }
-  } else {
-    p.mode = Mode::Finger;
-    p.finger = fingerId;
-    engine::Input::current().FingerDown(fingerId, window);
-  }
-  pointers_[pointerKey] = p;
-}
-
-void InputMapper::DragTo(Pointer& p, Vec2 design, const engine::SceneLayout& layout) {
-  engine::Rect track;
-  // Only a bar the last frame drew is touched: one that went away is never used.
-  if (!layout.ScrollbarRects(p.bar, &track, nullptr)) {
-    p.mode = Mode::Finger;
-    p.bar = nullptr;
-    p.object = nullptr;
-    return;
-  }
-  const bool vertical = p.bar->direction == engine::ScrollbarDirection::BottomToTop;
-  float start = vertical ? design.y - p.grab : design.x - p.grab;
-  float value = engine::SceneLayout::ValueForHandleStart(*p.bar, track, start);
-  engine::Scrollbar* bar = p.bar;
-  engine_.Post([bar, value] { bar->SetValue(value); });
-}
-
-void InputMapper::PointerMove(int pointerKey, Vec2 window, const engine::SceneLayout& layout) {
-  auto it = pointers_.find(pointerKey);
-  if (it == pointers_.end()) return;
-  Pointer& p = it->second;
-  Vec2 design = ToDesign(window);
-  switch (p.mode) {
-    case Mode::Finger:
-      if (p.finger >= 0) engine::Input::current().FingerMove(p.finger, window);
-      break;
-    case Mode::Button:
-      p.over = layout.TargetAt(design).button == p.button;
-      break;
-    case Mode::Drag:
-      if (p.bar) DragTo(p, design, layout);
-      break;
-  }
-}
-
-void InputMapper::PointerUp(int pointerKey, Vec2 window, const engine::SceneLayout& layout) {
-  auto it = pointers_.find(pointerKey);
-  if (it == pointers_.end()) return;
-  Pointer p = it->second;
-  pointers_.erase(it);
-  if (p.mode == Mode::Finger) {
-    if (p.finger >= 0) engine::Input::current().FingerUp(p.finger);
-    return;
-  }
-  if (p.mode == Mode::Button) {
-    // A click: down and up on the same button, which the last frame still showed.
-    engine::Button* now = layout.TargetAt(ToDesign(window)).button;
-    if (now && now == p.button) engine_.Post([now] { now->Press(); });
-  }
-}
-
-void InputMapper::Wheel(float notches, const engine::SceneLayout& layout) {
-  engine::ScrollRect* view = layout.ScrollViewAt(ToDesign(mouse_));
+void InputMapper::Wheel(float notches) {
+  engine::PointerRouter& router = engine::PointerRouter::current();
+  const engine::SceneLayout& layout = router.layout();
+  engine::ScrollRect* view = layout.ScrollViewAt(router.ToDesign(mouse_));
   if (!view || !view->horizontalScrollbar) return;
   engine::Scrollbar* bar = view->horizontalScrollbar;
   if (!layout.ScrollbarRects(bar, nullptr, nullptr)) return;
@@ -156,6 +65,7 @@ void InputMapper::Wheel(float notches, const engine::SceneLayout& layout) {
 
 void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   if (key.repeat) return;
+  if (shortcut && shortcut(key.keysym)) return;
   // Shortcuts of the desktop (Ctrl+Q, Alt+Tab, ...) are not notes.
   if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
   SDL_Scancode code = key.keysym.scancode;
@@ -169,14 +79,15 @@ void InputMapper::KeyDown(const SDL_KeyboardEvent& key) {
   std::optional<Vec2> point = keyPoint_(index);
   if (!point) return;
   int finger = kKeyFingerBase + static_cast<int>(code);
-  engine::Input::current().FingerDown(finger, *point);
+  // Held even when an advert took it, so that its release is the one that ends it.
+  engine::PointerRouter::current().KeyDown(finger, *point);
   heldKeys_[code] = {finger, index};
 }
 
 void InputMapper::KeyUp(const SDL_KeyboardEvent& key) {
   auto it = heldKeys_.find(key.keysym.scancode);
   if (it == heldKeys_.end()) return;
-  engine::Input::current().FingerUp(it->second.finger);
+  engine::PointerRouter::current().Up(it->second.finger);
   heldKeys_.erase(it);
 }
 
@@ -187,34 +98,40 @@ void InputMapper::BeforeFrame() {
 }
 
 void InputMapper::ReleaseAll() {
-  for (auto& [key, p] : pointers_)
-    if (p.mode == Mode::Finger && p.finger >= 0) engine::Input::current().FingerUp(p.finger);
-  pointers_.clear();
+  engine::PointerRouter::current().ReleaseAll();
   touchIds_.clear();
-  for (auto& [code, held] : heldKeys_) engine::Input::current().FingerUp(held.finger);
   heldKeys_.clear();
+  mouseDown_ = false;
   hovered_ = nullptr;
 }
 
-bool InputMapper::Handle(const SDL_Event& e, const engine::SceneLayout& layout) {
+bool InputMapper::Handle(const SDL_Event& e) {
+  engine::PointerRouter& router = engine::PointerRouter::current();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
       mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-      PointerDown(-1, mouse_, layout, kMouseFinger);
+      router.Down(kMouseFinger, mouse_);
+      mouseDown_ = true;
       return true;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
       mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-      PointerMove(-1, mouse_, layout);
-      engine::Button* over = layout.TargetAt(ToDesign(mouse_)).button;
-      hovered_ = over ? over->gameObject() : nullptr;
+      if (mouseDown_) router.Move(kMouseFinger, mouse_);
+      engine::Button* over = router.layout().TargetAt(router.ToDesign(mouse_)).button;
+      const engine::GameObject* now = over ? over->gameObject() : nullptr;
+      if (now != hovered_) hoveredSince_ = SDL_GetTicks64();
+      hovered_ = now;
       return true;
     }
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
       mouse_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-      PointerUp(-1, mouse_, layout);
+      if (mouseDown_) {
+        router.Move(kMouseFinger, mouse_);
+        router.Up(kMouseFinger);
+      }
+      mouseDown_ = false;
       return true;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
@@ -225,23 +142,24 @@ bool InputMapper::Handle(const SDL_Event& e, const engine::SceneLayout& layout) 
       }
       // Wheel down or right moves toward the high keys.
       float notches = dx - dy;
-      if (notches != 0) Wheel(notches, layout);
+      if (notches != 0) Wheel(notches);
       return true;
     }
     case SDL_FINGERDOWN: {
       int id = TouchFinger(e.tfinger.touchId, e.tfinger.fingerId, true);
-      PointerDown(id, {e.tfinger.x * window_.x, e.tfinger.y * window_.y}, layout, id);
+      router.Down(id, {e.tfinger.x * window_.x, e.tfinger.y * window_.y});
       return true;
     }
     case SDL_FINGERMOTION: {
       int id = TouchFinger(e.tfinger.touchId, e.tfinger.fingerId, false);
-      if (id >= 0) PointerMove(id, {e.tfinger.x * window_.x, e.tfinger.y * window_.y}, layout);
+      if (id >= 0) router.Move(id, {e.tfinger.x * window_.x, e.tfinger.y * window_.y});
       return true;
     }
     case SDL_FINGERUP: {
       int id = TouchFinger(e.tfinger.touchId, e.tfinger.fingerId, false);
       if (id < 0) return true;
-      PointerUp(id, {e.tfinger.x * window_.x, e.tfinger.y * window_.y}, layout);
+      router.Move(id, {e.tfinger.x * window_.x, e.tfinger.y * window_.y});
+      router.Up(id);
       touchIds_.erase(std::make_pair(e.tfinger.touchId, e.tfinger.fingerId));
       return true;
     }

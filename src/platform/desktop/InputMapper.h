@@ -1,12 +1,9 @@
-// Turns SDL input into engine input. Every pointer (each finger of a touch screen, and
-// the left mouse button as one more finger) that goes down on a UI control operates it:
-// a button is pressed when the pointer comes up on it again, a scroll bar follows the
-// drag. A pointer that goes down anywhere else is an engine touch, with stable ids and
-// screen coordinates, and stays one until it lifts: a finger sliding off a key over a
-// button never presses the button. The mouse wheel scrolls the scroll view under the
-// mouse (else the first one). Letter keys are fingers resting on the touch point of the
-// key they play; the app says which key a letter plays and where its point is. Esc is
-// the platform's back key.
+// Turns SDL input into the engine's pointers. Every finger of a touch screen, and the
+// left mouse button as one more finger, goes to the pointer router (PointerRouter),
+// which gives it to what it lands on: an advert, a control, or the keys. The mouse wheel
+// scrolls the scroll view under the mouse (else the first one). Letter keys are key
+// fingers resting on the touch point of the key they play; the app says which key a
+// letter plays and where its point is. Esc is the platform's back key.
 //
 // Everything here runs on the main thread, between frames; control actions are posted
 // into the next frame, as a real press would arrive.
@@ -20,7 +17,6 @@
 #include <utility>
 
 #include "platform/core/Math.h"
-#include "platform/ui/SceneLayout.h"
 #include "platform/desktop/SceneRenderer.h"
 
 namespace engine {
@@ -55,10 +51,14 @@ class InputMapper {
   InputMapper(const InputMapper&) = delete;
   InputMapper& operator=(const InputMapper&) = delete;
 
+  // The app's keyboard shortcuts, asked first for every key pressed (not for repeats):
+  // true when the key was one, and then it plays nothing.
+  std::function<bool(const SDL_Keysym& key)> shortcut;
+
   // The window's size in the units SDL reports pointers in.
   void SetWindowSize(engine::Vec2 size);
   // Handles one event against what the last frame showed. True when it was input.
-  bool Handle(const SDL_Event& event, const engine::SceneLayout& layout);
+  bool Handle(const SDL_Event& event);
   // Before each frame: the letter fingers follow their keys (scrolling, zoom). They
   // follow again after the frame's UI actions, so a zoom pressed in that very frame
   // does not slide another key under a held letter.
@@ -66,29 +66,14 @@ class InputMapper {
   // Lifts every finger and drops every drag and press (focus lost, quitting).
   void ReleaseAll();
 
+  // The mouse rests this long on a button before its tooltip shows.
+  static constexpr Uint64 kTooltipMs = 600;
   SceneRenderer::Highlight highlight() const;
-  // Design-space point of a window point.
-  engine::Vec2 ToDesign(engine::Vec2 window) const;
 
  private:
   void FollowKeys(engine::Input& input);
   size_t follower_ = 0;
-  enum class Mode { Finger, Button, Drag };
-  struct Pointer {
-    Mode mode = Mode::Finger;
-    int finger = -1;
-    engine::Button* button = nullptr;
-    engine::GameObject* object = nullptr;
-    engine::Scrollbar* bar = nullptr;
-    float grab = 0;        // where on the handle the pointer holds it (design units)
-    bool over = true;      // still over its button
-  };
-
-  void PointerDown(int pointerKey, engine::Vec2 window, const engine::SceneLayout& layout, int fingerId);
-  void PointerMove(int pointerKey, engine::Vec2 window, const engine::SceneLayout& layout);
-  void PointerUp(int pointerKey, engine::Vec2 window, const engine::SceneLayout& layout);
-  void DragTo(Pointer& p, engine::Vec2 design, const engine::SceneLayout& layout);
-  void Wheel(float notches, const engine::SceneLayout& layout);
+  void Wheel(float notches);
   void KeyDown(const SDL_KeyboardEvent& key);
   void KeyUp(const SDL_KeyboardEvent& key);
   int TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create);
@@ -96,11 +81,11 @@ class InputMapper {
   engine::Engine& engine_;
   KeyPlays keyPlays_;
   KeyPoint keyPoint_;
-  engine::Vec2 window_{1280, 720};
+  engine::Vec2 window_ = engine::kDesignSize;
   engine::Vec2 mouse_{-1, -1};
-  engine::GameObject* hovered_ = nullptr;
-  // Pointer keys: the mouse is -1, touch fingers their engine id.
-  std::map<int, Pointer> pointers_;
+  const engine::GameObject* hovered_ = nullptr;
+  Uint64 hoveredSince_ = 0;  // SDL ticks when the mouse came onto hovered_
+  bool mouseDown_ = false;
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> touchIds_;
   struct HeldKey {
     int finger;

@@ -9,7 +9,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"
-#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Pictures.h"
 
 namespace desktop {
@@ -119,22 +118,6 @@ SDL_Texture* SceneRenderer::PixelsTexture(const engine::Texture& pixels) {
   return Remember(key, copy);
 }
 
-void SceneRenderer::DrawAdverts(float s, engine::Vec2 o) {
-  for (const AdOverlayItem& advert : AdOverlay()) {
-    engine::DrawItem item;
-    item.kind = engine::ItemKind::Picture;
-    item.picture = advert.picture;
-    item.rect = advert.rect;
-    SDL_Rect dst = PixelRect(item.rect, s, o);
-    if (dst.w <= 0 || dst.h <= 0) continue;
-    SDL_Texture* t = PictureTexture(item, dst.w, dst.h, s);
-    if (!t) continue;
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
-  }
-}
-
 SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w,
                                         int* h) {
   std::string key = "text:" + std::to_string(pixels) + "|" + std::to_string(static_cast<int>(align)) + "|" + text;
@@ -193,7 +176,6 @@ SceneRenderer::Look SceneRenderer::TakeLook(const Highlight& highlight) const {
   look.items = layout_.items();
   look.interactable.reserve(look.items.size());
   for (const engine::DrawItem& item : look.items) look.interactable.push_back(item.button && item.button->interactable);
-  look.adverts = AdOverlay();
   look.highlight = highlight;
   SDL_GetRendererOutputSize(renderer_, &look.w, &look.h);
   return look;
@@ -210,12 +192,9 @@ bool SceneRenderer::SameLook(const Look& a, const Look& b) {
            p.hasCaption == q.hasCaption &&
            p.vertical == q.vertical && p.text == q.text && p.fontSize == q.fontSize && p.align == q.align;
   };
-  auto sameAdvert = [&](const AdOverlayItem& p, const AdOverlayItem& q) {
-    return p.picture == q.picture && sameRect(p.rect, q.rect);
-  };
   return a.w == b.w && a.h == b.h && a.highlight.pressed == b.highlight.pressed &&
-         std::equal(a.adverts.begin(), a.adverts.end(), b.adverts.begin(), b.adverts.end(), sameAdvert) &&
-         a.highlight.hovered == b.highlight.hovered && a.interactable == b.interactable &&
+         a.highlight.hovered == b.highlight.hovered && a.highlight.tooltip == b.highlight.tooltip &&
+         a.interactable == b.interactable &&
          std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), sameItem);
 }
 
@@ -290,8 +269,35 @@ void SceneRenderer::Paint(const Highlight& highlight) {
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  DrawAdverts(s, o);
+  if (highlight.tooltip) DrawTooltip(highlight.hovered, s, o);
   if (frame_ % 60 == 0) Evict();
+}
+
+void SceneRenderer::DrawTooltip(const engine::GameObject* hovered, float s, engine::Vec2 o) {
+  const engine::DrawItem* face = nullptr;
+  for (const engine::DrawItem& item : layout_.items())
+    if (item.object == hovered && item.button) face = &item;
+  if (!face || face->button->tooltip.empty()) return;
+  constexpr float kFont = 18, kPad = 8, kCharW = 9.5f;
+  engine::DrawItem tip;
+  tip.kind = engine::ItemKind::Text;
+  tip.text = face->button->tooltip;
+  tip.fontSize = kFont;
+  tip.color = {1, 0.97f, 0.9f, 1};
+  const engine::Rect screen{0, 0, engine::kDesignSize.x, engine::kDesignSize.y};
+  const float w = std::min(screen.w, kCharW * static_cast<float>(tip.text.size()) + 2 * kPad);
+  const float h = kFont + 2 * kPad;
+  float x = std::clamp(face->rect.x + face->rect.w / 2 - w / 2, 0.0f, screen.w - w);
+  float y = face->rect.y + face->rect.h + 6;
+  if (y + h > screen.h) y = face->rect.y - 6 - h;
+  tip.rect = tip.clip = {x, y, w, h};
+  SDL_Rect box = PixelRect(tip.rect, s, o);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0x1C, 0x12, 0x0A, 0xE6);
+  SDL_RenderFillRect(renderer_, &box);
+  SDL_SetRenderDrawColor(renderer_, 0xC9, 0xA0, 0x59, 0xFF);
+  SDL_RenderDrawRect(renderer_, &box);
+  DrawText(tip, s, o);
 }
 
 }  // namespace desktop

@@ -1,8 +1,9 @@
 // Draws a scene with an SDL renderer: the window's, or the software renderer of a
-// headless screenshot. It lays the scene out (engine::SceneLayout), letterboxes the 1280 x 720
-// design space into the output, and draws each item with a texture painted for its
-// exact pixel size (pictures from Pictures, texts with SDL2_ttf), so edges stay crisp
-// at every window size and zoom level. Textures not used for a while are dropped.
+// headless screenshot. It lays the scene out (engine::SceneLayout), maps the view of
+// design space the camera shows onto the output (banded only beyond the longest view),
+// and draws each item with a texture painted for its exact pixel size (pictures from
+// Pictures, texts with SDL2_ttf), so edges stay crisp at every window size and zoom
+// level. Textures not used for a while are dropped.
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/ui/SceneLayout.h"
 
@@ -26,6 +26,7 @@ namespace desktop {
 struct Highlight {
   const engine::GameObject* pressed = nullptr;
   const engine::GameObject* hovered = nullptr;
+  bool tooltip = false;  // the mouse has rested on `hovered` long enough for its tooltip
 };
 
 class SceneRenderer {
@@ -37,7 +38,7 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Lays out `scene` and draws it over the whole output (nothing but the letterbox when
+  // Lays out `scene` and draws it over the whole output (nothing but the background when
   // there is no scene). Does not present.
   void Draw(engine::Scene* scene, const Highlight& highlight = {});
   // The same, unless the scene would look exactly as at the last Draw (the same items,
@@ -56,19 +57,18 @@ class SceneRenderer {
   };
   SDL_Texture* PictureTexture(const engine::DrawItem& item, int w, int h, float unit);
   SDL_Texture* PixelsTexture(const engine::Texture& pixels);
-  // The ad network's adverts above everything (AdOverlay).
-  void DrawAdverts(float scale, engine::Vec2 offset);
   SDL_Texture* TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w, int* h);
   SDL_Texture* Remember(const std::string& key, SDL_Surface* surface);
   SDL_Texture* Lookup(const std::string& key);
   void Evict();
   void DrawText(const engine::DrawItem& item, float scale, engine::Vec2 offset);
+  // The hovered button's tooltip, below it (above it at the screen's bottom).
+  void DrawTooltip(const engine::GameObject* hovered, float scale, engine::Vec2 offset);
   void Paint(const Highlight& highlight);
   // What the last Draw showed, to tell whether the next one would differ.
   struct Look {
     std::vector<engine::DrawItem> items;
     std::vector<bool> interactable;  // of each item's button, read when painting
-    std::vector<AdOverlayItem> adverts;
     Highlight highlight;
     int w = -1, h = -1;
   };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/desktop/SceneRenderer.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace desktop {
 
@@ -33,6 +34,21 @@ SDL_Surface* DrawSceneToSurface(engine::Scene* scene, int width, int height, std
   return surface;
 }
 
+namespace {
+// SDL_image writes the PNG through this, straight into the file written aside.
+size_t WriteToAtomicFile(SDL_RWops* rw, const void* bytes, size_t size, size_t count) {
+  auto* file = static_cast<engine::AtomicFile*>(rw->hidden.unknown.data1);
+  return file->Write(bytes, size * count) ? count : 0;
+}
+Sint64 NoSize(SDL_RWops*) { return -1; }
+Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int CloseRw(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+}  // namespace
+
 bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) {
   if (!surface) {
     error = "nothing to save";
@@ -44,18 +60,30 @@ bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) 
     error = "its folder does not exist";  // the caller names the path
     return false;
   }
-  // Written beside the target and renamed, so a failed write never leaves half a PNG
-  // under the name.
-  std::string partial = path + ".partial";
-  if (IMG_SavePNG(surface, partial.c_str()) != 0) {
-    error = IMG_GetError();
-    std::filesystem::remove(partial, ec);
+  // Written aside and renamed, so a failed write never leaves half a PNG under the name.
+  engine::AtomicFile file;
+  if (!file.Open(path)) {
+    error = file.error();
     return false;
   }
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    error = ec.message();
-    std::filesystem::remove(partial, ec);
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    error = SDL_GetError();
+    return false;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->size = NoSize;
+  rw->seek = NoSeek;
+  rw->read = NoRead;
+  rw->write = WriteToAtomicFile;
+  rw->close = CloseRw;
+  rw->hidden.unknown.data1 = &file;
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+    error = file.error().empty() ? IMG_GetError() : file.error();
+    return false;
+  }
+  if (!file.Commit(engine::AtomicFile::Replace::Allowed)) {
+    error = file.error();
     return false;
   }
   return true;

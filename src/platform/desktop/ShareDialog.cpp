@@ -33,6 +33,7 @@ void ShowShareDialog(const engine::SharePayload& share, const std::string& dataD
                               ShowInDataDirectory(file, dataDir);
                             }});
   content.choices.push_back({"DialogClose", "Close", nullptr, true});
+  content.backChoice = "DialogClose";
   ShowWindowDialog(content);
 }
 

@@ -30,6 +30,9 @@ struct DialogContent {
   std::string title;
   std::vector<std::string> lines;
   std::vector<DialogChoice> choices;
+  // The choice the back key (Esc) makes, by name; empty: the dialog stays on Esc (and
+  // nothing under it closes either: it is on top).
+  std::string backChoice;
 };
 
 // Adds the dialog on top of the loaded scene; null when no scene is loaded. The root is

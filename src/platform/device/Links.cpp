@@ -5,6 +5,9 @@
 namespace engine {
 
 std::string LinkRefusal(std::string_view url, Platform platform) {
+  if (url.size() > kMaxLinkBytes)
+    return "it is " + std::to_string(url.size()) + " bytes long; links of at most " + std::to_string(kMaxLinkBytes) +
+           " bytes are opened";
   const std::string scheme = UrlScheme(url);
   if (scheme.empty()) return "it has no scheme";
   if (scheme == "http" || scheme == "https" || scheme == "mailto") return "";

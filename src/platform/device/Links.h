@@ -6,12 +6,17 @@
 // (market: on Android, itms-apps: on iPhone, the social app's fb: on both).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/device/Device.h"
 
 namespace engine {
+
+// The longest address handed on: far below any launcher's limit on an argument (a link
+// of a megabyte once opened nothing and said nothing), far above any real page's.
+inline constexpr size_t kMaxLinkBytes = 4096;
 
 // Empty when `url` may be opened on `platform`; otherwise why not, in words a person
 // reads ("'file:' addresses are not opened").

@@ -54,7 +54,7 @@ class Input : public EngineListener {
   void UpdateStarting() override;
 
   // Screen size in pixels (the window, or the scenario's `window`).
-  Vec2 screenSize{1280, 720};
+  Vec2 screenSize = kDesignSize;
 
   // Component side.
   static int touchCount();

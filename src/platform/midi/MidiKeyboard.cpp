@@ -1,6 +1,7 @@
 #include "platform/midi/MidiKeyboard.h"
 
 #include "platform/input/Input.h"
+#include "platform/ui/PointerRouter.h"
 
 namespace engine {
 
@@ -131,6 +132,8 @@ void MidiKeyboard::Apply(Source& s, const MidiEvent& e) {
         }
       } else if (e.number == kAllNotesOff) {
         ReleaseChannel(s, e.channel);
+      } else if (onController_) {
+        onController_(e.number, e.value);
       }
       return;
   }
@@ -171,6 +174,9 @@ void MidiKeyboard::FingerFor(int note, bool down) {
   if (onKeyDown_) onKeyDown_(index);
   std::optional<Vec2> point = keyPoint_(index);
   if (!point) return;
+  // Through the one road of a press: a full-screen advert over the key takes the note,
+  // which goes down once the key can be reached again, if it is still held.
+  if (!PointerRouter::current().ReachesKeys(*point)) return;
   input_.FingerDown(kFingerBase + note, *point);
   finger_[n] = true;
 }

@@ -62,6 +62,11 @@ class MidiKeyboard {
   using KeyDown = std::function<void(int index)>;
   void SetOnKeyDown(KeyDown onKeyDown) { onKeyDown_ = std::move(onKeyDown); }
 
+  // Told every other controller message (number, value 0..127, on the main thread as
+  // BeforeFrame drains it): the app's own use of a knob or a slider.
+  using Controller = std::function<void(int number, int value)>;
+  void SetOnController(Controller onController) { onController_ = std::move(onController); }
+
   // Drains every queue and updates the fingers; before each frame's key pass.
   void BeforeFrame();
   // Lifts every finger and forgets every note (quitting).
@@ -92,6 +97,7 @@ class MidiKeyboard {
   int lowest_, keyCount_;
   KeyPoint keyPoint_;
   KeyDown onKeyDown_;
+  Controller onController_;
   Say say_;
   std::map<int, Source> sources_;
   int nextSource_ = 1;

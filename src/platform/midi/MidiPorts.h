@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class MidiQueue;
 class MidiConnection {
  public:
   virtual ~MidiConnection() = default;
+  // Quitting: stops its callbacks without waiting for the sequencer and leaves the rest
+  // of the closing to the process's end (destroying it afterwards costs nothing).
+  virtual void Abandon() {}
 };
 
 // The machine's MIDI sequencer.
@@ -39,17 +43,30 @@ class MidiBackend {
   // Opens input `index` of the last list (named `name`), its messages into `queue`;
   // null when it cannot be opened.
   virtual std::unique_ptr<MidiConnection> Open(unsigned index, const std::string& name, MidiQueue& queue) = 0;
+  // As MidiConnection::Abandon, for the sequencer's own connection.
+  virtual void Abandon() {}
 };
 
 // RtMidi's sequencer, shown to other programs under `clientName`; null when the machine
-// has none.
-std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName);
+// has none, or when looking for one failed (`why` then says how). JACK is asked in a
+// child process first, which may crash or hang (damaged JACK files left in /dev/shm)
+// without taking the app along; it gets kJackProbeTimeout.
+std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName, std::string& why);
+inline constexpr std::chrono::milliseconds kJackProbeTimeout{3000};
+
+// Runs `ask` in a child process (a fork that only asks and exits) and gives its answer:
+// a question into a library that may crash or hang cannot take the app along. nullopt,
+// with `why` ("crashed (Segmentation fault)", "did not answer within 3000 ms"), when the
+// child died or ran out of time.
+std::optional<bool> AskInChildProcess(const std::function<bool()>& ask, std::chrono::milliseconds timeout,
+                                      std::string& why);
 
 class MidiPorts {
  public:
   using Say = std::function<void(const std::string&)>;
   using Clock = std::chrono::steady_clock;
-  using Connect = std::function<std::unique_ptr<MidiBackend>()>;
+  // Null when there is no sequencer; `why` may say why ("MIDI is off: " + why).
+  using Connect = std::function<std::unique_ptr<MidiBackend>(std::string& why)>;
   // How often Poll looks for ports that came or went.
   static constexpr std::chrono::milliseconds kRescan{1000};
 
@@ -61,8 +78,14 @@ class MidiPorts {
   // False when there is no sequencer (MIDI is off).
   bool Start(Clock::time_point now = Clock::now());
   void Poll(Clock::time_point now = Clock::now());
-  // Closes every port; what they held is let go.
+  // Closes every port; what they held is let go. The ports close side by side: closing
+  // one JACK client waits for the server for a few of its periods.
   void CloseAll();
+  // Quitting: every port and the sequencer stop their callbacks at once and are left to
+  // the process's end, which closes them without the app waiting for the server
+  // (quitting took 1.9 s with a JACK server). What they held is let go. Nothing works
+  // after it but destruction.
+  void AbandonForQuit();
 
   bool on() const { return backend_ != nullptr; }
   std::vector<std::string> openPorts() const;

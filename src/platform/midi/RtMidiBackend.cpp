@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "platform/midi/MidiPorts.h"
 #include "platform/midi/MidiQueue.h"
@@ -37,23 +38,40 @@ bool AlsaSequencerThere() {
   return there;
 }
 
-bool JackServerThere(const std::string& clientName) {
+// The JACK client library reads shared metadata in /dev/shm that another program may
+// have left damaged, and then crashes the process that asks (364 launches in 365 on one
+// machine). MIDI is optional: the question goes to a child process.
+bool JackServerAnswers(const std::string& clientName) {
   jack_set_error_function(QuietJack);
   jack_set_info_function(QuietJack);
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-  if (client) jack_client_close(client);
-  return client != nullptr;
+  return jack_client_open(clientName.c_str(), JackNoStartServer, &status) != nullptr;
+}
+
+// Connections left to the process's end at quitting: kept where they can be found, never
+// destroyed (destroying one is what waits for the server).
+void LeaveToTheEnd(std::unique_ptr<RtMidiIn> in) {
+  static auto* left = new std::vector<std::unique_ptr<RtMidiIn>>;
+  left->push_back(std::move(in));
 }
 
 class RtMidiConnection : public MidiConnection {
  public:
   explicit RtMidiConnection(std::unique_ptr<RtMidiIn> in) : in_(std::move(in)) {}
   ~RtMidiConnection() override {
+    if (!in_) return;
     try {
       in_->closePort();
     } catch (const std::exception&) {
     }
+  }
+  void Abandon() override {
+    // No callback is started after this; the client itself goes with the process.
+    try {
+      in_->cancelCallback();
+    } catch (const std::exception&) {
+    }
+    LeaveToTheEnd(std::move(in_));
   }
 
  private:
@@ -75,6 +93,8 @@ class RtMidiBackend : public MidiBackend {
       return false;
     }
   }
+
+  void Abandon() override { LeaveToTheEnd(std::move(scanner_)); }
 
   std::unique_ptr<MidiConnection> Open(unsigned index, const std::string& name, MidiQueue& queue) override {
     try {
@@ -100,12 +120,23 @@ class RtMidiBackend : public MidiBackend {
 
 }  // namespace
 
-std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName) {
+std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName, std::string& why) {
   std::vector<RtMidi::Api> compiled;
   RtMidi::getCompiledApi(compiled);
   for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
     if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
-    if (api == RtMidi::LINUX_ALSA ? !AlsaSequencerThere() : !JackServerThere(clientName)) continue;
+    if (api == RtMidi::LINUX_ALSA) {
+      if (!AlsaSequencerThere()) continue;
+    } else {
+      std::string failed;
+      const std::optional<bool> there =
+          AskInChildProcess([&clientName] { return JackServerAnswers(clientName); }, kJackProbeTimeout, failed);
+      if (!there) {
+        why = "the JACK client library " + failed + " looking for a JACK server";
+        return nullptr;
+      }
+      if (!*there) continue;
+    }
     try {
       auto scanner = std::make_unique<RtMidiIn>(api, clientName);
       scanner->setErrorCallback(IgnoreError);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/core/AppLog.h"
@@ -17,10 +18,20 @@ Web& Web::current() { return Engine::Get().Service<Web>(); }
 void Web::FrameStarting() { BeginFrame(Engine::Get().clock().frameCount); }
 
 
+struct Web::DecodeJob {
+  Decoder decode;
+  std::string bytes;
+  std::atomic<bool> done{false};
+  std::shared_ptr<const Texture> texture;  // written by the decode thread before `done`
+  std::string error;
+};
+
 struct Web::Transfer {
   CURL* easy = nullptr;
   std::shared_ptr<WebRequest> request;
   long long frame = 0;
+  int redirects = 0;  // followed by hand (headless runs check each hop)
+  std::string url;    // of this hop
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -56,9 +67,19 @@ size_t Web::OnHeader(char* data, size_t size, size_t count, void* user) {
 Web::Web() {
   EnsureCurl();
   multi_ = curl_multi_init();
+  decoder = [](const std::string& bytes, std::string& error) {
+    return DecodeTexture(bytes, WebRequest::kMaxTextureSide, error);
+  };
 }
 
 Web::~Web() {
+  {
+    std::lock_guard lock(decodeMutex_);
+    decodeStop_ = true;
+    decodeQueue_.clear();
+  }
+  decodeWake_.notify_all();
+  if (decodeThread_.joinable()) decodeThread_.join();
   auto* multi = static_cast<CURLM*>(multi_);
   for (auto& t : active_) {
     curl_multi_remove_handle(multi, t->easy);
@@ -84,19 +105,26 @@ std::string Web::Redirected(std::string_view base, const std::string& url) const
 }
 
 void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
-  auto* multi = static_cast<CURLM*>(multi_);
   auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
   t->frame = frame;
   WebRequest* r = request.get();
   r->sentFrame_ = frame;
   t->request = std::move(request);
-  if (onlyOverride && (baseOverride.empty() || !UnderBase(baseOverride, r->url_))) {
+  t->url = r->url_;
+  Launch(std::move(t), true);
+}
+
+void Web::Launch(std::unique_ptr<Transfer> t, bool startNow) {
+  auto* multi = static_cast<CURLM*>(multi_);
+  WebRequest* r = t->request.get();
+  if (onlyOverride && (baseOverride.empty() || !UnderBase(baseOverride, t->url))) {
     r->result_ = WebRequest::Result::ConnectionError;
-    r->error_ = "not reached in a headless run (only the http-base server is): " + r->url_;
-    if (t->easy) curl_easy_cleanup(t->easy);
+    r->error_ = t->redirects == 0
+                    ? "not reached in a headless run (only the http-base server is): " + t->url
+                    : "redirected to " + t->url + ", which a headless run does not reach (only the http-base server is)";
     return;
   }
+  t->easy = curl_easy_init();
   if (!multi || !t->easy) {
     r->result_ = WebRequest::Result::ConnectionError;
     r->error_ = "web requests are not available";
@@ -104,11 +132,13 @@ void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
     return;
   }
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
+  curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  // A headless run reaches the http-base server and nowhere else, on every hop: its
+  // redirects are followed here, each checked like the first address.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, onlyOverride ? 0L : 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, r->connectTimeoutMs);
@@ -124,6 +154,7 @@ void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   curl_multi_add_handle(multi, e);
   active_.push_back(std::move(t));
+  if (!startNow) return;
   // Let the transfer start now (a name lookup, a connect) rather than a frame later.
   Perform();
   Collect();
@@ -152,6 +183,28 @@ void Web::Collect() {
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     r.responseCode_ = status;
+    char* location = nullptr;
+    if (code == CURLE_OK && status >= 300 && status < 400 &&
+        curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+      // A redirect left to us (headless): the next hop, checked in Launch.
+      std::string next = location;
+      curl_multi_remove_handle(multi, e);
+      curl_easy_cleanup(e);
+      done->easy = nullptr;
+      if (done->redirects >= kMaxRedirects) {
+        r.result_ = WebRequest::Result::ConnectionError;
+        r.error_ = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        r.body_.clear();
+        continue;
+      }
+      r.body_.clear();
+      r.statusLine_.clear();
+      ++done->redirects;
+      done->url = std::move(next);
+      done->errorText[0] = '\0';
+      Launch(std::move(done), false);  // moved on by the next Perform
+      continue;
+    }
     if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) {
       r.result_ = WebRequest::Result::DataProcessingError;
       r.error_ = "response is larger than " + std::to_string(r.maxBytes) + " bytes";
@@ -164,15 +217,7 @@ void Web::Collect() {
       r.result_ = WebRequest::Result::ProtocolError;
       r.error_ = r.statusLine_.empty() ? "HTTP status " + std::to_string(status) : r.statusLine_;
     } else if (r.kind_ == WebRequest::Kind::Texture) {
-      std::string why;
-      r.texture_ = DecodeTexture(r.body_, WebRequest::kMaxTextureSide, why);
-      r.body_.clear();
-      if (r.texture_) {
-        r.result_ = WebRequest::Result::Success;
-      } else {
-        r.result_ = WebRequest::Result::DataProcessingError;
-        r.error_ = why;
-      }
+      Decode(done->request, done->frame);
     } else {
       r.result_ = WebRequest::Result::Success;
     }
@@ -181,28 +226,89 @@ void Web::Collect() {
   }
 }
 
+void Web::Decode(std::shared_ptr<WebRequest> request, long long frame) {
+  auto job = std::make_shared<DecodeJob>();
+  job->decode = decoder;
+  job->bytes = std::move(request->body_);
+  request->body_.clear();
+  {
+    std::lock_guard lock(decodeMutex_);
+    decodeQueue_.push_back(job);
+    if (!decodeThread_.joinable()) decodeThread_ = std::thread([this] { DecodeLoop(); });
+  }
+  decodeWake_.notify_one();
+  decoding_.push_back({std::move(request), std::move(job), frame, std::chrono::steady_clock::now()});
+}
+
+void Web::DecodeLoop() {
+  std::unique_lock lock(decodeMutex_);
+  for (;;) {
+    decodeWake_.wait(lock, [this] { return decodeStop_ || !decodeQueue_.empty(); });
+    if (decodeStop_) return;
+    std::shared_ptr<DecodeJob> job = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    lock.unlock();
+    std::string why;
+    auto texture = job->decode ? job->decode(job->bytes, why) : nullptr;
+    job->texture = std::move(texture);
+    job->error = std::move(why);
+    job->bytes.clear();
+    job->done.store(true, std::memory_order_release);
+    lock.lock();
+  }
+}
+
+void Web::CollectDecoded() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = decoding_.begin(); it != decoding_.end();) {
+    WebRequest& r = *it->request;
+    if (it->job->done.load(std::memory_order_acquire)) {
+      r.texture_ = std::move(it->job->texture);
+      if (r.texture_) {
+        r.result_ = WebRequest::Result::Success;
+      } else {
+        r.result_ = WebRequest::Result::DataProcessingError;
+        r.error_ = it->job->error;
+      }
+    } else if (now - it->started > decodeBudget) {
+      // The decode goes on by itself; its result is dropped with the job.
+      r.result_ = WebRequest::Result::DataProcessingError;
+      r.error_ = "picture took longer than " + std::to_string(decodeBudget.count()) + " ms to decode";
+    } else {
+      ++it;
+      continue;
+    }
+    it = decoding_.erase(it);
+  }
+}
+
 bool Web::WaitingForEarlier(long long frame) const {
-  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; });
+  return std::any_of(active_.begin(), active_.end(), [&](const auto& t) { return t->frame < frame; }) ||
+         std::any_of(decoding_.begin(), decoding_.end(), [&](const auto& d) { return d.frame < frame; });
 }
 
 void Web::BeginFrame(long long frame) {
   Perform();
   Collect();
+  CollectDecoded();
   if (!lockstep) return;
   while (WaitingForEarlier(frame)) {
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 50, &ready);
+    // A picture being decoded is looked at every millisecond.
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, decoding_.empty() ? 50 : 1, &ready);
     Perform();
     Collect();
+    CollectDecoded();
   }
 }
 
 void Web::Finish() {
-  while (!active_.empty()) {
+  while (!active_.empty() || !decoding_.empty()) {
     int ready = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 50, &ready);
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, decoding_.empty() ? 50 : 1, &ready);
     Perform();
     Collect();
+    CollectDecoded();
   }
 }
 

@@ -9,13 +9,20 @@
 // the server is. Each request still ends by its own timeouts.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Texture.h"
 
 namespace engine {
 
@@ -45,8 +52,16 @@ class Web : public EngineListener {
   // Whether `url` is on the host `base` ("https://host[:port]"), path or query after it.
   static bool UnderBase(std::string_view base, std::string_view url);
 
+  // Pictures are decoded on the service's own thread, never in a frame; one that takes
+  // longer than this is refused (the decode's late result is dropped).
+  std::chrono::milliseconds decodeBudget{2000};
+  using Decoder = std::function<std::shared_ptr<const Texture>(const std::string& bytes, std::string& error)>;
+  // What decodes a downloaded picture (DecodeTexture; tests put a slow one in).
+  Decoder decoder;
+
   // Called by the engine as a frame begins: moves every transfer on and finishes the
-  // requests that are done. With lockstep, first waits for the earlier frames' requests.
+  // requests that are done, decoded pictures included. With lockstep, first waits for
+  // the earlier frames' requests (and their decoding).
   void BeginFrame(long long frame);
   void FrameStarting() override;
   // Drives transfers until no request is in flight (shutting down, tests).
@@ -54,16 +69,37 @@ class Web : public EngineListener {
 
  private:
   friend class WebRequest;
+  static constexpr long kMaxRedirects = 5;
+  struct Transfer;
   void Start(std::shared_ptr<WebRequest> request, long long frame);
+  void Launch(std::unique_ptr<Transfer> transfer, bool startNow);
   void Perform();
   void Collect();
+  // Hands a downloaded picture to the decode thread.
+  void Decode(std::shared_ptr<WebRequest> request, long long frame);
+  // Finishes the requests whose picture is decoded or over its budget.
+  void CollectDecoded();
+  void DecodeLoop();
   bool WaitingForEarlier(long long frame) const;
   static size_t OnBody(char* data, size_t size, size_t count, void* user);
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);
 
-  struct Transfer;
   void* multi_ = nullptr;  // CURLM
   std::vector<std::unique_ptr<Transfer>> active_;
+
+  struct DecodeJob;
+  struct Decoding {
+    std::shared_ptr<WebRequest> request;
+    std::shared_ptr<DecodeJob> job;
+    long long frame = 0;
+    std::chrono::steady_clock::time_point started;
+  };
+  std::vector<Decoding> decoding_;
+  std::mutex decodeMutex_;
+  std::condition_variable decodeWake_;
+  std::deque<std::shared_ptr<DecodeJob>> decodeQueue_;
+  bool decodeStop_ = false;
+  std::thread decodeThread_;
 };
 
 }  // namespace engine

@@ -75,6 +75,36 @@ bool HeaderSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
   return false;
 }
 
+// The scans of a JPEG: SOS segments, each followed by its entropy-coded data, which ends
+// at the first marker that is not a stuffed zero or a restart. Counting stops past
+// `limit`.
+int CountJpegScans(const std::string& bytes, int limit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  int scans = 0;
+  size_t i = 2;
+  while (i + 4 <= n && scans <= limit) {
+    if (p[i] != 0xFF) return scans;
+    const unsigned char marker = p[i + 1];
+    if (marker == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (marker == 0xD9) return scans;  // end of image
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    const uint32_t length = BigEndian16(p + i + 2);
+    if (length < 2) return scans;
+    i += 2 + length;
+    if (marker != 0xDA) continue;
+    ++scans;
+    while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0x00 && !(p[i + 1] >= 0xD0 && p[i + 1] <= 0xD7))) ++i;
+  }
+  return scans;
+}
+
 }  // namespace
 
 std::shared_ptr<const Texture> DecodeTexture(const std::string& bytes, int maxSide, std::string& error) {
@@ -87,6 +117,13 @@ std::shared_ptr<const Texture> DecodeTexture(const std::string& bytes, int maxSi
   if (width == 0 || height == 0 || width > side || height > side) {
     error = "picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
             std::to_string(maxSide) + " x " + std::to_string(maxSide) + " are accepted";
+    return nullptr;
+  }
+  // A progressive JPEG repeats its scans over the whole picture: 200,000 of them took
+  // minutes to decode. Real pictures have a dozen at most.
+  if (static_cast<unsigned char>(bytes[0]) == 0xFF && CountJpegScans(bytes, kMaxJpegScans) > kMaxJpegScans) {
+    error = "picture is a JPEG of more than " + std::to_string(kMaxJpegScans) + " scans; at most " +
+            std::to_string(kMaxJpegScans) + " are accepted";
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

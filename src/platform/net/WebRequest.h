@@ -9,8 +9,10 @@
 //   if (request->result() != engine::WebRequest::Result::Success) log(request->error());
 //
 // Limits a user would want are set on every request: a connect and an overall timeout,
-// a cap on the body (1 MiB for text, 8 MiB for pictures) and on a picture's size
-// (4096 x 4096). Going past one is a failed request whose error text says which.
+// a cap on the body (1 MiB for text, 8 MiB for pictures), on a picture's size
+// (4096 x 4096) and on its scans, and a time budget for its decoding, which runs on a
+// thread of the web service's own so that no frame waits for it. Going past one is a
+// failed request whose error text says which.
 #pragma once
 
 #include <chrono>
@@ -78,7 +80,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
 // Decodes a picture (PNG or JPEG, what a texture download takes) into RGBA pixels. Its
 // size is read from the file's header first, so a picture larger than maxSide x maxSide
-// is refused before any pixel memory is taken. Null with `error` set when it cannot be used.
+// is refused before any pixel memory is taken, and so is a JPEG of more than
+// kMaxJpegScans scans (each scan is a pass over the whole picture). Null with `error`
+// set when it cannot be used. Any thread.
+inline constexpr int kMaxJpegScans = 100;
 std::shared_ptr<const Texture> DecodeTexture(const std::string& bytes, int maxSide, std::string& error);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Liveness.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/AdLayer.h"
 
 namespace sdk {
 namespace {
@@ -69,6 +70,7 @@ bool AdNetwork::Cover(AdKind kind, std::function<void()> onClosed) {
   if (showing_) return false;
   showing_ = kind;
   onClosed_ = std::move(onClosed);
+  AdLayer::current().Sync();
   return true;
 }
 
@@ -77,6 +79,7 @@ bool AdNetwork::CloseShowing() {
   showing_.reset();
   auto onClosed = std::move(onClosed_);
   onClosed_ = nullptr;
+  AdLayer::current().Sync();
   if (onClosed) Later(1, std::move(onClosed));
   return true;
 }
@@ -113,6 +116,7 @@ void BannerView::LoadAd(const AdRequest&) {
     if (ok) {
       self.loaded_ = true;
       AdNetwork::Get().banner_ = self.weak_from_this();
+      AdLayer::current().Sync();
       self.OnAdLoaded.Invoke(&self, AdEventArgs{});
     } else {
       AdFailedToLoadEventArgs args;

@@ -9,6 +9,7 @@
 
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
+#include "platform/storage/RegularFile.h"
 
 namespace sdk {
 
@@ -17,12 +18,18 @@ Analytics& Analytics::Get() { return engine::Engine::Get().Service<Analytics>();
 void Analytics::LogEvent(const std::string& name, const std::string& parameterName, const std::string& parameterValue) {
   events_.push_back({name, {{parameterName, parameterValue}}});
   if (logFile_.empty()) return;
-  // Appended with one write, never through a link planted in its place.
+  // Appended with one write.
   std::string line =
       nlohmann::ordered_json{{"event", name}, {"params", {{parameterName, parameterValue}}}}.dump() + "\n";
-  int fd = ::open(logFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  if (fd >= 0) ::close(fd);
+  // Never through a link, never waiting on a FIFO planted in its place.
+  int fd = -1;
+  std::string why;
+  if (engine::OpenRegularFile(logFile_, O_WRONLY | O_APPEND | O_CREAT, fd, why) != engine::FileOpen::Opened) {
+    engine::EngineError("Analytics", "cannot append to " + logFile_ + ": " + why);
+    return;
+  }
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ::close(fd);
   if (!written) engine::EngineError("Analytics", "cannot append to " + logFile_);
 }
 

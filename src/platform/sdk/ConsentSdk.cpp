@@ -1,22 +1,22 @@
 #include "platform/sdk/ConsentSdk.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/RegularFile.h"
 
 namespace sdk {
 namespace {
 // Error codes as the phone SDK numbers them.
 constexpr int kInternalError = 1;
 constexpr int kInvalidOperation = 3;
+// The answer is a line of JSON; anything much larger is not ours.
+constexpr size_t kMaxStateBytes = 64 * 1024;
 
 // The SDK answers on a later frame, never inside the call.
 void Later(std::function<void()> answer) { engine::Engine::Get().Post(std::move(answer)); }
@@ -44,11 +44,17 @@ ConsentInformation& ConsentInformation::Get() { return engine::Engine::Get().Ser
 void ConsentInformation::ReadFile() {
   stored_.reset();
   if (stateFile_.empty()) return;
-  std::ifstream in(stateFile_);
-  if (!in) return;  // a first launch
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text, why;
+  switch (engine::ReadRegularFile(stateFile_, kMaxStateBytes, text, why)) {
+    case engine::FileOpen::Missing:
+      return;  // a first launch
+    case engine::FileOpen::Refused:
+      engine::EngineError("ConsentSdk", "cannot read " + stateFile_ + ": " + why + "; consent is asked again");
+      return;
+    case engine::FileOpen::Opened:
+      break;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_object() && j.value("status", nlohmann::json()).is_string()) {
     stored_ = StatusFromName(j["status"].get<std::string>());
     consented_ = j.value("consented", false);
@@ -59,22 +65,20 @@ void ConsentInformation::ReadFile() {
 
 void ConsentInformation::WriteFile() const {
   if (stateFile_.empty()) return;
-  // Written aside and renamed, so a crash never leaves half a file; the aside file is
-  // made new, never a link or a file that was already there.
-  std::string part = stateFile_ + ".part";
-  std::error_code ec;
-  std::filesystem::remove(part, ec);
-  std::string text = nlohmann::json{{"status", ConsentStatusName(status_)}, {"consented", consented_}}.dump() + "\n";
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (fd >= 0 && ::close(fd) != 0) written = false;
-  if (!written) {
-    if (fd >= 0) std::filesystem::remove(part, ec);
-    engine::EngineError("ConsentSdk", "cannot write " + stateFile_ + "; the answer lasts this session only");
+  // Something other than our file at the name (a FIFO, a link, a folder) is left alone.
+  struct stat st {};
+  if (::lstat(stateFile_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    engine::EngineError("ConsentSdk", "cannot write " + stateFile_ + ": it is " + engine::KindOfFile(st.st_mode) +
+                                          "; the answer lasts this session only");
     return;
   }
-  std::filesystem::rename(part, stateFile_, ec);
-  if (ec) engine::EngineError("ConsentSdk", "cannot write " + stateFile_ + ": " + ec.message());
+  const std::string text =
+      nlohmann::json{{"status", ConsentStatusName(status_)}, {"consented", consented_}}.dump() + "\n";
+  engine::AtomicFile file;
+  if (!file.Open(stateFile_, 0600) || !file.Write(text.data(), text.size()) ||
+      !file.Commit(engine::AtomicFile::Replace::Allowed))
+    engine::EngineError("ConsentSdk",
+                        "cannot write " + stateFile_ + ": " + file.error() + "; the answer lasts this session only");
 }
 
 void ConsentInformation::Update(const ConsentRequestParameters& request, ErrorCallback callback) {

@@ -1,12 +1,15 @@
 #include "platform/storage/PrefStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/storage/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -132,7 +135,18 @@ bool PrefStore::OpenFile(const std::string& path, int busyTimeoutMs) {
   Close();
   error_.clear();
   failure_ = Failure::None;
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // The store and its side files must be plain files of the folder: through a link (or
+  // a dangling one) SQLite would write, even create, a database somewhere else.
+  for (const char* ending : {"", "-wal", "-shm"}) {
+    struct stat st {};
+    const std::string file = path + ending;
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      error_ = "'" + file + "' is " + KindOfFile(st.st_mode) + ", not a preference store; left untouched";
+      return false;
+    }
+  }
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     Fail("cannot open preference store '" + path + "'");
     Close();
     return false;

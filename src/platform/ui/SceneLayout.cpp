@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Camera.h"
 
 namespace engine {
 
@@ -87,6 +88,11 @@ float SceneLayout::ValueForHandleStart(const engine::Scrollbar& bar, Rect track,
   return engine::Clamp01(offset / room);
 }
 
+Rect SceneLayout::Screen() {
+  const Vec2 view = engine::Camera::ViewSize();
+  return {0, 0, view.x, view.y};
+}
+
 void SceneLayout::Build(engine::Scene* scene) {
   items_.clear();
   targets_.clear();
@@ -98,7 +104,11 @@ void SceneLayout::Build(engine::Scene* scene) {
     if (auto* view = o.GetComponent<engine::ScrollRect>(); view && view->viewport) viewports_.push_back(view->viewport);
   });
   Frame root;
-  for (auto& object : scene->roots()) Visit(*object, root);
+  root.clip = Screen();
+  for (auto& object : scene->roots())
+    if (!object->GetComponent<TopLayer>()) Visit(*object, root);
+  for (auto& object : scene->roots())
+    if (object->GetComponent<TopLayer>()) Visit(*object, root);
 }
 
 

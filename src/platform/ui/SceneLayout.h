@@ -2,17 +2,18 @@
 // world sprite, text and scroll-bar handle with its place in design space (animator
 // offsets applied), its clip (the scroll views' viewports) and its opacity, in the order
 // they are drawn. The pointer tests use the same list, so a click lands on what the
-// user sees. Depends on the engine's core and UI only.
+// user sees. Depends on the engine's core and UI, and on the camera for the view.
 //
-// Draw order: scene order; within one parent, its children that are UI (no world
-// sprite) first, in scene order, then the children carrying a world sprite, by
-// sortingOrder (ties keep scene order). An object's own pictures come before its
+// Draw order: scene order, the roots on the top layer (TopLayer) after all others;
+// within one parent, its children that are UI (no world sprite) first, in scene order,
+// then the children carrying a world sprite, by sortingOrder (ties keep scene order). An object's own pictures come before its
 // children; a scroll bar's handle right after its track.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Widgets.h"
 
@@ -48,6 +49,12 @@ struct DrawItem {
   engine::TextAlign align = engine::TextAlign::Center;
 };
 
+// Marks a root object as the scene's top layer: it is laid out, drawn and hit above
+// every other root, whenever it was added (the ad network's adverts live there).
+class TopLayer : public Component {
+  SONARIS_COMPONENT(TopLayer)
+};
+
 // What a pointer put down at a point would operate.
 struct PointerTarget {
   engine::Button* button = nullptr;
@@ -57,8 +64,9 @@ struct PointerTarget {
 
 class SceneLayout {
  public:
-  // The whole screen in design space: nothing is drawn outside it.
-  static constexpr engine::Rect kScreen{0, 0, 1280, 720};
+  // The whole screen in design space, the view the camera shows of it: nothing is
+  // drawn outside it.
+  static engine::Rect Screen();
 
   void Build(engine::Scene* scene);
   const std::vector<DrawItem>& items() const { return items_; }
@@ -82,7 +90,7 @@ class SceneLayout {
     engine::Vec2 origin;
     engine::Vec2 scale{1, 1};
     float alpha = 1;
-    engine::Rect clip = kScreen;
+    engine::Rect clip;
   };
   void Visit(engine::GameObject& object, const Frame& parent);
   void AddOwn(engine::GameObject& object, const Frame& self, engine::Rect rect);

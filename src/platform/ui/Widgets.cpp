@@ -59,6 +59,19 @@ void ScrollRect::Apply() {
   }
 }
 
+void ScrollRect::Awake() {
+  if (horizontalScrollbar) {
+    heard_ = horizontalScrollbar;
+    listener_ = heard_->onValueChanged.AddListener([this](float) { Apply(); });
+  }
+  Apply();
+}
+
+void ScrollRect::OnDestroy() {
+  if (heard_) heard_->onValueChanged.RemoveListener(listener_);
+  heard_ = nullptr;
+}
+
 void ScrollRect::LateUpdate() { Apply(); }
 
 void Animator::Play(const std::string& state) {
@@ -90,7 +103,14 @@ float Animator::CurrentAlpha() const {
   return fromAlpha_ + (it->second.alpha - fromAlpha_) * p;
 }
 
-void LayoutRebuilder::MarkLayoutForRebuild(GameObject* rect) { (void)rect; }
+void LayoutRebuilder::MarkLayoutForRebuild(GameObject* rect) {
+  // The scroll view holding that rect places it again now (a zoom changed its scale).
+  Scene* scene = rect ? rect->scene() : nullptr;
+  if (!scene) return;
+  scene->ForEach([rect](GameObject& o) {
+    if (auto* view = o.GetComponent<ScrollRect>(); view && view->content == rect) view->Apply();
+  });
+}
 
 EventSystem& EventSystem::current() { return Engine::Get().Service<EventSystem>(); }
 

@@ -98,6 +98,8 @@ class Button : public Widget {
   // Shown dimmed but still pressable: a control at the end of its range, whose press
   // changes nothing there.
   bool dimmed = false;
+  // Shown by the desktop when the mouse rests on the button: what it does and its key.
+  std::string tooltip;
   // What a user's press does: select the button's object, then its listeners.
   void Press();
   WidgetLook Describe() const override;
@@ -124,18 +126,26 @@ class Scrollbar : public Widget {
 };
 
 // A horizontal scroll view: `content` (child of `viewport`) slides so that the scroll
-// bar's value 0 shows its left end and 1 its right end.
+// bar's value 0 shows its left end and 1 its right end. The content follows every change
+// of the value (and of its scale, through LayoutRebuilder) at once, so what a scene's
+// start-up steps restore stands before the first key pass reads it.
 class ScrollRect : public Component {
   SONARIS_COMPONENT(ScrollRect)
  public:
   GameObject* viewport = nullptr;
   GameObject* content = nullptr;
   Scrollbar* horizontalScrollbar = nullptr;
+  void Awake() override;
+  void OnDestroy() override;
   void LateUpdate() override;
   // Places the content for the scroll bar's value (done every frame).
   void Apply();
   // Content width in viewport units beyond the viewport, 0 when it fits.
   float Overflow() const;
+
+ private:
+  Scrollbar* heard_ = nullptr;
+  size_t listener_ = 0;
 };
 
 // One state an animator can play: where the object slides to (offset from its rest

@@ -3,7 +3,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/art/Art.h"
 
-#include "platform/desktop/AdOverlay.h"
+#include "platform/sdk/AdLayer.h"
 
 namespace scenes {
 
@@ -36,12 +36,12 @@ void RegisterPictures() {
   for (const char* icon : {"mailIcon", "rateIcon", "otherAppIcon", "privacyIcon", "eulaIcon", "advertIcon",
                            "shareIcon", "channelIcon", "exitIcon"})
     RegisterPicture(icon, [name = std::string(icon)](Raster& r, Fonts& f, float) { PaintIcon(r, f, name, kInk); });
-  RegisterPicture(desktop::kBannerAdPicture, [](Raster& r, Fonts& f, float u) { PaintTestBanner(r, f, u); });
-  RegisterPicture(desktop::kInterstitialAdPicture,
+  RegisterPicture(sdk::kBannerAdPicture, [](Raster& r, Fonts& f, float u) { PaintTestBanner(r, f, u); });
+  RegisterPicture(sdk::kInterstitialAdPicture,
                   [](Raster& r, Fonts& f, float u) { PaintTestFullScreenAd(r, f, u, "Interstitial"); });
-  RegisterPicture(desktop::kAppOpenAdPicture,
+  RegisterPicture(sdk::kAppOpenAdPicture,
                   [](Raster& r, Fonts& f, float u) { PaintTestFullScreenAd(r, f, u, "App open"); });
-  RegisterPicture(desktop::kAdClosePicture, [](Raster& r, Fonts& f, float u) { PaintTestAdClose(r, f, u); });
+  RegisterPicture(sdk::kAdClosePicture, [](Raster& r, Fonts& f, float u) { PaintTestAdClose(r, f, u); });
   RegisterPicture("appIcon", [](Raster& r, Fonts&, float) { PaintAppIcon(r); });
 
   // Panels, dialogs, bars and list rows by the end of their name, so a new panel looks

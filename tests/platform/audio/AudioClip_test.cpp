@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -82,6 +83,27 @@ TEST(AudioClip, LoopRegionIsTheWholeClipUnlessAValidOneIsSet) {
     EXPECT_EQ(clip->loopStart(), c.ok ? c.start : 0);
     EXPECT_EQ(clip->loopEnd(), c.ok ? c.end : 10);
   }
+}
+
+// A 16-bit clip takes and gives floats: to the nearest 16-bit step, clamped to the
+// 16-bit range, and read back as the WAV reader scales 16-bit samples.
+TEST(AudioClip, SixteenBitClipConvertsEachWay) {
+  auto clip = AudioClip::CreateForOverwrite("v", 4, 2, 48000, engine::SampleFormat::Int16);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->format(), engine::SampleFormat::Int16);
+  EXPECT_EQ(clip->data(), nullptr);
+  ASSERT_NE(clip->pcm16(), nullptr);
+  EXPECT_EQ(clip->sampleCount(), 8u);
+  const float in[8] = {0.5f, -1.0f, 1.0f, 2.0f, -3.0f, 1.4f / 32768, 1.6f / 32768, std::nanf("")};
+  const int16_t stored[8] = {16384, -32768, 32767, 32767, -32768, 1, 2, 0};
+  ASSERT_TRUE(clip->SetData(in, 8));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(clip->pcm16()[i], stored[i]) << i;
+  float out[2];
+  ASSERT_TRUE(clip->GetData(out, 2, 2));
+  EXPECT_EQ(out[0], -1.0f);
+  EXPECT_EQ(out[1], 1.0f / 32768);
+  EXPECT_FALSE(clip->GetData(out, 2, 4));
+  EXPECT_FALSE(AudioClip::CreateForOverwrite("bad", -1, 1, 48000, engine::SampleFormat::Int16));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -782,6 +783,80 @@ TEST(Mixer, OddPitchesAreClampedNotObeyed) {
     for (float s : out) ASSERT_TRUE(std::isfinite(s));
     (void)v;
   }
+}
+
+// ---- the whole mix against a plain one ----
+
+// Every key at pitch 1.05 on the bellows, from 16-bit clips and from the float clips the
+// WAV reader makes of the same samples: the same bits. And both within a thirtieth of
+// a 16-bit step of the plainest mix there is (each frame of each voice interpolated on
+// its own, the bellows gain and the limiter stepped frame by frame), so the vector
+// loops, the list of sounding voices and the bellows' closed form change nothing one
+// could hear.
+TEST(Mixer, ThirtyNineKeysSoundAsAPlainFrameByFrameMix) {
+  constexpr int kVoices = 39, kFrames = kRate / 2;
+  std::vector<std::shared_ptr<AudioClip>> ints, floats;
+  for (int k = 0; k < kVoices; ++k) {
+    const int frames = 9000 + 37 * k;
+    auto i16 = AudioClip::CreateForOverwrite("i", frames, 1, kRate, engine::SampleFormat::Int16);
+    auto f32 = AudioClip::Create("f", frames, 1, kRate);
+    for (int i = 0; i < frames; ++i) {
+      const double t = static_cast<double>(i) / frames;
+      i16->pcm16()[i] = static_cast<int16_t>(std::lround(9000 * std::sin(2 * std::numbers::pi * (k + 3) * t)));
+      f32->data()[i] = i16->pcm16()[i] * (1.0f / 32768);
+    }
+    ints.push_back(i16);
+    floats.push_back(f32);
+  }
+  auto play = [&](const std::vector<std::shared_ptr<AudioClip>>& clips) {
+    Mixer mixer;
+    for (const auto& clip : clips) {
+      const int v = StartVoice(mixer, clip, 1.05f, /*loop=*/true);
+      mixer.SetBellows(v, true);
+    }
+    std::vector<float> out;
+    for (int done = 0; done < kFrames; done += 800) {
+      std::vector<float> block = Render(mixer, 800);
+      out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+  };
+  const std::vector<float> fromInts = play(ints), fromFloats = play(floats);
+  ASSERT_EQ(fromInts.size(), fromFloats.size());
+  EXPECT_EQ(std::memcmp(fromInts.data(), fromFloats.data(), fromInts.size() * sizeof(float)), 0);
+
+  // The plain mix.
+  const uint64_t step = static_cast<uint64_t>(static_cast<double>(1.05f) * 4294967296.0 + 0.5);
+  std::vector<uint64_t> pos(kVoices, 0);
+  const float target = std::pow(static_cast<float>(kVoices), -Mixer::kBellowsExponent);
+  // The bellows glide in double precision: a float one-pole gathers its roundings over
+  // the thousand-odd frames of its time constant.
+  const double glide = 1.0 - std::exp(-1.0 / (static_cast<double>(Mixer::kBellowsGlideSeconds) * kRate));
+  const float release = std::exp(-1.0f / (Mixer::kLimiterReleaseSeconds * kRate));
+  const float knee = Mixer::kLimiterKnee, range = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
+  double bellows = 1;
+  float env = 0, worst = 0;
+  for (int t = 0; t < kFrames; ++t) {
+    float sum = 0;
+    for (int k = 0; k < kVoices; ++k) {
+      const float* d = floats[static_cast<size_t>(k)]->data();
+      const uint64_t frames = static_cast<uint64_t>(floats[static_cast<size_t>(k)]->frames());
+      const uint64_t i = pos[k] >> 32;
+      const float a = d[i], b = d[i + 1 < frames ? i + 1 : 0];
+      const float f = static_cast<float>(static_cast<uint32_t>(pos[k]) >> 8) / 16777216.0f;
+      sum += a + (b - a) * f;
+      pos[k] = (pos[k] + step) % (frames << 32);
+    }
+    bellows += (target - bellows) * glide;
+    const float x = static_cast<float>(Mixer::kMasterGain * bellows * sum);
+    env = std::max(std::fabs(x), env * release);
+    const float g = env > knee ? (knee + range * (env - knee) / (range + env - knee)) / env : 1.0f;
+    const float expected = std::clamp(x * g, -1.0f, 1.0f);
+    worst = std::max(worst, std::fabs(fromInts[2 * static_cast<size_t>(t)] - expected));
+    ASSERT_EQ(fromInts[2 * static_cast<size_t>(t)], fromInts[2 * static_cast<size_t>(t) + 1]);
+  }
+  EXPECT_LT(worst, 1e-6f) << "largest difference from the plain mix (a thirtieth of a 16-bit step)";
+  EXPECT_GT(PeakOf(fromInts), 0.9f) << "loud enough that the limiter works";
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST(VoiceFiles, TwoReedsBeatAtOneRateOnEveryKey) {
       const double m = audio_test::Goertzel(loop, length, 1, 48000, f);
       if (m > second) second = m, beat = f - first;
     }
-    EXPECT_GT(second, main * 0.1) << "a second reed, not just leakage";
+    // Soft (the held note's level must stay within 0.8 dB), but well above leakage.
+    EXPECT_GT(second, main * 0.04) << "a second reed, not just leakage";
     EXPECT_LT(second, main * 0.5) << "quieter than the first";
     slowest = std::min(slowest, beat);
     fastest = std::max(fastest, beat);

@@ -147,6 +147,23 @@ TEST_P(WavFormats, DecodeToFloats) {
   for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_FLOAT_EQ(r.clip->data()[i], c.expected[i]) << "sample " << i;
 }
 
+// Kept as 16-bit samples when asked (the key voices), a 16-bit PCM file gives the same
+// sound in half the memory; every other format still gives floats.
+TEST_P(WavFormats, SixteenBitFilesCanStaySixteenBit) {
+  const FormatCase& c = GetParam();
+  const Bytes file = Riff({Chunk("fmt ", c.fmt), Chunk("data", c.data)});
+  WavLoadResult r = DecodeWav(file.data(), file.size(), "clip", 0, /*keepPcm16=*/true);
+  ASSERT_TRUE(r.clip) << r.error;
+  const std::string name = c.name;
+  const bool pcm16 = name == "pcm16" || name == "extensible_pcm16" || name == "three_channels";
+  EXPECT_EQ(r.clip->format() == engine::SampleFormat::Int16, pcm16);
+  EXPECT_EQ(r.clip->data() == nullptr, pcm16);
+  std::vector<float> samples(r.clip->sampleCount());
+  ASSERT_TRUE(r.clip->GetData(samples.data(), samples.size()));
+  ASSERT_EQ(samples.size(), c.expected.size());
+  for (size_t i = 0; i < samples.size(); ++i) EXPECT_FLOAT_EQ(samples[i], c.expected[i]) << "sample " << i;
+}
+
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "support/FixtureVoices.h"
@@ -88,6 +90,11 @@ TEST_F(DesktopSmoke, AnInjectedTouchPlaysAKeyInTheRealWindow) {
       EXPECT_NE(first, std::string::npos) << run.err;
       EXPECT_EQ(run.err.find(off, first + 1), std::string::npos) << "said more than once: " << run.err;
     }
+    // The app's own log goes to its file in the data directory, not to the terminal.
+    EXPECT_EQ(run.out.find("OV_LOG: <"), std::string::npos) << run.out.substr(0, 400);
+    std::ifstream logFile(dir / "data" / "sonaris.log");
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("OV_LOG: <KeyController> Pitch: "), std::string::npos) << logged.substr(0, 400);
     SDL_Surface* frame = IMG_Load(png.string().c_str());
     ASSERT_NE(frame, nullptr) << IMG_GetError();
     EXPECT_GE(frame->w, 320);

@@ -31,7 +31,7 @@ class InputMapperTest : public DesktopScene {
     Relayout();
   }
   void Relayout() { layout.Build(engine::Engine::Get().activeScene()); }
-  void Send(const SDL_Event& e) { mapper->Handle(e, layout); }
+  void Send(const SDL_Event& e) { mapper->Handle(e); }
 
   static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
@@ -220,9 +220,9 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   EXPECT_FLOAT_EQ(touches[1].position.x, Obj("K1")->WorldRect().Center().x);
   EXPECT_NE(touches[0].fingerId, touches[1].fingerId);
 
-  // Held through a scroll, the finger moves with its key.
+  // Held through a scroll, the finger moves with its key (the content follows the bar
+  // at once, so already in the next frame).
   Get<engine::Scrollbar>("Bar")->SetValue(0.25f);
-  Frame();
   mapper->BeforeFrame();
   Frame();
   touches = Touches();
@@ -261,6 +261,28 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
+// Ctrl, Alt and the system key with a letter are the desktop's shortcuts (Ctrl+Q,
+// Alt+Tab, Super+L), never a note; the plain letter still plays.
+TEST_F(InputMapperTest, ALetterWithCtrlAltOrTheSystemKeyPlaysNoNote) {
+  const struct {
+    const char* what;
+    Uint16 mod;
+    int fingers;
+  } cases[] = {{"plain", 0, 1},       {"left Ctrl", KMOD_LCTRL, 0}, {"right Ctrl", KMOD_RCTRL, 0},
+               {"left Alt", KMOD_LALT, 0}, {"AltGr", KMOD_RALT, 0},    {"left system key", KMOD_LGUI, 0},
+               {"right system key", KMOD_RGUI, 0}, {"Shift", KMOD_LSHIFT, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A, c.mod));
+    Frame();
+    EXPECT_EQ(engine::Input::touchCount(), c.fingers);
+    Send(Key(SDL_KEYUP, SDL_SCANCODE_A, c.mod));
+    Frame();
+    Frame();
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+  }
+}
+
 TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
   // Eight keys starting on octave 3: the map cannot move, and keys beyond 7 play nothing.
   Send(Key(SDL_KEYDOWN, KeyboardMap::kOctaveUp));
@@ -279,19 +301,24 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   ad->Show();
   ASSERT_TRUE(sdk::AdNetwork::Get().showing());
 
-  // Neither a button nor a key under the advert hears the pointer.
+  // Neither a button nor a key under the advert hears the pointer, nor a letter key.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Send(Finger(SDL_FINGERDOWN, 3, 300, 500));
+  Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
   Frame();
   EXPECT_TRUE(presses.empty());
   EXPECT_EQ(engine::Input::touchCount(), 0);
   Send(Finger(SDL_FINGERUP, 3, 300, 500));
+  Send(Key(SDL_KEYUP, SDL_SCANCODE_A));
 
-  // The cross in the top right corner closes it; then the scene has the pointer again.
+  // The cross in the top right corner is a button: a click on it closes the advert in
+  // the next frame; then the scene has the pointer again.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 1224, 56));
-  EXPECT_FALSE(sdk::AdNetwork::Get().showing());
   Send(Mouse(SDL_MOUSEBUTTONUP, 1224, 56));
+  EXPECT_TRUE(sdk::AdNetwork::Get().showing());
+  Frame();
+  EXPECT_FALSE(sdk::AdNetwork::Get().showing());
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Frame();

@@ -86,17 +86,28 @@ TEST_F(SceneRendererTest, AnimatorAlphaFadesAndPressedButtonsDarken) {
   EXPECT_LT(At(640, 175).sum(), button.sum() - 20) << "a held button looks pressed";
 }
 
-TEST_F(SceneRendererTest, TheDesignSpaceIsLetterboxedNeverStretched) {
-  Draw(1280, 1000);  // taller than 16:9: bands above and below
-  Px band = At(640, 50);
-  EXPECT_EQ(band.r, 0x14);
-  EXPECT_EQ(band.g, 0x0B);
-  EXPECT_EQ(band.b, 0x06);
-  // The scene starts 140 pixels down: the wood frame's top edge.
-  EXPECT_NE(At(640, 145).sum(), band.sum());
-  Draw(2000, 720);  // wider: bands left and right
-  EXPECT_EQ(At(50, 360).r, 0x14);
-  EXPECT_NE(At(400, 360).sum(), 0x14 + 0x0B + 0x06);
+// The view takes the screen's shape: a screen of another shape shows more of the scene,
+// never a stretched one, and bands appear only beyond the longest view (2.4 : 1).
+TEST_F(SceneRendererTest, TheViewFillsTheScreenUnstretchedBandedOnlyBeyondItsLongestShape) {
+  auto DrawScreen = [this](int w, int h) {
+    engine::Input::current().screenSize = {static_cast<float>(w), static_cast<float>(h)};
+    Draw(w, h);
+  };
+  const int band = 0x14 + 0x0B + 0x06;
+  DrawScreen(1280, 720);
+  const Px plate = At(640, 175);  // IconButton's plate, below its icon
+  const Px wood = At(640, 20);
+  ASSERT_NE(wood.sum(), band);
+  DrawScreen(2560, 1440);  // the same picture at twice the size
+  EXPECT_NEAR(At(1280, 350).sum(), plate.sum(), 12);
+  DrawScreen(1280, 1000);  // taller: the scene starts at the top edge, as large as before
+  EXPECT_NEAR(At(640, 20).sum(), wood.sum(), 12);
+  EXPECT_NEAR(At(640, 175).sum(), plate.sum(), 12);
+  EXPECT_EQ(At(640, 900).sum(), band) << "below the fixture's 720-high canvas nothing is drawn";
+  DrawScreen(3600, 720);  // longer than 2.4 : 1: a 1728-wide view in the middle
+  EXPECT_EQ(At(50, 360).sum(), band);
+  EXPECT_EQ(At(3550, 360).sum(), band);
+  EXPECT_NEAR(At(936 + 640, 175).sum(), plate.sum(), 12);
 }
 
 // SDL's sound threads read hints while they run; a hint set after the devices opened

@@ -162,7 +162,7 @@ TEST_F(ScreenshotTest, AnUnwritablePathIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(ScreenshotTest, DrawsWithoutAScene) {
-  // Before anything is loaded there is only the letterbox; drawing must still work.
+  // Before anything is loaded there is only the background; drawing must still work.
   engine::Engine::Reset();
   std::string error;
   SDL_Surface* s = desktop::DrawSceneToSurface(nullptr, 64, 36, error);

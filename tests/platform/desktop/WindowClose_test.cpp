@@ -1,6 +1,7 @@
 // The real window under Xvfb, handled from outside as a window manager or a script
-// would: its smallest size keeps every label readable, and destroying it (as
-// `xdotool windowclose` does) is a close, with the app's usual clean exit.
+// would: its smallest size is the smallest screen the layout serves, held the way the
+// window is shaped, and destroying it (as `xdotool windowclose` does) is a close, with
+// the app's usual clean exit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,7 +39,7 @@ Window FindWindow(Display* d, Window w, const char* title) {
 }
 }  // namespace
 
-TEST(WindowFromOutside, HasAReadableMinimumSizeAndDestroyingItIsAClose) {
+TEST(WindowFromOutside, ItsMinimumSizeFollowsItsShapeAndDestroyingItIsAClose) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
   const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "window-close";
@@ -83,8 +84,18 @@ TEST(WindowFromOutside, HasAReadableMinimumSizeAndDestroyingItIsAClose) {
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(d, window, &hints, &supplied));
   EXPECT_TRUE(hints.flags & PMinSize);
-  EXPECT_EQ(hints.min_width, app::kMinWindowW);
-  EXPECT_EQ(hints.min_height, app::kMinWindowH);
+  // The window opens landscape: the smallest screen the layout serves, held sideways.
+  EXPECT_EQ(hints.min_width, app::kMinWindowLong);
+  EXPECT_EQ(hints.min_height, app::kMinWindowShort);
+  // Made upright, it may go down to the same screen held upright.
+  XResizeWindow(d, window, 400, 700);
+  XSync(d, False);
+  for (int i = 0; i < 100 && hints.min_width != app::kMinWindowShort; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(XGetWMNormalHints(d, window, &hints, &supplied));
+  }
+  EXPECT_EQ(hints.min_width, app::kMinWindowShort);
+  EXPECT_EQ(hints.min_height, app::kMinWindowLong);
 
   XDestroyWindow(d, window);
   XSync(d, False);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/ShareDialog.h"
 #include "platform/device/Device.h"
+#include "platform/input/CloseOnBack.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/sdk/ConsentSdk.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
 
@@ -59,7 +63,7 @@ class WindowDialogTest : public ::testing::Test {
 TEST_F(WindowDialogTest, TheShadeTakesThePointerAndAChoiceClosesOnce) {
   std::vector<std::string> chosen;
   engine::GameObject* root = desktop::ShowWindowDialog(
-      {"Title", {"one line"}, {{"No", "No", [&] { chosen.push_back("no"); }}, {"Yes", "Yes", [&] { chosen.push_back("yes"); }, true}}});
+      {"Title", {"one line"}, {{"No", "No", [&] { chosen.push_back("no"); }}, {"Yes", "Yes", [&] { chosen.push_back("yes"); }, true}}, ""});
   ASSERT_NE(root, nullptr);
   Frame();
   // Anywhere on the screen the pointer meets the dialog, never the key behind it.
@@ -79,6 +83,31 @@ TEST_F(WindowDialogTest, TheShadeTakesThePointerAndAChoiceClosesOnce) {
   EXPECT_EQ(chosen, std::vector<std::string>{"yes"});
   EXPECT_EQ(Find("WindowDialog"), nullptr);
   EXPECT_NE(Find("Key"), nullptr);
+}
+
+// On a view narrower than the panel (a phone held upright) the panel is scaled down to
+// fit, also when the screen turns while it is open, and its choices stay in reach.
+TEST_F(WindowDialogTest, ThePanelFitsTheViewAndFollowsItWhenTheScreenTurns) {
+  desktop::ShowShareDialog({"Velmora - Sonaris", "Hey there!!",
+                            "I found this app and I think you should look at it. It's pretty good",
+                            "https://example.com/app", "file:///tmp/recording-1.wav"},
+                           "/tmp");
+  Frame();
+  for (engine::Vec2 screen : {engine::Vec2{360, 740}, engine::Vec2{1280, 720}, engine::Vec2{768, 1024}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+    engine::Input::current().screenSize = screen;
+    Frame();
+    const engine::Rect view = engine::SceneLayout::Screen();
+    const engine::Rect shade = Find("WindowDialog")->WorldRect();
+    EXPECT_FLOAT_EQ(shade.w, view.w);
+    EXPECT_FLOAT_EQ(shade.h, view.h);
+    const engine::Rect panel = Find("DialogPanel")->WorldRect();
+    EXPECT_GE(panel.x, 0);
+    EXPECT_LE(panel.x + panel.w, view.w);
+    EXPECT_NEAR(panel.x, view.w - panel.x - panel.w, 0.01) << "in the middle";
+    for (const char* name : {"DialogShowFile", "DialogClose"})
+      EXPECT_TRUE(engine::PointerRouter::current().PointOf(name)) << name;
+  }
 }
 
 TEST_F(WindowDialogTest, ShareDialogShowsWhatIsSharedAndOffersTheFileOnlyWithOne) {
@@ -102,6 +131,44 @@ TEST_F(WindowDialogTest, ShareDialogShowsWhatIsSharedAndOffersTheFileOnlyWithOne
   desktop::ShowShareDialog({"t", "s", "x", "", "file:///tmp/recording-1.wav"}, "/tmp");
   Frame();
   EXPECT_NE(Find("DialogShowFile"), nullptr);
+}
+
+// Esc closes the topmost thing open, a window dialog above any bar: once, the settings
+// bar under the share dialog closed and the dialog stayed for good.
+TEST_F(WindowDialogTest, EscClosesTheTopmostFirstTheDialogThenTheBarUnderIt) {
+  bool barOpen = true;
+  engine::GameObject* bar = engine::Engine::Get().activeScene()->CreateObject("Bar");
+  auto* back = bar->AddComponent<engine::CloseOnBack>();
+  back->isOpen = [&] { return barOpen; };
+  back->close = [&] { barOpen = false; };
+  auto esc = [this] {
+    engine::Input::current().PressBack();
+    Frame();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    bool escCloses;  // else the dialog stays, and the bar under it too
+  } cases[] = {
+      {"share", [] { desktop::ShowShareDialog({"t", "s", "x", "https://example.com", ""}, "/tmp"); }, true},
+      {"no back choice", [] { desktop::ShowWindowDialog({"Title", {"line"}, {{"Ok", "Ok", nullptr}}, ""}); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    barOpen = true;
+    c.show();
+    Frame();
+    esc();
+    EXPECT_EQ(Find("WindowDialog") == nullptr, c.escCloses);
+    EXPECT_TRUE(barOpen);
+    if (!c.escCloses) {
+      engine::Button* ok = Find("Ok")->GetComponent<engine::Button>();
+      engine::Engine::Get().Post([=] { ok->Press(); });
+      Frame();
+    }
+    esc();
+    EXPECT_FALSE(barOpen);
+  }
 }
 
 }  // namespace
@@ -151,6 +218,22 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   EXPECT_EQ(eng.activeScene()->name(), "main");
   EXPECT_TRUE(sdk::ConsentInformation::Get().consented());
   engine::Engine::Get().DropService<sdk::ConsentInformation>();
+}
+
+// The consent form says that Esc answers "Do not consent", and so it does.
+TEST_F(WindowDialogTest, EscOnTheConsentFormIsDoNotConsentAsTheFormSays) {
+  std::vector<bool> answers;
+  desktop::ShowConsentDialog([&](bool consented) { answers.push_back(consented); });
+  Frame();
+  bool said = false;
+  engine::Engine::Get().activeScene()->ForEach([&](engine::GameObject& o) {
+    if (o.name == "DialogLine" && o.GetComponent<engine::Text>()->text.find("Esc") != std::string::npos) said = true;
+  });
+  EXPECT_TRUE(said);
+  engine::Input::current().PressBack();
+  Frame();
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(Find("WindowDialog"), nullptr);
 }
 
 }  // namespace

@@ -48,4 +48,22 @@ TEST(LinkPolicy, ARefusalSaysWhyInWords) {
   for (const auto& c : cases) EXPECT_EQ(engine::LinkRefusal(c.url, c.platform), c.why) << c.url;
 }
 
+// A link of about a megabyte opened nothing and said nothing (the launcher refused the
+// argument, the opener reported success). Links are capped well below any such limit.
+TEST(LinkPolicy, ALinkLongerThanTheCapIsRefusedWithItsLength) {
+  const std::string page = "https://www.example.com/";
+  const std::string longest = page + std::string(engine::kMaxLinkBytes - page.size(), 'a');
+  struct Case {
+    std::string url;
+    std::string why;
+  } cases[] = {
+      {longest, ""},
+      {longest + "a", "it is 4097 bytes long; links of at most 4096 bytes are opened"},
+      {page + std::string(1 << 20, 'a'), "it is 1048600 bytes long; links of at most 4096 bytes are opened"},
+  };
+  for (const auto& c : cases)
+    for (Platform p : {Platform::Desktop, Platform::Android, Platform::IOS})
+      EXPECT_EQ(engine::LinkRefusal(c.url, p), c.why) << c.url.size();
+}
+
 }  // namespace

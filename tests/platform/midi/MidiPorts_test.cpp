@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,7 +69,7 @@ struct Fixture {
   engine::Input input;
   engine::MidiKeyboard keyboard{input, 48, 39, [](int i) { return std::optional<engine::Vec2>(engine::Vec2{i * 10.0f, 0}); }};
   Strings said;
-  MidiPorts ports{keyboard, [this] { return std::make_unique<StandInBackend>(seq); },
+  MidiPorts ports{keyboard, [this](std::string&) { return std::make_unique<StandInBackend>(seq); },
                   [this](const std::string& line) { said.push_back(line); }};
   MidiPorts::Clock::time_point t0 = MidiPorts::Clock::now();
 
@@ -155,7 +161,7 @@ TEST(MidiPortsTest, WithoutASequencerMidiIsOffOnce) {
   engine::MidiKeyboard keyboard(input, 48, 39, [](int) { return std::optional<engine::Vec2>(); });
   Strings said;
   auto say = [&](const std::string& line) { said.push_back(line); };
-  MidiPorts none(keyboard, [] { return std::unique_ptr<engine::MidiBackend>(); }, say);
+  MidiPorts none(keyboard, [](std::string&) { return std::unique_ptr<engine::MidiBackend>(); }, say);
   EXPECT_FALSE(none.Start());
   none.Poll();
   EXPECT_FALSE(none.Start());
@@ -165,11 +171,36 @@ TEST(MidiPortsTest, WithoutASequencerMidiIsOffOnce) {
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd/seq", ec)) GTEST_SKIP() << "this machine has an ALSA sequencer";
   said.clear();
-  MidiPorts real(keyboard, [] { return engine::OpenRtMidiBackend("Test"); }, say);
+  MidiPorts real(keyboard, [](std::string& why) { return engine::OpenRtMidiBackend("Test", why); }, say);
   EXPECT_FALSE(real.Start());
   EXPECT_FALSE(real.on());
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("MIDI is off", 0), 0u) << said[0];
+}
+
+// The JACK client library crashed the app at start where another program had left its
+// files in /dev/shm damaged. The question now goes to a child process: whatever happens
+// there, the app goes on, and MIDI is off with the reason.
+TEST(MidiPortsTest, AQuestionThatCrashesOrHangsInTheChildLeavesTheAppRunning) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    std::function<bool()> ask;
+    std::optional<bool> answer;
+    const char* why;
+  } cases[] = {
+      {"a server", [] { return true; }, true, ""},
+      {"no server", [] { return false; }, false, ""},
+      {"a crash", [] { raise(SIGSEGV); return true; }, std::nullopt, "crashed (Segmentation fault)"},
+      {"an abort", [] { std::abort(); return true; }, std::nullopt, "crashed (Aborted)"},
+      {"a hang", [] { for (;;) pause(); return true; }, std::nullopt, "did not answer within 200 ms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    EXPECT_EQ(engine::AskInChildProcess(c.ask, 200ms, why), c.answer);
+    EXPECT_EQ(why, c.why);
+  }
 }
 
 }  // namespace

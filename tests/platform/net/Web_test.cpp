@@ -2,6 +2,14 @@
 // request, in which frame it resumes, the limits, and picture decoding.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,6 +75,10 @@ class WebTest : public ::testing::Test {
 TEST_F(WebTest, TextRequestsEndAsARoutineSeesThem) {
   server.Route("/ok.json", {200, R"({"a":1})"});
   server.Route("/gone", {410, "gone", "text/plain"});
+  // The edge of the error statuses: 400 is the first.
+  server.Route("/399", {399, "odd", "text/plain"});
+  server.Route("/400", {400, "bad", "text/plain"});
+  server.Route("/401", {401, "who", "text/plain"});
   server.Route("/big", {200, std::string(WebRequest::kMaxTextBytes + 1, 'x')});
   server.Route("/big-unsized", {200, std::string(WebRequest::kMaxTextBytes + 1, 'x'), "text/plain", false, true});
   server.Route("/limit", {200, std::string(WebRequest::kMaxTextBytes, 'x')});
@@ -81,6 +93,9 @@ TEST_F(WebTest, TextRequestsEndAsARoutineSeesThem) {
       {"/ok.json", Result::Success, 200, "", 7},
       {"/missing", Result::ProtocolError, 404, "HTTP/1.1 404 Not Found", 9},
       {"/gone", Result::ProtocolError, 410, "HTTP/1.1 410", 4},
+      {"/399", Result::Success, 399, "", 3},
+      {"/400", Result::ProtocolError, 400, "HTTP/1.1 400", 3},
+      {"/401", Result::ProtocolError, 401, "HTTP/1.1 401", 3},
       {"/limit", Result::Success, 200, "", WebRequest::kMaxTextBytes},
       // Refused from the announced length, and while streaming when none is announced.
       {"/big", Result::DataProcessingError, 200, "larger than 1048576 bytes", 0},
@@ -238,6 +253,131 @@ TEST(WebAddress, AConfiguredHostIsReplacedByTheOverrideAsAWholeHost) {
   };
   for (const auto& c : cases) EXPECT_EQ(web.Redirected("https://cfg.example", c.url), c.expected) << c.url;
   EXPECT_EQ(web.Address("https://cfg.example", "/r/a.json"), "http://127.0.0.1:8000/r/a.json");
+}
+
+// Headless runs reach the http-base server and nowhere else: a 302 to another port of
+// 127.0.0.1 was followed and its configuration applied. Every hop is checked now.
+TEST_F(WebTest, AHeadlessRunChecksEveryRedirectAgainstTheBaseServer) {
+  test_support::HttpServer elsewhere;
+  elsewhere.Route("/cfg", {200, R"({"theirs":1})"});
+  const std::string away = elsewhere.base() + "/cfg";
+  server.Route("/cfg", {200, R"({"ours":1})"});
+  server.Redirect("/here", 302, server.base() + "/cfg");
+  server.Redirect("/away", 302, away);
+  server.Redirect("/twice", 301, server.base() + "/away");
+  server.Redirect("/loop", 302, server.base() + "/loop");
+  struct Case {
+    const char* path;
+    Result result;
+    std::string errorHas;
+    const char* body;
+  } cases[] = {
+      {"/here", Result::Success, "", R"({"ours":1})"},
+      {"/away", Result::ConnectionError, "redirected to " + away + ", which a headless run does not reach", ""},
+      {"/twice", Result::ConnectionError, "redirected to " + away, ""},
+      {"/loop", Result::ConnectionError, "more than 5 redirects", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    engine::Engine::Reset();
+    auto request = WebRequest::Get(server.base() + c.path);
+    engine::Engine& eng = engine::Engine::Get();
+    engine::Web& web = engine::Web::current();
+    web.lockstep = true;
+    web.onlyOverride = true;
+    web.baseOverride = server.base();
+    eng.RegisterScene("net", [&](engine::Scene& s) { fetcher = s.CreateObject("Fetcher")->AddComponent<Fetcher>(); });
+    eng.LoadScene("net");
+    fetcher->request = request;
+    for (int i = 0; i < 60 && fetcher->resumedFrame < 0; ++i) eng.RunFrame(1.0 / 60);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->result(), c.result) << request->error();
+    if (c.errorHas.empty()) {
+      EXPECT_EQ(request->error(), "");
+    } else {
+      EXPECT_NE(request->error().find(c.errorHas), std::string::npos) << request->error();
+    }
+    EXPECT_EQ(request->text(), c.body);
+  }
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// A progressive JPEG of the size caps with 200,000 repeated scans took 414 s to decode
+// on the main thread, and the window froze. Its scans are counted before it is decoded,
+// and decoding runs off the frame with a time budget.
+std::string ScanBombJpeg(int scans) {
+  std::string j = "\xFF\xD8";
+  // SOF2 (progressive): 8-bit, 64 x 64, one component.
+  j += std::string("\xFF\xC2\x00\x0B\x08\x00\x40\x00\x40\x01\x01\x11\x00", 13);
+  for (int i = 0; i < scans; ++i) {
+    j += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);  // SOS
+    j += std::string("\x12\x34\xFF\x00\x56", 5);                          // entropy-coded bytes
+  }
+  return j + "\xFF\xD9";
+}
+
+TEST_F(WebTest, APictureOfTooManyScansIsRefusedBeforeItIsDecoded) {
+  std::string why;
+  EXPECT_EQ(engine::DecodeTexture(ScanBombJpeg(200000), 4096, why), nullptr);
+  EXPECT_EQ(why, "picture is a JPEG of more than 100 scans; at most 100 are accepted");
+  // From a server, as the house advert's picture: refused, the frames going on.
+  server.Route("/bomb.jpg", {200, ScanBombJpeg(200000), "image/jpeg"});
+  Fetcher* f = Run(WebRequest::GetTexture(server.base() + "/bomb.jpg"), false);
+  EXPECT_EQ(f->request->result(), Result::DataProcessingError);
+  EXPECT_NE(f->request->error().find("more than 100 scans"), std::string::npos) << f->request->error();
+  // A real JPEG has a scan or a dozen: it decodes.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+  const std::string path = (std::filesystem::temp_directory_path() / "web-test.jpg").string();
+  ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 90), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  std::ifstream in(path, std::ios::binary);
+  const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  auto texture = engine::DecodeTexture(jpeg, 4096, why);
+  ASSERT_TRUE(texture) << why;
+  EXPECT_EQ(texture->width, 8);
+}
+
+TEST_F(WebTest, PicturesAreDecodedOffTheFrameWithinATimeBudget) {
+  server.Route("/a.png", {200, PngBytes(3, 2), "image/png"});
+  for (bool overBudget : {false, true}) {
+    SCOPED_TRACE(overBudget ? "a decode over its budget" : "a slow decode");
+    engine::Engine::Reset();
+    engine::Engine& eng = engine::Engine::Get();
+    engine::Web& web = engine::Web::current();
+    std::atomic<bool> release{false};
+    std::atomic<bool> decoding{false};
+    web.decodeBudget = std::chrono::milliseconds(overBudget ? 100 : 60000);
+    web.decoder = [&](const std::string& bytes, std::string& error) {
+      decoding = true;
+      // Bounded, so that a decode put back on the frame fails the test instead of hanging it.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (!release && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return engine::DecodeTexture(bytes, 4096, error);
+    };
+    eng.RegisterScene("net", [&](engine::Scene& sc) { fetcher = sc.CreateObject("Fetcher")->AddComponent<Fetcher>(); });
+    eng.LoadScene("net");
+    fetcher->request = WebRequest::GetTexture(server.base() + "/a.png");
+    // Frames go on while the decoder works.
+    long long framesWhileDecoding = 0;
+    for (int i = 0; i < 2000 && !fetcher->request->isDone(); ++i) {
+      eng.RunFrame(1.0 / 60);
+      if (decoding && !release) ++framesWhileDecoding;
+      if (!overBudget && framesWhileDecoding >= 20) release = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(framesWhileDecoding, overBudget ? 2 : 20);
+    ASSERT_TRUE(fetcher->request->isDone());
+    if (overBudget) {
+      EXPECT_EQ(fetcher->request->result(), Result::DataProcessingError);
+      EXPECT_EQ(fetcher->request->error(), "picture took longer than 100 ms to decode");
+      release = true;
+    } else {
+      EXPECT_EQ(fetcher->request->result(), Result::Success) << fetcher->request->error();
+    }
+    engine::Engine::Reset();  // the decode thread ends before the decoder's state goes
+  }
 }
 
 }  // namespace

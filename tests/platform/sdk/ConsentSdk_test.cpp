@@ -1,5 +1,6 @@
 // The consent stand-in as the desktop runs it: no script, the answer kept in its file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,39 @@ TEST_F(ConsentSdkTest, AnUnreadableFileAsksAgainAndSaysSo) {
   EXPECT_EQ(Launch(), sdk::ConsentStatus::Required);
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find("ENGINE_ERROR: <ConsentSdk> cannot read"), std::string::npos) << log.back();
+}
+
+// A FIFO (or a folder) at consent.json hung the desktop app for ever before its window
+// showed: it is refused at once with its line, consent is asked, and the answer is not
+// written over it.
+TEST_F(ConsentSdkTest, SomethingOtherThanAFileAtTheNameIsRefusedAtOnceAndLeftAlone) {
+  const struct {
+    const char* what;
+    bool fifo;
+    const char* reason;
+  } cases[] = {{"a FIFO", true, "it is a FIFO"}, {"a folder", false, "it is a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    } else {
+      fs::create_directory(file);
+    }
+    log.clear();
+    EXPECT_EQ(Launch(), sdk::ConsentStatus::Required);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("ENGINE_ERROR: <ConsentSdk> cannot read " + file + ": " + c.reason), std::string::npos)
+        << log[0];
+    sdk::ConsentForm form;
+    form.Show(nullptr);
+    Frames(1);
+    ASSERT_TRUE(pendingAnswer);
+    pendingAnswer(true);
+    EXPECT_NE(log.back().find("cannot write " + file + ": " + c.reason), std::string::npos) << log.back();
+    EXPECT_EQ(fs::symlink_status(file).type(), c.fifo ? fs::file_type::fifo : fs::file_type::directory);
+  }
+  fs::remove_all(file);
 }
 
 TEST_F(ConsentSdkTest, OutsideTheEuropeanAreaNoConsentIsRequired) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -479,3 +480,66 @@ TEST_F(PrefStoreTest, AStoreLockedOrOnAFullDiskKeepsItsValuesAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+// Every file under `dir` with its bytes: what "nothing there changed" is checked against.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadBytes(e.path());
+  return files;
+}
+}  // namespace
+
+// A link planted at the store or one of its side files made SQLite write a database
+// outside the data folder (and switch it to WAL), a dangling one made it create the
+// target. The store opens only plain files of its folder; anything else is refused with
+// its reason and nothing outside changes.
+TEST_F(PrefStoreTest, AStoreOrSideFileThatIsNotARegularFileIsRefusedAndNothingOutsideChanges) {
+  enum class Plant { LinkToStore, DanglingLink, Fifo, Directory };
+  const struct {
+    const char* what;
+    const char* ending;
+    Plant plant;
+    const char* reason;
+  } cases[] = {
+      {"the store links to another database", "", Plant::LinkToStore, "a symbolic link"},
+      {"the store is a dangling link", "", Plant::DanglingLink, "a symbolic link"},
+      {"the store is a FIFO", "", Plant::Fifo, "a FIFO"},
+      {"the store is a directory", "", Plant::Directory, "a directory"},
+      {"the WAL file links to another file", "-wal", Plant::LinkToStore, "a symbolic link"},
+      {"the WAL file is a dangling link", "-wal", Plant::DanglingLink, "a symbolic link"},
+      {"the shared-memory file links to another file", "-shm", Plant::LinkToStore, "a symbolic link"},
+      {"the shared-memory file is a FIFO", "-shm", Plant::Fifo, "a FIFO"},
+  };
+  const fs::path outside = dir_.string() + "-outside";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& f : fs::directory_iterator(dir_)) fs::remove_all(f.path());
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    {
+      PrefStore other;  // somebody else's database, next to the data folder
+      ASSERT_TRUE(other.Open((outside / "other.db").string()));
+      ASSERT_TRUE(other.SetInt("theirs", 1));
+    }
+    const auto before = Snapshot(outside);
+    const fs::path planted = path_ + c.ending;
+    switch (c.plant) {
+      case Plant::LinkToStore: fs::create_symlink(outside / "other.db", planted); break;
+      case Plant::DanglingLink: fs::create_symlink(outside / "created.db", planted); break;
+      case Plant::Fifo: ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0); break;
+      case Plant::Directory: fs::create_directory(planted); break;
+    }
+    PrefStore s;
+    EXPECT_FALSE(s.Open(path_));
+    EXPECT_NE(s.error().find(c.reason), std::string::npos) << s.error();
+    EXPECT_NE(s.error().find(planted.string()), std::string::npos) << s.error();
+    EXPECT_EQ(Snapshot(outside), before);
+    EXPECT_FALSE(fs::exists(outside / "created.db"));
+    EXPECT_EQ(fs::symlink_status(planted).type(), c.plant == Plant::Fifo        ? fs::file_type::fifo
+                                                  : c.plant == Plant::Directory ? fs::file_type::directory
+                                                                                : fs::file_type::symlink);
+  }
+  fs::remove_all(outside);
+}

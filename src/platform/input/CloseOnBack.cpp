@@ -1,13 +1,13 @@
-#include "scenes/CloseOnBack.h"
+#include "platform/input/CloseOnBack.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 
-namespace scenes {
+namespace engine {
 
 namespace {
-bool Open(const CloseOnBack& c) { return c.isOpen && c.close && c.isOpen(); }
+bool Open(const CloseOnBack& c) { return !c.isOpen || c.isOpen(); }
 }  // namespace
 
 void CloseOnBack::Update() {
@@ -18,7 +18,7 @@ void CloseOnBack::Update() {
     if (!o.activeInHierarchy()) return;
     if (auto* c = o.GetComponent<CloseOnBack>(); c && c->enabled && Open(*c)) top = c;
   });
-  if (top == this && engine::Input::TakeBack()) close();
+  if (top == this && engine::Input::TakeBack() && close) close();
 }
 
-}  // namespace scenes
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "platform/core/SaveThread.h"
+
+#include <exception>
+
+namespace engine {
+
+SaveThread& SaveThread::current() { return Engine::Get().Service<SaveThread>(); }
+
+SaveThread::~SaveThread() {
+  Finish();
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SaveThread::Run(Work work) {
+  if (!work) return;
+  if (!background) {
+    std::function<void()> then;
+    Engine::Guard("save", [&] { then = work(); });
+    if (then) Engine::Guard("save", then);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+    ++undelivered_;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+  }
+  wake_.notify_one();
+}
+
+void SaveThread::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing left to save
+    Work work = std::move(queue_.front());
+    queue_.pop_front();
+    ++running_;
+    lock.unlock();
+    std::function<void()> then;
+    try {
+      then = work();
+    } catch (const std::exception& e) {
+      std::string what = e.what();
+      then = [what] { EngineError("save", what); };
+    } catch (...) {
+      then = [] { EngineError("save", "unknown exception"); };
+    }
+    work = nullptr;  // what it held (a take's samples) goes before the save counts as done
+    lock.lock();
+    --running_;
+    finished_.push_back(then ? std::move(then) : std::function<void()>([] {}));
+    idle_.notify_all();
+  }
+}
+
+size_t SaveThread::pending() const {
+  std::lock_guard lock(mutex_);
+  return undelivered_;
+}
+
+void SaveThread::Deliver() {
+  std::deque<std::function<void()>> done;
+  {
+    std::lock_guard lock(mutex_);
+    done.swap(finished_);
+    undelivered_ -= done.size();
+  }
+  for (auto& then : done) Engine::Guard("save", then);
+}
+
+void SaveThread::Finish() {
+  {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+  }
+  Deliver();
+}
+
+void SaveThread::FrameStarting() { Deliver(); }
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// The steps that make a written file last and put it under its name: flushing a file
+// and its folder to the disk, and a rename that never replaces what is there. One back
+// end per platform (FileCommitPosix.cpp here; a browser build brings its own, where a
+// flush is a sync of the browser's storage). Each returns 0 or an errno value.
+// Depends on the standard library only.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The file's bytes and size on the disk.
+int SyncFile(int fd);
+// The folder's list of names on the disk (a rename in it is then durable).
+int SyncDirectory(const std::string& directory);
+// Gives `from` the name `to`; EEXIST when anything (a file, a link, a folder) is at `to`.
+int RenameWithoutReplacing(const std::string& from, const std::string& to);
+// Gives `from` the name `to`, replacing a file there in one step.
+int RenameReplacing(const std::string& from, const std::string& to);
+
+}  // namespace engine
