@@ -5,18 +5,16 @@
 // ends with status 0 has reached every one of them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <string>
 
-#include "support/Subprocess.h"
+#include "support/AdsFixture.h"
+#include "support/TestPng.h"
 
 namespace {
-namespace fs = std::filesystem;
-using desktop_test::RunProcess;
 
 // Each control in the order a user reaches it; a full-screen advert that comes up is
-// closed with its cross.
+// closed with its cross, and the house advert comes with the bar's opening.
 const char* const kPresses[] = {
     "PitchDownButton", "PitchUpButton", "CouplerButton", "MusicNoteButton", "ZoomOutButton", "ZoomInButton",
     "SoundButton", "TransposeUpButton", "StopMiddleButton", "DroneButton", "DroneButton", "VolumeDownButton",
@@ -25,29 +23,33 @@ const char* const kPresses[] = {
     "SettingsButton", "MailButton", "RateButton", "OtherAppButton", "PrivacyButton", "EulaButton",
     "ShareAppButton", "ChannelButton", "SettingsAdButton", "AdCloseButton", "ExitButton", "ExitCancelButton",
     "SettingsCloseButton", "TopBarCloseButton", "RecordButton", "RecordButton", "TopBarOpenButton",
-    "AdCloseButton", "SettingsButton", "ExitButton", "ExitConfirmButton"};
+    "AdCloseButton", "AdvertButton", "SettingsButton", "ExitButton", "ExitConfirmButton"};
 
-TEST(ScreenSizes, EveryControlIsPressedAtEveryScreenSize) {
+class ScreenSizes : public ads_test::AdsFixture {};
+
+TEST_F(ScreenSizes, EveryControlIsPressedAtEveryScreenSize) {
+  const std::string link = "https://velmora.example/organ";
+  server.Route("/r/velmora/ads_config.json",
+               {200, R"({"isInterstitialAdEnabled":true,"isBannerAdEnabled":true,"isAppOpenAdEnabled":true,)"
+                         R"("isHomeScreenAdEnabled":true,"homeScreenAdInfo":{"link":")" + link + R"(","imgUrl":")" +
+                         server.base() + R"(/ad.png"}})"});
+  server.Route("/ad.png", {200, test_support::PngBytes(60, 30), "image/png"});
   struct Screen {
     int w, h;
   };
   for (Screen s : {Screen{640, 360}, Screen{360, 740}, Screen{720, 1280}, Screen{1024, 768}, Screen{768, 1024}}) {
-    const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-    SCOPED_TRACE(size);
-    const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "screen-sizes" / size;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream scenario(dir / "every.scenario");
-    scenario << "window " << s.w << " " << s.h << "\nstart\nframes 60\n";
-    for (const char* name : kPresses) scenario << "press " << name << "\nframes 20\n";
-    scenario << "dump\n";
-    scenario.close();
-    auto run = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--headless", (dir / "every.scenario").string(),
-                           "--data-dir", (dir / "data").string()},
-                          {}, 120);
+    SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
+    std::string scenario = "window " + std::to_string(s.w) + " " + std::to_string(s.h) + "\nstart\nframes 60\n";
+    for (const char* name : kPresses) scenario += std::string("press ") + name + "\nframes 20\n";
+    ads_test::AppRun run = Run(scenario + "dump\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\"quitRequested\":true"), std::string::npos) << "the exit was not confirmed";
-    EXPECT_NE(run.out.find("recording-"), std::string::npos) << "no take was saved";
+    ASSERT_EQ(run.states.size(), 1u);
+    const nlohmann::json& world = run.states[0]["world"];
+    EXPECT_EQ(world["quitRequested"], true);
+    EXPECT_EQ(world["shares"].size(), 1u);
+    EXPECT_NE(std::find(world["openedUrls"].begin(), world["openedUrls"].end(), link), world["openedUrls"].end())
+        << "the house advert's link was not opened";
+    EXPECT_EQ(run.Count("OV_LOG: <AudioRecorder> Recording OFF"), 2) << "two takes, with and without the bar";
   }
 }
 

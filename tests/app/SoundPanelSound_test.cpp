@@ -195,3 +195,30 @@ TEST(SoundPanelSound, AnInstrumentTakeHoldsWhatTheSpeakersGot) {
 }
 
 }  // namespace
+
+namespace {
+// Both: the microphone (headless, it hears the app's own output) added to the
+// instrument, sample by sample, at the instrument's 48000 Hz.
+TEST(SoundPanelSound, ATakeOfBothAddsTheMicrophoneToTheInstrument) {
+  const std::string body =
+      "rec-source both\nframes 2\npress RecordButton\nframes 1\ntouch 1 down C4\nseconds 1\npress RecordButton\n"
+      "frames 3\ntouch 1 up\nframes 10\n";
+  auto out = Render("both", body);
+  ASSERT_TRUE(out);
+  std::vector<fs::path> takes;
+  for (const auto& e : fs::directory_iterator(Dir() / "both-data"))
+    if (e.path().extension() == ".wav") takes.push_back(e.path());
+  ASSERT_EQ(takes.size(), 1u);
+  auto take = engine::LoadWav(takes[0].string(), "take");
+  ASSERT_TRUE(take.clip) << take.error;
+  EXPECT_EQ(take.clip->frequency(), kRate);
+  ASSERT_EQ(static_cast<size_t>(take.clip->frames()), At(1 + 60));
+  const float* o = out->data() + 2 * At(kStart + 2);
+  double worst = 0;
+  for (int i = 0; i < take.clip->frames(); ++i) {
+    const double both = std::clamp(static_cast<double>(o[2 * i]) + o[2 * i + 1], -1.0, 1.0);
+    worst = std::max(worst, std::fabs(both - take.clip->data()[i]));
+  }
+  EXPECT_LE(worst, 2.5 / 32767);
+}
+}  // namespace

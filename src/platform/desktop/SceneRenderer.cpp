@@ -284,7 +284,7 @@ void SceneRenderer::DrawTooltip(const engine::GameObject* hovered, float s, engi
   tip.text = face->button->tooltip;
   tip.fontSize = kFont;
   tip.color = {1, 0.97f, 0.9f, 1};
-  const engine::Rect screen{0, 0, engine::kDesignSize.x, engine::kDesignSize.y};
+  const engine::Rect screen = engine::SceneLayout::Screen();  // the view, whatever its shape
   const float w = std::min(screen.w, kCharW * static_cast<float>(tip.text.size()) + 2 * kPad);
   const float h = kFont + 2 * kPad;
   float x = std::clamp(face->rect.x + face->rect.w / 2 - w / 2, 0.0f, screen.w - w);

@@ -202,3 +202,21 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
 }
 
 }  // namespace desktop_test
+
+namespace desktop_test {
+
+// A tooltip stays inside the view, also on an upright one narrower than the design
+// screen: one that would cross the right edge is moved left of it.
+TEST_F(SceneRendererTest, ATooltipStaysInsideAnUprightView) {
+  engine::Input::current().screenSize = {720, 1280};
+  Get<engine::Button>("IconButton")->tooltip = std::string(50, 'x');  // about 490 wide, under a button at 600
+  Draw(720, 1280);
+  const Px bare = At(260, 200);
+  desktop::Highlight hover;
+  hover.hovered = Obj("IconButton");
+  hover.tooltip = true;
+  Draw(720, 1280, hover);
+  EXPECT_LT(At(260, 200).sum(), bare.sum() - 200) << "the tooltip's box ends at the view's right edge";
+}
+
+}  // namespace desktop_test
