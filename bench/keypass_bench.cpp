@@ -91,5 +91,35 @@ void BM_EngineFrameInactive(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameInactive)->Args({0, 1})->Args({10, 1})->Args({10, 0});
 
+// The point test alone on a keyboard of N keys nested as the app's are (a canvas, the
+// keyboard, its zoomed content), a finger on each key in turn. Its cost should not grow
+// with N: the world rects are kept until something moves, and a column of the grid
+// holds only the keys at the finger's x.
+void BM_PointTest(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  engine::Engine::Reset();
+  engine::Engine::Get().RegisterScene("keys", [keys](engine::Scene& s) {
+    auto* canvas = s.CreateObject("Canvas");
+    auto* keyboard = s.CreateObject("Keyboard", canvas);
+    keyboard->localPosition = {0, 300, 0};
+    auto* content = s.CreateObject("Content", keyboard);
+    content->localScale = {1.5f, 1, 1};
+    for (int i = 0; i < keys; ++i) {
+      auto* key = s.CreateObject("k", content);
+      key->localPosition = {i * 40.0f, 0, 0};
+      key->size = {38, 400};
+      key->AddComponent<engine::BoxCollider2D>()->order = i % 2;
+    }
+  });
+  engine::Engine::Get().LoadScene("keys");
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::Physics2D::OverlapPoint({(i * 40.0f + 19) * 1.5f, 500}));
+    i = (i + 7) % keys;
+  }
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_PointTest)->Arg(39)->Arg(390)->Arg(3900);
+
 }  // namespace
 

@@ -19,6 +19,10 @@ DesktopShell::DesktopShell(const std::string& dataDir) {
       [](const std::string& url, const std::string& why) { engine::Device::current().LinkFailed(url, why); });
   device.openUrlHandler = [this](const std::string& url) { opener_->Open(url); };
   device.clipboardHandler = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+  device.showFolderHandler = [dataDir](const std::string& folder) {
+    // Only the data directory itself is ever shown.
+    if (folder == engine::Device::current().persistentDataPath) desktop::ShowDataDirectory(dataDir);
+  };
   device.shareHandler = [dataDir](const engine::SharePayload& share) { desktop::ShowShareDialog(share, dataDir); };
   device.quitHandler = [] {
     // Quitting the way the window's close button does: the loop ends, the take is saved.
@@ -36,6 +40,7 @@ DesktopShell::~DesktopShell() {
   engine::Device& device = engine::Device::current();
   device.openUrlHandler = nullptr;
   device.clipboardHandler = nullptr;
+  device.showFolderHandler = nullptr;
   device.shareHandler = nullptr;
   device.quitHandler = nullptr;
   sdk::ConsentInformation::Get().SetPresenter(nullptr);

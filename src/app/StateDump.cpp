@@ -144,6 +144,7 @@ json BuildState() {
                     {"adShowing", nullptr},
                     {"movedToBack", device.movedToBack},
                     {"clipboard", device.clipboard},
+                    {"shownFolders", device.shownFolders},
                     {"permissionRequests", engine::Microphone::current().permissionRequests},
                     {"microphoneRecording", engine::Microphone::current().AnyRecording()}};
   state["process"] = {{"residentBytes", ResidentBytes()}};

@@ -71,7 +71,25 @@ void AudioPlayer::Start() {
 void AudioPlayer::PlaySound() {
   std::string name;
   if (!SelectedFileName(name)) return;
+  if (name == playingFile()) {
+    StopPlaying();
+    return;
+  }
   PlayFile(directory, name);
+}
+
+std::string AudioPlayer::playingFile() const {
+  return audioSource && audioClip && audioSource->isPlaying() && audioSource->clip() == audioClip ? audioClip->name()
+                                                                                                  : std::string();
+}
+
+double AudioPlayer::playedSeconds() const { return engine::Engine::Get().clock().time - startedAt_; }
+
+void AudioPlayer::StopPlaying() {
+  if (!audioSource || playingFile().empty()) return;
+  Utils::Log("Stopped playing " + audioClip->name());
+  ++loadsStarted_;  // a load still running for it plays nothing either
+  audioSource->Stop();
 }
 
 void AudioPlayer::PlayFile(const std::string& filePath, const std::string& fileName) {
@@ -115,6 +133,7 @@ void AudioPlayer::PlayAudioFile() {
   }
   audioSource->setClip(audioClip);
   audioSource->Play();
+  startedAt_ = engine::Engine::Get().clock().time;
 }
 
 void AudioPlayer::ShareSoundFile() {

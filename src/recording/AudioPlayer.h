@@ -72,10 +72,17 @@ class AudioPlayer : public engine::Component {
 
   static constexpr const char* kShareText = "Piano Sonaris - Recording File";
 
+  // The take playing now (its file name), or empty; and how far it has played.
+  std::string playingFile() const;
+  double playedSeconds() const;
+  // Its play button stops it: the row shows a stop button while it plays.
+  void StopPlaying();
+
  private:
   // Loads end out of order (a long take on its own thread, a short one the next frame):
   // only the latest one started may play.
   uint64_t loadsStarted_ = 0;
+  double startedAt_ = 0;
 };
 
 }  // namespace OV

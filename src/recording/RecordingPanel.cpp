@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
+#include "recording/TakeInfo.h"
 #include "shell/Utils.h"
 
 namespace OV {
@@ -86,6 +87,9 @@ void RecordingPanel::LoadRecordings() {
     if (auto* label = copy->GetComponentInChildren<engine::Text>()) label->text = fileName;
     for (size_t i = 1; i <= 3; ++i)
       if (engine::GameObject* child = copy->GetChild(i)) child->name = fileName;
+    // Child 4, when the row has one: when the take was made and how long it is.
+    if (engine::GameObject* details = copy->GetChild(4))
+      if (auto* text = details->GetComponent<engine::Text>()) text->text = TakeDetails(directory, fileName);
   }
 }
 

@@ -15,8 +15,11 @@
 #include "recording/MuteSwitchPanelController.h"
 #include "recording/MuteSwitchText.h"
 #include "recording/RecordingPanel.h"
+#include "recording/TakeProgress.h"
+#include "platform/device/Device.h"
 #include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
+#include "scenes/TopBarLayout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
 
@@ -66,14 +69,14 @@ class RowStack : public engine::Component {
   }
 };
 
-// The row template: label, then play, share and delete at children 1, 2 and 3. Each
-// handler reads the pressed button from the selected element, so the listeners copied
-// with every row act on that row's own buttons.
+// The row template: label, then play, share and delete at children 1, 2 and 3, and the
+// details at child 4. Each handler reads the pressed button from the selected element,
+// so the listeners copied with every row act on that row's own buttons.
 engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* list, OV::AudioPlayer* player,
                                     OV::RecordingPanel* panel) {
   engine::GameObject* row =
       engine::AddPicture(scene, list, "RecordingRow", "recordingRow", {0, 0, kRowW, kRowH})->gameObject();
-  engine::AddLabel(scene, row, "Label", "", {12, 0, kRowW - 3 * (kRowButton + 8) - 20, kRowH}, {.fontSize = 20, .align = engine::TextAlign::Left});
+  engine::AddLabel(scene, row, "Label", "", {12, 2, kRowW - 3 * (kRowButton + 8) - 20, 34}, {.fontSize = 18, .align = engine::TextAlign::Left});
   const float buttonY = (kRowH - kRowButton) / 2;
   auto at = [&](int i) { return engine::Rect{kRowW - (3 - i) * (kRowButton + 8), buttonY, kRowButton, kRowButton}; };
   engine::AddButton(scene, row, "PlayButton", "playButton", at(0))->onClick.AddListener([player] { player->PlaySound(); });
@@ -83,11 +86,15 @@ engine::GameObject* MakeRowTemplate(engine::Scene& scene, engine::GameObject* li
   engine::AddButton(scene, row, "DeleteButton", "deleteButton", at(2))->onClick.AddListener([panel] {
     panel->DeleteFile();
   });
+  // When the take was made and its length (or its progress while it plays).
+  engine::AddLabel(scene, row, "Details", "", {12, 34, kRowW - 3 * (kRowButton + 8) - 20, 26},
+                   {.fontSize = 15, .color = {0.36f, 0.25f, 0.15f, 1}, .align = engine::TextAlign::Left});
   row->SetActive(false);
   return row;
 }
 
-// The take's recorder on the record button, with the voice that plays the take back.
+// The take's recorder on the record button, with the voice that plays the take back;
+// while recording, the button shows the time the take has run and its level.
 OV::AudioRecorder* AddRecordButton(engine::Scene& scene, engine::GameObject* canvas) {
   engine::Button* button = engine::AddButton(scene, canvas, "RecordButton", "recordingOff", {});
   engine::GameObject* record = button->gameObject();
@@ -97,11 +104,20 @@ OV::AudioRecorder* AddRecordButton(engine::Scene& scene, engine::GameObject* can
   recorder->recordingOff = {"recordingOff"};
   recorder->audioSource = takeVoice;
   button->onClick.AddListener([recorder] { recorder->OnRecordingButtonPressed(); });
+
+  auto* meter = record->AddComponent<OV::RecordMeter>();
+  meter->recorder = recorder;
+  meter->elapsed = engine::AddLabel(scene, record, "RecordElapsed", "", {0, kBarButton - 28, kBarButton, 22},
+                                    {16, {1, 0.95f, 0.85f, 1}});
+  engine::GameObject* level = engine::AddObject(scene, record, "RecordLevel", {6, kBarButton - 7, kBarButton - 12, 4});
+  level->AddComponent<engine::Image>()->color = {0.4f, 0.9f, 0.35f, 1};
+  meter->meter = level;
   return recorder;
 }
 
 // The recordings panel rests just beyond the right edge and slides in by its width,
-// reaching from under the bar to the bottom edge; the recordings button opens it.
+// reaching from under the bar to the bottom edge, where it says where the takes are kept
+// (with a button that shows the folder); the recordings button opens it.
 void AddRecordingsPanel(engine::Scene& scene, engine::GameObject* canvas, OV::AudioPlayer* player,
                         engine::Button* openList) {
   engine::GameObject* panelObject =
@@ -137,10 +153,23 @@ void AddRecordingsPanel(engine::Scene& scene, engine::GameObject* canvas, OV::Au
 
   openList->onClick.AddListener([panel] { panel->ShowRecordingsPanel(); });
 
-  AddPlacing(canvas, [panelObject, list](const ScreenPlan& plan) {
+  const std::string folder = engine::Device::current().persistentDataPath;
+  engine::GameObject* folderLabel =
+      engine::AddLabel(scene, panelObject, "RecordingsFolder", "Kept in " + folder, {kListX, 0, kRowW - 64 - 8, 48}, {.fontSize = 14, .align = engine::TextAlign::Left})
+          ->gameObject();
+  engine::Button* folderButton =
+      engine::AddButton(scene, panelObject, "RecordingsFolderButton", "folderButton", {kPanelW - kListX - 56, 0, 56, 56});
+  folderButton->onClick.AddListener([folder] { engine::Device::current().ShowFolder(folder); });
+  auto* progress = panelObject->AddComponent<OV::TakeProgress>();
+  progress->player = player;
+  progress->panel = panel;
+
+  AddPlacing(canvas, [panelObject, list, folderLabel, folderButton = folderButton->gameObject()](const ScreenPlan& plan) {
     const float panelY = plan.topBarY + plan.topBarH;
     PlaceAt(panelObject, {plan.view.x, panelY, kPanelW, plan.view.y - panelY});
-    list->size.y = plan.view.y - panelY - kListY - 16;
+    list->size.y = plan.view.y - panelY - kListY - 16 - 64;
+    folderLabel->localPosition.y = plan.view.y - panelY - 60;
+    folderButton->localPosition.y = plan.view.y - panelY - 64;
   });
 }
 

@@ -78,11 +78,16 @@ TEST_F(RecorderPlaybackTest, PlayLoadsOnALaterFrameAndASecondRowReplacesTheFirst
   EXPECT_EQ(voice()->clip()->frames(), 8820);
   EXPECT_TRUE(voice()->isPlaying());
 
-  // The same take again is read from the file again.
+  // While a take plays its row's button is a stop button; the same take again after
+  // that is read from the file again.
   auto previous = voice()->clip();
   PressRow("second.wav", 1);
   Frame();
+  EXPECT_FALSE(voice()->isPlaying());
+  PressRow("second.wav", 1);
+  Frame();
   EXPECT_NE(voice()->clip(), previous);
+  EXPECT_TRUE(voice()->isPlaying());
 }
 
 // A long take loads on its own thread and a short one is done the frame after its press,

@@ -44,7 +44,7 @@ TEST_F(RecorderListTest, RowsFollowTheFileSystemsOrderAndCarryTheirFileName) {
   EXPECT_EQ(Rows(), ListedByFileSystem());
   engine::GameObject* row = Row("zeta.wav");
   ASSERT_NE(row, nullptr);
-  ASSERT_EQ(row->childCount(), 4u);
+  ASSERT_EQ(row->childCount(), 5u);  // the label, three buttons, the details line
   for (size_t i = 1; i <= 3; ++i) {
     EXPECT_EQ(row->GetChild(i)->name, "zeta.wav");
     EXPECT_NE(row->GetChild(i)->GetComponent<engine::Button>(), nullptr);

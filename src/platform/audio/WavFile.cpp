@@ -1,5 +1,7 @@
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/Vectors.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,18 +286,25 @@ int16_t FloatToPcm16(float v) {
 }
 
 void FloatsToPcm16(const float* in, size_t count, uint8_t* out) {
-  auto put = [&](size_t i) {
+  size_t i = 0;
+#ifdef SONARIS_VECTORS
+  // Four at a time, as FloatToPcm16 does each (little-endian, so the 16-bit lanes are
+  // the file's bytes already).
+  using simd::Float4;
+  using simd::Int4;
+  typedef int16_t Short4 __attribute__((vector_size(8)));
+  for (; i + 4 <= count; i += 4) {
+    Float4 s = simd::Load<Float4>(in + i) * 32767.0f;
+    s = simd::Select(s == s, s, simd::Splat(0));
+    s = simd::Min(simd::Max(s, simd::Splat(-32767.0f)), simd::Splat(32767.0f));
+    simd::Store(out + 2 * i, __builtin_convertvector(__builtin_convertvector(s, Int4), Short4));
+  }
+#endif
+  for (; i < count; ++i) {
     const auto u = static_cast<uint16_t>(FloatToPcm16(in[i]));
     out[2 * i] = static_cast<uint8_t>(u);
     out[2 * i + 1] = static_cast<uint8_t>(u >> 8);
-  };
-  // Fixed-size blocks let the compiler unroll and pair up the conversions (twice as fast
-  // as the plain loop at -O2); the tail goes one by one.
-  constexpr size_t kBlock = 64;
-  size_t i = 0;
-  for (; i + kBlock <= count; i += kBlock)
-    for (size_t j = 0; j < kBlock; ++j) put(i + j);
-  for (; i < count; ++i) put(i);
+  }
 }
 
 std::array<uint8_t, kPcm16HeaderBytes> Pcm16WavHeader(uint32_t channels, uint32_t sampleRate, uint32_t dataBytes,

@@ -41,6 +41,7 @@ GameObject* GameObject::GetChild(size_t index) const {
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  TransformStamp::Move();  // its world place is new
   child->parent_ = this;
   child->SetSceneRecursive(scene_);
   GameObject* raw = child.get();
@@ -69,6 +70,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     self = scene_->Detach(this);
   }
   if (!self) return;
+  TransformStamp::Move();
   parent_ = nullptr;
   if (newParent) {
     newParent->AddChild(std::move(self));
@@ -93,18 +95,30 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Engine::Get().OnComponentAttached(raw);
 }
 
+void GameObject::UpdateWorld() const {
+  const uint64_t now = TransformStamp::Now();
+  if (worldStamp_ == now) return;
+  const Vec2 own{localScale.x, localScale.y};
+  if (!parent_) {
+    worldPosition_ = {localPosition.x, localPosition.y};
+    worldScale_ = own;
+  } else {
+    const Vec2 pp = parent_->WorldPosition();
+    const Vec2 ps = parent_->WorldScale();
+    worldPosition_ = {pp.x + localPosition.x * ps.x, pp.y + localPosition.y * ps.y};
+    worldScale_ = {ps.x * own.x, ps.y * own.y};
+  }
+  worldStamp_ = now;
+}
+
 Vec2 GameObject::WorldPosition() const {
-  if (!parent_) return {localPosition.x, localPosition.y};
-  Vec2 pp = parent_->WorldPosition();
-  Vec2 ps = parent_->WorldScale();
-  return {pp.x + localPosition.x * ps.x, pp.y + localPosition.y * ps.y};
+  UpdateWorld();
+  return worldPosition_;
 }
 
 Vec2 GameObject::WorldScale() const {
-  Vec2 own{localScale.x, localScale.y};
-  if (!parent_) return own;
-  Vec2 ps = parent_->WorldScale();
-  return {ps.x * own.x, ps.y * own.y};
+  UpdateWorld();
+  return worldScale_;
 }
 
 Rect GameObject::WorldRect() const {

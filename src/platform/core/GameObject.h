@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Tracked.h"
 
 namespace engine {
 
@@ -24,10 +25,11 @@ class GameObject {
   std::string name;
   std::string tag;
 
-  // Rect transform, in the parent's space.
-  Vec3 localPosition;
-  Vec3 localScale{1, 1, 1};
-  Vec2 size;
+  // Rect transform, in the parent's space. Plain values to read and write; a change
+  // moves the transform stamp on (Tracked.h), so cached world transforms follow.
+  TrackedVec3 localPosition;
+  TrackedVec3 localScale{Vec3{1, 1, 1}};
+  TrackedVec2 size;
 
   bool activeSelf() const { return active_; }
   void SetActive(bool active);
@@ -74,6 +76,7 @@ class GameObject {
   void AttachComponent(std::unique_ptr<Component> component);
 
   // Scene space of this object: where its local origin lies and how it is scaled.
+  // Worked out once per change of any transform or of the tree, then remembered.
   Vec2 WorldPosition() const;
   Vec2 WorldScale() const;
   Rect WorldRect() const;
@@ -87,6 +90,10 @@ class GameObject {
   friend class Scene;
   friend class Engine;
   void SetSceneRecursive(Scene* scene);
+  void UpdateWorld() const;
+  mutable Vec2 worldPosition_;
+  mutable Vec2 worldScale_{1, 1};
+  mutable uint64_t worldStamp_ = 0;  // the transform stamp the two were worked out at
   bool active_ = true;
   bool destroyed_ = false;  // removed from its scene; the memory goes at the frame's end
   GameObject* parent_ = nullptr;

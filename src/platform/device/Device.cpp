@@ -46,6 +46,11 @@ void Device::CopyToClipboard(const std::string& text) {
   if (clipboardHandler) clipboardHandler(text);
 }
 
+void Device::ShowFolder(const std::string& path) {
+  shownFolders.push_back(path);
+  if (showFolderHandler) showFolderHandler(path);
+}
+
 void Device::Share(const SharePayload& payload) {
   shares.push_back(payload);
   if (shareHandler) shareHandler(payload);

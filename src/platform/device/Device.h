@@ -71,6 +71,12 @@ class Device {
   std::function<void(const std::string&)> clipboardHandler;
   std::string clipboard;
 
+  // Shows a folder of the app's in the desktop's file manager (the recordings panel's
+  // folder button); recorded.
+  void ShowFolder(const std::string& path);
+  std::function<void(const std::string&)> showFolderHandler;
+  std::vector<std::string> shownFolders;
+
   void Share(const SharePayload& payload);
   std::function<void(const SharePayload&)> shareHandler;
   std::vector<SharePayload> shares;

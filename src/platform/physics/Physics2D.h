@@ -5,13 +5,17 @@
 // active objects of the loaded scene, in scene order. It is taken again from the tree
 // only after the tree changed (an object added, removed, moved or switched on or off);
 // a point test asks that list, never the tree. A disabled collider stays listed and
-// never answers.
+// never answers. With the list it keeps each collider's world rect and a grid of
+// columns over them, made again only when a transform changed (the transform stamp),
+// so a point test looks at the few colliders of one column: its cost does not grow
+// with the number of keys.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Tracked.h"
 
 namespace engine {
 
@@ -22,8 +26,8 @@ class BoxCollider2D : public Component {
   BoxCollider2D(const BoxCollider2D& other);
   ~BoxCollider2D() override;
 
-  Vec2 offset;      // from the object's top-left corner, local units
-  Vec2 size;        // zero: the object's own rect
+  TrackedVec2 offset;  // from the object's top-left corner, local units
+  TrackedVec2 size;    // zero: the object's own rect
   int order = 0;    // stacking: black keys lie above white keys
   Rect WorldBounds() const;
 

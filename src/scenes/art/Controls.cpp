@@ -39,7 +39,7 @@ Icon IconFor(std::string name) {
   if (has("rate") || has("star")) return Icon::Star;
   if (has("channel") || has("youtube") || has("video")) return Icon::Video;
   if (has("privacy")) return Icon::Shield;
-  if (has("eula") || has("terms")) return Icon::Document;
+  if (has("eula") || has("terms") || has("folder")) return Icon::Document;
   if (has("otherapp") || has("apps")) return Icon::Grid;
   if (has("open") || has("menu")) return Icon::Menu;
   return Icon::None;

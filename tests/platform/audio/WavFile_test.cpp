@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -533,6 +534,28 @@ TEST(FloatToPcm16, ClampsScalesAndTruncates) {
                         {-3.0f, -32767}, {kNaN, 0},       {0.0f, 0},     {-0.0f, 0},      {kInf, 32767},
                         {-kInf, -32767}, {1.0f / 32767, 1}, {0.99999f / 32767, 0}, {-0.99999f / 32767, 0}};
   for (const Case& c : cases) EXPECT_EQ(FloatToPcm16(c.in), c.out) << c.in;
+}
+
+// The block converter (four at a time where it can) gives each sample's FloatToPcm16,
+// at every length and from any start, tricky values included.
+TEST(FloatToPcm16, BlocksConvertAsEachSampleDoes) {
+  std::vector<float> in = {1.0f, -1.0f, 0.5f, -0.5f, 2.0f, -3.0f, kNaN, 0.0f, -0.0f, kInf, -kInf,
+                           1.0f / 32767, 0.99999f / 32767, -0.99999f / 32767, 1e-30f, -1e30f};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> any(-1.2f, 1.2f);
+  for (int i = 0; i < 200; ++i) in.push_back(any(random));
+  for (size_t from = 0; from < 5; ++from) {
+    for (size_t count = 0; from + count <= in.size(); count += count < 16 ? 1 : 37) {
+      std::vector<uint8_t> bytes(2 * count + 2, 0xAB);
+      engine::FloatsToPcm16(in.data() + from, count, bytes.data());
+      for (size_t k = 0; k < count; ++k) {
+        const auto u = static_cast<uint16_t>(FloatToPcm16(in[from + k]));
+        ASSERT_EQ(bytes[2 * k], u & 0xFF) << "from " << from << ", " << count << " samples, sample " << k;
+        ASSERT_EQ(bytes[2 * k + 1], u >> 8) << "from " << from << ", " << count << " samples, sample " << k;
+      }
+      EXPECT_EQ(bytes[2 * count], 0xAB) << "nothing written past the end";
+    }
+  }
 }
 
 }  // namespace

@@ -93,6 +93,50 @@ TEST(PhysicsTest, TheAnswerFollowsTheSceneAsItChanges) {
   engine::Engine::Reset();
 }
 
+// The point test keeps each collider's world rect until a transform changes: every way
+// a key can move is seen by the very next test (a parent's scale, as the zoom sets it;
+// a parent's position, as the scroll view sets it; the key's own place and size; its
+// collider's size and offset), and keys far apart along a wide keyboard all answer.
+TEST(PhysicsTest, TheAnswerFollowsEveryMoveAtOnce) {
+  engine::Engine::Reset();
+  engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
+    auto* content = s.CreateObject("Content");
+    for (int i = 0; i < 39; ++i) {
+      auto* key = s.CreateObject("k" + std::to_string(i), content);
+      key->localPosition = {i * 100.0f, 0, 0};
+      key->size = {90, 500};
+      key->AddComponent<engine::BoxCollider2D>();
+    }
+  });
+  engine::Engine::Get().LoadScene("s");
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  engine::GameObject* content = scene->Find("Content");
+  engine::GameObject* k5 = scene->Find("k5");
+  auto hit = [](float x, float y = 100) {
+    engine::BoxCollider2D* c = engine::Physics2D::OverlapPoint({x, y});
+    return c ? c->gameObject()->name : std::string("none");
+  };
+  for (int i = 0; i < 39; ++i) EXPECT_EQ(hit(i * 100.0f + 45), "k" + std::to_string(i));
+  EXPECT_EQ(hit(595), "none");  // the gap between two keys
+  content->localScale.x = 2;  // the zoom
+  EXPECT_EQ(hit(1010), "k5");
+  EXPECT_EQ(hit(3890 * 2 - 10), "k38");
+  content->localPosition.x = -1000;  // the scroll view
+  EXPECT_EQ(hit(10), "k5");
+  k5->localPosition = {0, 0, 0};  // the key itself
+  EXPECT_EQ(hit(-990), "k5");
+  k5->size = {10, 500};
+  EXPECT_EQ(hit(-960), "k0");
+  auto* box = k5->GetComponent<engine::BoxCollider2D>();
+  box->size = {45, 50};  // its collider, over k0 (later in scene order: on top)
+  EXPECT_EQ(hit(-960, 20), "k5");
+  EXPECT_EQ(hit(-960, 60), "k0");
+  box->offset.y = 50;
+  EXPECT_EQ(hit(-960, 60), "k5");
+  EXPECT_EQ(hit(-960, 20), "k0");
+  engine::Engine::Reset();
+}
+
 // The stacking rule on its own: the higher order answers wherever it lies in scene
 // order; at equal order the later collider answers; a disabled collider never answers,
 // and answers again once enabled.
