@@ -222,7 +222,8 @@ class Desktop {
   // The scene goes first (a take in progress is ended and saved by its component), then
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
-    if (const int signal = QuitSignal()) engine::AppLog::Say(std::string("quitting on ") + QuitSignalName(signal));
+    const int signal = QuitSignal();
+    if (signal) engine::AppLog::Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
     // The ports stop before their queues go; the process's end closes them, since a
     // JACK server makes each close wait for it.
@@ -239,7 +240,8 @@ class Desktop {
     watch_->Settle();
     CloseLog();
     if (smoke_) return smoke_->passed() ? 0 : 1;
-    return 0;
+    // As a shell reports a program a signal ended, though this one ended as at a quit.
+    return signal ? 128 + signal : 0;
   }
 
  private:

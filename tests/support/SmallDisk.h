@@ -46,6 +46,8 @@ class SmallDisk {
     [[maybe_unused]] const int shrunk = ::ftruncate(fd, keep);  // a failure shows in the test's checks
     ::close(fd);
   }
+  // Mounts the disk again read-only: nothing on it can be changed, by root either.
+  bool MakeReadOnly() { return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
   // Gives the space back.
   void Free() { ::unlink((path_ / ".filler").c_str()); }
 

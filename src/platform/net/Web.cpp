@@ -1,5 +1,6 @@
 #include "platform/net/Web.h"
 
+#include <SDL.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -244,7 +245,11 @@ void Web::DecodeLoop() {
   std::unique_lock lock(decodeMutex_);
   for (;;) {
     decodeWake_.wait(lock, [this] { return decodeStop_ || !decodeQueue_.empty(); });
-    if (decodeStop_) return;
+    if (decodeStop_) {
+      // The decoder's error texts live in SDL's storage of this thread.
+      SDL_TLSCleanup();
+      return;
+    }
     std::shared_ptr<DecodeJob> job = std::move(decodeQueue_.front());
     decodeQueue_.pop_front();
     lock.unlock();

@@ -14,7 +14,9 @@
 
 #ifdef SONARIS_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #endif
 
 namespace desktop_test {
@@ -104,6 +106,64 @@ TEST(WindowFromOutside, ItsMinimumSizeFollowsItsShapeAndDestroyingItIsAClose) {
   EXPECT_FALSE(run.timedOut) << "destroying the window did not end the app";
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("X Error"), std::string::npos) << run.err;
+}
+
+// SIGHUP (closing the terminal the app was started from, a logout) ended the desktop app
+// at once, a take in progress thrown away. It now quits as the close button does.
+TEST(WindowFromOutside, AHangUpSignalIsAQuitLikeTheCloseButton) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "window-hangup";
+  fs::remove_all(dir);
+  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  ASSERT_FALSE(voices.empty());
+  ProcessResult run;
+  struct Joined : std::thread {
+    using std::thread::thread;
+    ~Joined() { if (joinable()) join(); }
+  };
+  Joined app([&] {
+    run = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--data-dir", (dir / "data").string()},
+                     {{"ASAN_OPTIONS", "detect_leaks=0"},
+                      {"DISPLAY", x.display()},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SONARIS_VOICES_DIR", voices}},
+                     90);
+  });
+  Display* d = XOpenDisplay(x.display().c_str());
+  ASSERT_NE(d, nullptr);
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  struct RestoreHandler {
+    XErrorHandler h;
+    ~RestoreHandler() { XSetErrorHandler(h); }
+  } restore{previous};
+  // The process behind the window, as SDL names it to the window manager. SDL may make
+  // the window again while it starts: the search goes on until a window answers.
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  pid_t pid = 0;
+  for (int i = 0; i < 600 && pid == 0; ++i) {
+    if (Window window = FindWindow(d, DefaultRootWindow(d), "Sonaris")) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+              Success &&
+          data && items == 1)
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+      if (data) XFree(data);
+    }
+    if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(pid, 0) << "the window never appeared";
+  XCloseDisplay(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGHUP);
+  app.join();
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 128 + SIGHUP) << "ended by the signal itself, not by a quit\n" << run.err;
+  EXPECT_NE(run.err.find("sonaris: quitting on SIGHUP"), std::string::npos) << run.err;
 }
 #endif
 

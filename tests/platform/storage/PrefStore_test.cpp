@@ -407,6 +407,35 @@ TEST_F(PrefStoreTest, UnwritableStoreKeepsItsValuesAndRefusesWrites) {
   }
 }
 
+// The read-only cases above cannot run as root (root writes whatever the permissions
+// say); a disk mounted read-only stops root too. The store there is opened read-only,
+// not copied into memory: nothing says its changes will be tried again.
+TEST_F(PrefStoreTest, AStoreOnAReadOnlyDiskIsReadInPlaceAndRefusesWrites) {
+  test_support::SmallDisk disk(1 << 20);
+  if (!disk.ok()) GTEST_SKIP() << "mounting a disk needs root";
+  const std::string path = (disk.path() / "prefs.db").string();
+  {
+    PrefStore s;
+    ASSERT_TRUE(s.Open(path));
+    ASSERT_TRUE(s.SetInt("key_zoom_level", 3));
+    ASSERT_TRUE(s.SetFloat("key_pitch_index", 1.05f));
+  }
+  ASSERT_FALSE(fs::exists(path + "-wal"));  // a clean close leaves everything in the file
+  ASSERT_TRUE(disk.MakeReadOnly());
+  const std::string before = ReadBytes(path);
+  PrefStore s;
+  ASSERT_TRUE(s.Open(path)) << s.error();
+  EXPECT_EQ(s.problem(), "") << "a read-only store is no copy in memory";
+  EXPECT_EQ(s.GetInt("key_zoom_level"), 3);
+  EXPECT_EQ(s.GetFloat("key_pitch_index"), 1.05f);
+  EXPECT_FALSE(s.SetInt("key_zoom_level", 9));
+  EXPECT_NE(s.error().find("key_zoom_level"), std::string::npos) << s.error();
+  EXPECT_EQ(s.error().find("tried"), std::string::npos) << s.error();
+  EXPECT_EQ(s.GetInt("key_zoom_level"), 3);
+  s.Close();
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
 // A sound store that cannot be used at the moment was once called damaged, and the
 // player's settings were dropped for the session: pitch 1.5 and label mode 2 came back as
 // 1 and 0. Its values are now read and used, each change says why it could not be
