@@ -16,6 +16,7 @@
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/AdLayer.h"
 #include "platform/sdk/ConsentSdk.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/PointerRouter.h"
@@ -96,8 +97,10 @@ void LaunchApp() {
   // Read while the first scene settles the consent question; the main scene takes them.
   scenes::PreloadVoices();
   scenes::RegisterScenes(eng);
-  // The pointer road is there before the first scene, so it sees that scene's first frame.
+  // The pointer road is there before the first scene, so it sees that scene's first
+  // frame; so is the ad network's layer, which the network keeps in step from then on.
   engine::PointerRouter::current();
+  sdk::AdLayer::current();
   eng.LoadScene("first");
 }
 

@@ -41,6 +41,7 @@
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiPorts.h"
+#include "platform/ui/PointerRouter.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/MidiKeys.h"
 #include "scenes/Scenes.h"
@@ -207,14 +208,17 @@ class Desktop {
     if (!speakers_.isOpen()) MixIntoNothing(dt);
     // A picture that did not change is not painted again: presenting costs the most of
     // a frame, and a touch waits while the loop is in it.
+    // A scene is shown once it has run a frame, as it is touched (PointerRouter): its
+    // start-up steps have placed the keyboard by then, so it never jumps on screen.
+    const bool showable = !minimised_ && engine::PointerRouter::current().Ready();
     bool painted = false;
-    if (!minimised_ && (smoke_ || repaint_)) {
+    if (showable && (smoke_ || repaint_)) {
       painter_->Draw(eng_.activeScene(), input_->highlight());
       painted = true;
-    } else if (!minimised_) {
+    } else if (showable) {
       painted = painter_->DrawIfChanged(eng_.activeScene(), input_->highlight());
     }
-    repaint_ = false;
+    if (showable) repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (painted) SDL_RenderPresent(renderer_);
   }

@@ -96,8 +96,11 @@ class SoundPanelView : public engine::Component {
       std::string v = r.value();
       if (r.text->text != v) r.text->text = std::move(v);
     }
-    for (Lit& l : lit)
-      if (l.image) l.image->sprite = {l.on() ? "soundControlOn" : "soundControl"};
+    for (Lit& l : lit) {
+      if (!l.image) continue;
+      const char* want = l.on() ? "soundControlOn" : "soundControl";
+      if (l.image->sprite.name != want) l.image->sprite = {want};
+    }
     if (shownRaga_ != OV::AppData::RAGA) {
       shownRaga_ = OV::AppData::RAGA;
       DimKeys();
