@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,8 +84,30 @@ SDL_Window* OpenWindow() {
 // Without vsync: presenting must not hold the loop until the display's next refresh,
 // since a touch that arrives meanwhile would wait that long to sound. The loop keeps
 // the display's rate itself.
+//
+// On a Linux machine without a graphics card (no DRI render node) OpenGL would be
+// Mesa's software rasteriser: LLVM loaded (some 60 MB resident) and a thread per core
+// kept for the app's life, to draw what SDL's own software renderer draws as fast (the
+// pictures are painted beforehand; a frame is a few copies). There the window gets
+// SDL's, straight onto the window's own framebuffer.
+bool WithoutGraphicsCard() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
 SDL_Renderer* OpenRenderer(SDL_Window* window) {
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Renderer* r = nullptr;
+  if (WithoutGraphicsCard()) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   return r;
 }
