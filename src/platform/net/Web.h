@@ -67,8 +67,6 @@ class Web : public EngineListener {
   // Drives transfers until no request is in flight (shutting down, tests).
   void Finish();
 
-  size_t inFlight() const { return active_.size() + decoding_.size(); }
-
   // The transport's own record of one request in flight (each transport has its own).
   struct Transfer;
 
