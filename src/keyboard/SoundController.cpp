@@ -236,13 +236,17 @@ void SoundController::OnRecSource() {
 
 std::string SoundController::TransposeText() {
   const int t = AppData::TRANSPOSE;
-  const std::string sign = t > 0 ? "+" + std::to_string(t) : std::to_string(t);
+  // Appended, not "literal" + string: GCC 12 warns (-Wrestrict) on that, wrongly.
+  const std::string sign = t > 0 ? std::string("+").append(std::to_string(t)) : std::to_string(t);
   return std::string("Sa = ") + kSaNames[((t % 12) + 12) % 12] + "  " + sign;
 }
 
 std::string SoundController::StopsText() {
   std::string s;
-  auto add = [&s](const char* name) { s += (s.empty() ? "" : " ") + std::string(name); };
+  auto add = [&s](const char* name) {
+    if (!s.empty()) s += ' ';
+    s += name;
+  };
   if (AppData::STOPS & AppData::STOP_BASS) add("bass");
   if (AppData::STOPS & AppData::STOP_MIDDLE) add("middle");
   if (AppData::STOPS & AppData::STOP_UPPER) add("upper");
