@@ -68,7 +68,7 @@ class ComputerKeysTest : public ::testing::Test {
   static std::set<std::string> Sounding() {
     std::set<std::string> names;
     for (const auto& name : AppData::ALL_KEY_NAMES)
-      if (scenes::FindKey(name)->GetComponent<engine::AudioSource>()->isPlaying()) names.insert(name);
+      if (scenes::FindKey(name)->GetComponent<engine::AudioSource>()->IsPlaying()) names.insert(name);
     return names;
   }
   static std::string Letter(const std::string& key) {
