@@ -5,13 +5,16 @@
 //
 //   build/bench/sonaris_bench --benchmark_filter="Recorder|Libsndfile|ConvertOnly|RecordAndSave|LongestTake" --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -169,6 +172,65 @@ void BM_LibsndfileWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + take.sampleCount() * 2));
 }
 BENCHMARK(BM_LibsndfileWrite)->Unit(benchmark::kMillisecond);
+
+// A take saved so that it survives a power cut, on both sides the same steps: written
+// under a temporary name, its data forced to the disk (fsync), renamed into place, the
+// folder forced too. Ours is the recorder's Save; libsndfile writes the same buffer
+// into a descriptor the bench makes durable the same way.
+void BM_DurableSave(benchmark::State& state) {
+  Quiet();
+  const engine::AudioClip& take = Take();
+  const fs::path dir = BenchDir() / "durable";
+  fs::create_directories(dir);
+  OV::AudioRecorder recorder;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(dir / "take.wav");
+    state.ResumeTiming();
+    if (!recorder.Save(dir.string(), "take.wav", &take)) {
+      state.SkipWithError("the save failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + take.sampleCount() * 2));
+}
+BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DurableSaveLibsndfile(benchmark::State& state) {
+  const engine::AudioClip& take = Take();
+  const fs::path dir = BenchDir() / "durable-sndfile";
+  fs::create_directories(dir);
+  const std::string partial = (dir / "take.wav.partial").string(), path = (dir / "take.wav").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE) : nullptr;
+    if (!f) {
+      state.SkipWithError("libsndfile could not open the file");
+      return;
+    }
+    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    const sf_count_t written = sf_write_float(f, take.data(), static_cast<sf_count_t>(take.sampleCount()));
+    sf_close(f);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = written == static_cast<sf_count_t>(take.sampleCount()) && ::fsync(fd) == 0 &&
+                    ::close(fd) == 0 && std::rename(partial.c_str(), path.c_str()) == 0 && dirFd >= 0 &&
+                    ::fsync(dirFd) == 0;
+    if (dirFd >= 0) ::close(dirFd);
+    if (!ok) {
+      state.SkipWithError("the durable write failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(44 + take.sampleCount() * 2));
+}
+BENCHMARK(BM_DurableSaveLibsndfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Playing the longest take the recorder makes, as the player's request does it: started
 // in the frame of the press, asked once a frame until done. Time: from the press to the

@@ -14,7 +14,7 @@ declare -A GROUPS_OF=(
   # headers replace JACK 1's, which librtmidi-dev accepts either of: installed together
   # and without the recommended desktop tools, nothing else is removed.
   [jack]="jackd2 libjack-jackd2-dev"
-  [packaging]="desktop-file-utils dpkg-dev file"
+  [packaging]="desktop-file-utils dpkg-dev file lintian"
   [fuzzing]="clang libclang-rt-14-dev"
   # The browser build and its tests: emscripten, tclsh for SQLite's amalgamation,
   # dpkg-source for Debian's source packages, the browser and node for puppeteer.
@@ -22,7 +22,7 @@ declare -A GROUPS_OF=(
 )
 ORDER=(build sdl libraries midi jack tests packaging fuzzing)
 # Groups installed without the packages they only recommend.
-declare -A LEAN=([jack]=1)
+declare -A LEAN=([jack]=1 [packaging]=1)
 # SONARIS_WEB=0: a quick native loop without the browser's tools.
 [ "${SONARIS_WEB:-1}" = "0" ] || ORDER+=(web)
 

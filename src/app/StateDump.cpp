@@ -19,10 +19,11 @@ namespace app {
 using json = nlohmann::ordered_json;
 
 namespace {
-std::vector<DumpExtension>& Extensions() {
-  static std::vector<DumpExtension> list;
-  return list;
-}
+// With the engine, like everything the features hook into a run.
+struct DumpExtensions {
+  std::vector<DumpExtension> list;
+};
+std::vector<DumpExtension>& Extensions() { return engine::Engine::Get().Service<DumpExtensions>().list; }
 
 json ObjectState(const engine::GameObject& obj) {
   json o;

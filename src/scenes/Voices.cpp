@@ -20,6 +20,7 @@
 #include "base/AppData.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/AppLog.h"
+#include "platform/core/Engine.h"
 #include "platform/sound/AudioSource.h"
 
 namespace scenes {
@@ -80,13 +81,12 @@ struct Preload {
     for (auto& w : workers) w.join();
     workers.clear();
   }
-  ~Preload() { Join(); }  // a process that ends early does not leave a worker running
+  ~Preload() { Join(); }  // a run that ends early does not leave a worker running
 };
 
-Preload& Preloaded() {
-  static Preload preload;
-  return preload;
-}
+// With the engine: a reset engine (a test, a relaunch) has joined the last run's workers,
+// so no thread of it is left to a forked child.
+Preload& Preloaded() { return engine::Engine::Get().Service<Preload>(); }
 }  // namespace
 
 void PreloadVoices() {

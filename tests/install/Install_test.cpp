@@ -177,7 +177,21 @@ TEST(InstallTest, TheDebianPackageDependsOnItsLibrariesAndRunsUnpacked) {
   ASSERT_EQ(r.status, 0) << Describe(r);
   EXPECT_EQ(ExecLine(root / "usr/share/applications/sonaris.desktop"), "Exec=/usr/bin/sonaris");
   EXPECT_TRUE(fs::exists(root / "usr/share/icons/hicolor/256x256/apps/sonaris.png"));
+  EXPECT_TRUE(fs::exists(root / "usr/share/doc/sonaris/copyright"));
   ExpectPlaysTheDemo(root / "usr", tmp.path);
+
+  // Debian's policy checks: no error (a copyright file, a changelog, a stripped program).
+  const std::string lintian = Which("lintian");
+  if (lintian.empty()) GTEST_SKIP() << "lintian is not installed (scripts/setup.sh installs it)";
+  r = RunProcess({lintian, "--tag-display-limit", "0", deb.string()}, {}, 240);
+  std::string errors;
+  for (size_t at = 0; at < r.out.size();) {
+    size_t end = r.out.find('\n', at);
+    if (end == std::string::npos) end = r.out.size();
+    if (r.out.compare(at, 3, "E: ") == 0) errors += r.out.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(errors, "") << Describe(r);
 }
 
 }  // namespace

@@ -52,8 +52,6 @@ class AudioSource : public Component {
   AudioSource* AddLayer();
   const std::vector<std::unique_ptr<AudioSource>>& layers() const { return layers_; }
 
-  int voiceId() const { return voice_; }
-
  private:
   void EnsureVoice();
   std::shared_ptr<AudioClip> clip_;

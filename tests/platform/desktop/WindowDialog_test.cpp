@@ -182,7 +182,7 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   engine::Engine& eng = engine::Engine::Get();
   eng.RegisterScene("first", scenes::BuildFirstScene);
   eng.RegisterScene("main", [](engine::Scene&) {});
-  sdk::ConsentInformation::Reset();  // unscripted: a first launch in the European area asks
+  engine::Engine::Get().DropService<sdk::ConsentInformation>();  // unscripted: a first launch in the European area asks
   sdk::ConsentInformation::Get().SetPresenter(
       [](std::function<void(bool)> answered) { desktop::ShowConsentDialog(std::move(answered)); });
   eng.LoadScene("first");
@@ -217,7 +217,7 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   for (int i = 0; i < 6; ++i) Frame();
   EXPECT_EQ(eng.activeScene()->name(), "main");
   EXPECT_TRUE(sdk::ConsentInformation::Get().consented());
-  sdk::ConsentInformation::Reset();
+  engine::Engine::Get().DropService<sdk::ConsentInformation>();
 }
 
 // The consent form says that Esc answers "Do not consent", and so it does.

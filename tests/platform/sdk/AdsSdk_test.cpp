@@ -17,10 +17,10 @@ class AdsSdkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::Reset();
-    sdk::AdNetwork::Reset();
+    engine::Engine::Get().DropService<sdk::AdNetwork>();
   }
   void TearDown() override {
-    sdk::AdNetwork::Reset();
+    engine::Engine::Get().DropService<sdk::AdNetwork>();
     engine::Engine::Reset();
   }
   void Frames(int n) {
@@ -37,7 +37,7 @@ TEST_F(AdsSdkTest, LoadsAnswerAfterTheirFramesAndOnlyTheLatestCounts) {
   } cases[] = {{true, 30, 30}, {true, 1, 1}, {true, 0, 1}, {false, 5, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frames);
-    sdk::AdNetwork::Reset();
+    engine::Engine::Get().DropService<sdk::AdNetwork>();
     sdk::AdNetwork::Get().Script(sdk::AdKind::Interstitial, {c.ok, c.frames});
     auto ad = std::make_shared<sdk::InterstitialAd>("unit-i");
     long long loadedIn = -1, failedIn = -1;
