@@ -203,7 +203,6 @@ TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
 // A full-screen advert takes the keys as it takes every pointer: no shortcut presses a
 // button behind it, and the back key closes the advert, not the panel it covers.
 TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
-  sdk::AdNetwork::Reset();
   app::DesktopShortcuts shortcuts{nullptr};
   mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
   auto tap = [&](SDL_Scancode code, Uint16 mod) {
@@ -239,7 +238,6 @@ TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
   EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
   tap(SDL_SCANCODE_C, 0);
   EXPECT_TRUE(AppData::IS_COUPLER_ENABLED);
-  sdk::AdNetwork::Reset();
 }
 
 // Every key of the table without Ctrl is one that no note and no octave shift uses, and
