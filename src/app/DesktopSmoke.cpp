@@ -51,7 +51,7 @@ void SmokeTest::AfterFrame(SDL_Window* window, SDL_Renderer* renderer) {
       picture = key->GetComponent<engine::SpriteRenderer>()->sprite.name;
     if (key && !black && key->GetComponent<engine::Image>()) picture = key->GetComponent<engine::Image>()->sprite.name;
     keyDown_ = picture == (black ? "blackKeyPressed" : "whiteKeyPressed");
-    sounding_ = voice && voice->isPlaying();
+    sounding_ = voice && voice->IsPlaying();
     saved_ = SaveWindow(renderer);
     Push(SDL_FINGERUP, touchAt_.x / touchSize_.x, touchAt_.y / touchSize_.y, window);
   } else if (mainFrames_ == 20) {

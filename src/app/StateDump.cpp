@@ -58,7 +58,7 @@ json ObjectState(const engine::GameObject& obj) {
           break;
       }
     } else if (auto* source = dynamic_cast<engine::AudioSource*>(c.get())) {
-      voice = json{{"playing", source->isPlaying()},
+      voice = json{{"playing", source->IsPlaying()},
                    {"pitch", FloatForJson(source->pitch())},
                    {"volume", FloatForJson(source->volume())},
                    {"loop", source->loop()},

@@ -21,6 +21,21 @@ using namespace layout;
 namespace {
 constexpr float kPlateMargin = 40;
 
+// The consent form (a window dialog) has a gold frame of its own: while one shows, the
+// name plate under it, framed alike and a little offset, is hidden, so that one frame
+// shows, not two.
+class PlateUnderDialog : public engine::Component {
+  SONARIS_COMPONENT(PlateUnderDialog)
+ public:
+  engine::GameObject* plate = nullptr;
+  void Update() override {
+    engine::Scene* scene = gameObject()->scene();
+    if (!plate || !scene) return;
+    const bool dialog = scene->Find("WindowDialog") != nullptr;
+    if (plate->activeSelf() == dialog) plate->SetActive(!dialog);
+  }
+};
+
 // One layout of the name plate: where the plate sits and how large the name is.
 engine::GameObject* AddLayout(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                               engine::Rect plate, float titleSize) {
@@ -66,6 +81,7 @@ void BuildFirstScene(engine::Scene& scene) {
     }
   });
   fit->Fit();
+  canvas->AddComponent<PlateUnderDialog>()->plate = screen;
 
   engine::GameObject* manager = scene.CreateObject("ContextScreenManager");
   manager->AddComponent<OV::ContextScreenManager>();

@@ -68,6 +68,15 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
     text->color = {1, 0.55f, 0.45f, 1};
     text->align = engine::TextAlign::Right;
     status->soundOffSign = sign;
+    // Which keys the computer keyboard plays, while none of them is in view (the
+    // desktop keeps it).
+    engine::GameObject* keys = scene.CreateObject("KeysRangeText", bar);
+    keys->localPosition = {kScreenW - 32 - 2 * kSignW, -kBannerH + 8, 0};
+    keys->size = {kSignW, kBannerH - 16};
+    auto* keysText = keys->AddComponent<engine::Text>();
+    keysText->fontSize = 20;
+    keysText->color = {0.96f, 0.91f, 0.79f, 1};
+    keysText->align = engine::TextAlign::Right;
   }
   if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
 

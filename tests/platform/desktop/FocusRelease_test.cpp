@@ -25,6 +25,7 @@
 #include "support/Subprocess.h"
 
 namespace desktop_test {
+using test_support::VirtualDisplay;
 namespace fs = std::filesystem;
 
 void Push(Uint32 type, SDL_WindowEventID window = SDL_WINDOWEVENT_NONE) {

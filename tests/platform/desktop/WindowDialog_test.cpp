@@ -212,6 +212,14 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   SDL_FreeSurface(before);
   SDL_FreeSurface(with);
 
+  // One gold frame: the name plate under the form is hidden while the form shows.
+  engine::GameObject* plate = nullptr;
+  eng.activeScene()->ForEach([&](engine::GameObject& o) {
+    if (o.name == "ContextScreen") plate = &o;
+  });
+  ASSERT_NE(plate, nullptr);
+  EXPECT_FALSE(plate->activeSelf());
+
   engine::Button* accept = Find("ConsentAcceptButton")->GetComponent<engine::Button>();
   eng.Post([=] { accept->Press(); });
   for (int i = 0; i < 6; ++i) Frame();
