@@ -26,16 +26,15 @@
 #include "scenes/Scenes.h"
 #include "scenes/Shortcuts.h"
 #include "app/KeyboardMap.h"
+#include "support/EngineFixture.h"
 
 namespace {
 using OV::AppData;
 
-class ComputerKeysTest : public ::testing::Test {
+class ComputerKeysTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previousSink = engine::AppLog::SetSink([](std::string_view) {});
-    AppData::ResetSwitches();
+    EngineFixture::SetUp();
     engine::Engine& eng = engine::Engine::Get();
     ASSERT_TRUE(eng.prefs().OpenInMemory());
     eng.RegisterScene("main", scenes::BuildMainScene);
@@ -46,11 +45,6 @@ class ComputerKeysTest : public ::testing::Test {
           return scenes::KeyTouchPoint(AppData::ALL_KEY_NAMES[static_cast<size_t>(index)]);
         });
     Frame();
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previousSink);
-    AppData::ResetSwitches();
   }
   // A desktop frame: the letters, the held keys following their keys, the engine.
   void Frame() {
@@ -90,7 +84,6 @@ class ComputerKeysTest : public ::testing::Test {
   app::ComputerKeys keys{4};
   std::optional<desktop::InputMapper> mapper;
   engine::SceneLayout layout;
-  engine::AppLog::Sink previousSink;
 };
 
 TEST_F(ComputerKeysTest, TheKeysShowTheLettersThatPlayThem) {

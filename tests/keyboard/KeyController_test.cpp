@@ -18,16 +18,15 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
+#include "support/EngineFixture.h"
 
 namespace {
 using OV::AppData;
 
-class KeyControllerTest : public ::testing::Test {
+class KeyControllerTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previousSink = engine::AppLog::SetSink([](std::string_view) {});
-    AppData::ResetSwitches();
+    EngineFixture::SetUp();
     AppData::CURRENT_PITCH = OV::Decimal(105, 2);
     engine::Engine::Get().RegisterScene("keys", [this](engine::Scene& s) {
       engine::GameObject* keyboard = s.CreateObject("Keyboard");
@@ -43,12 +42,6 @@ class KeyControllerTest : public ::testing::Test {
     engine::Engine::Get().LoadScene("keys");
     Frame();
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previousSink);
-    AppData::ResetSwitches();
-  }
-
   static void MakeKey(engine::Scene& s, engine::GameObject* parent, const char* name, float x) {
     engine::GameObject* key = s.CreateObject(name, parent);
     key->localPosition = {x, 0, 0};
@@ -71,7 +64,6 @@ class KeyControllerTest : public ::testing::Test {
     return engine::Engine::Get().activeScene()->Find(key)->GetComponent<engine::Image>()->sprite.name;
   }
 
-  engine::AppLog::Sink previousSink;
   OV::CouplerController* coupler = nullptr;
 };
 

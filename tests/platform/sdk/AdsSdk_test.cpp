@@ -10,22 +10,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-class AdsSdkTest : public ::testing::Test {
+class AdsSdkTest : public test_support::EngineFixture {
  protected:
-  void SetUp() override {
-    engine::Engine::Reset();
-    engine::Engine::Get().DropService<sdk::AdNetwork>();
-  }
-  void TearDown() override {
-    engine::Engine::Get().DropService<sdk::AdNetwork>();
-    engine::Engine::Reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
-  }
   long long frame() const { return engine::Engine::Get().clock().frameCount; }
 };
 
