@@ -21,14 +21,14 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-class WindowDialogTest : public ::testing::Test {
+class WindowDialogTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previous_ = engine::AppLog::SetSink([](std::string_view) {});
+    EngineFixture::SetUp();
     engine::Engine& eng = engine::Engine::Get();
     eng.RegisterScene("s", [](engine::Scene& s) {
       engine::GameObject* key = s.CreateObject("Key");
@@ -40,11 +40,6 @@ class WindowDialogTest : public ::testing::Test {
     eng.LoadScene("s");
     Frame();
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previous_);
-  }
-  engine::AppLog::Sink previous_;
   void Frame() { engine::Engine::Get().RunFrame(1.0 / 60); }
   engine::GameObject* Find(const std::string& name) {
     engine::GameObject* found = nullptr;
