@@ -52,7 +52,7 @@ struct App {
     if (ownTone || !voice->clip()) {
       auto clip = engine::AudioClip::Create("C4", 48000, 1, 48000);
       for (int i = 0; i < clip->frames(); ++i) clip->data()[i] = 0.4f * std::cos(i * 0.0342f);
-      voice->setClip(clip);
+      voice->SetClip(clip);
     }
     engine::Rect r = key->GetComponent<engine::BoxCollider2D>()->WorldBounds();
     engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint({r.x + r.w / 2, r.y + r.h * 0.9f, 0});

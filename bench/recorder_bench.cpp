@@ -316,7 +316,7 @@ void BM_RecordAndSave(benchmark::State& state) {
     const long long base = ResetPeak();
     state.ResumeTiming();
 
-    voice->setClip(engine::Microphone::current().Start("", false, kSeconds, kRate));
+    voice->SetClip(engine::Microphone::current().Start("", false, kSeconds, kRate));
     size_t spoken = 0;
     while (spoken < total) {
       size_t n = std::min(blockSize, total - spoken);
@@ -336,7 +336,7 @@ void BM_RecordAndSave(benchmark::State& state) {
     takeMB = take / 1e6;
     peakOverTake = static_cast<double>(std::max(peakRecording, peakSaving) - base) / take;
     saveOverTake = static_cast<double>(peakSaving - beforeStop) / take;
-    voice->setClip(nullptr);
+    voice->SetClip(nullptr);
     engine::Engine::Reset();
     state.ResumeTiming();
   }

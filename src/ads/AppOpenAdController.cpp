@@ -10,28 +10,21 @@ int64_t Now() { return engine::Device::current().NowUnixMs(); }
 }  // namespace
 
 void AppOpenAdController::Awake() {
-  std::weak_ptr<AppOpenAdController*> weak = self_;
-  listener_ = sdk::AppStateEventNotifier::AddAppStateChanged([weak](sdk::AppState state) {
-    if (auto self = weak.lock()) (*self)->OnAppStateChanged(state);
-  });
+  listener_ = sdk::AppStateEventNotifier::AddAppStateChanged(Bind([this](sdk::AppState state) { OnAppStateChanged(state); }));
 }
 
 void AppOpenAdController::Start() {
   _adUnitId = AppData::GetAppOpenAdUnitId();
-  std::weak_ptr<AppOpenAdController*> weak = self_;
-  sdk::MobileAds::Initialize([weak](const sdk::InitializationStatus&) {
-    auto self = weak.lock();
-    if (!self) return;
-    (*self)->logger.Log("App Open Ad Sdk Initialized");
-    (*self)->LoadAppOpenAd();
-  });
+  sdk::MobileAds::Initialize(Bind([this](const sdk::InitializationStatus&) {
+    logger.Log("App Open Ad Sdk Initialized");
+    LoadAppOpenAd();
+  }));
 }
 
 void AppOpenAdController::OnDestroy() {
   sdk::AppStateEventNotifier::RemoveAppStateChanged(listener_);
   if (appOpenAd) appOpenAd->Destroy();
   appOpenAd.reset();
-  self_.reset();
 }
 
 void AppOpenAdController::LoadAppOpenAd() {
@@ -41,46 +34,43 @@ void AppOpenAdController::LoadAppOpenAd() {
   }
   logger.Log("Loading the app open ad.");
   const int ask = ++loadsAsked_;
-  std::weak_ptr<AppOpenAdController*> weak = self_;
+  // An advert that answers a load no longer wanted (the controller went, or asked again)
+  // is given back at once.
+  auto giveBack = [](std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>&) {
+    if (ad) ad->Destroy();
+  };
   sdk::AppOpenAd::Load(_adUnitId, sdk::ScreenOrientation::LandscapeRight, sdk::AdRequest{},
-                       [weak, ask](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> error) {
-                         auto self = weak.lock();
-                         if (!self || (*self)->loadsAsked_ != ask) {
-                           if (ad) ad->Destroy();
-                           return;
-                         }
-                         AppOpenAdController& c = **self;
-                         if (error || !ad) {
-                           c.logger.Error("app open ad failed to load an ad with error : " +
-                                          (error ? error->ToString() : std::string()));
-                           return;
-                         }
-                         c.logger.Log("App open ad loaded with response : " + ad->GetResponseInfo().ToString());
-                         c._expireTime = Now() + kFreshForMs;
-                         c.appOpenAd = ad;
-                         c.RegisterEventHandlers(ad);
-                       });
+                       Bind(
+                           [this, ask, giveBack](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> error) {
+                             if (loadsAsked_ != ask) return giveBack(ad, error);
+                             if (error || !ad) {
+                               logger.Error("app open ad failed to load an ad with error : " +
+                                            (error ? error->ToString() : std::string()));
+                               return;
+                             }
+                             logger.Log("App open ad loaded with response : " + ad->GetResponseInfo().ToString());
+                             _expireTime = Now() + kFreshForMs;
+                             appOpenAd = ad;
+                             RegisterEventHandlers(ad);
+                           },
+                           giveBack));
 }
 
 void AppOpenAdController::RegisterEventHandlers(const std::shared_ptr<sdk::AppOpenAd>& ad) {
-  // The advert lives with the controller, so the handlers may use the logger directly
-  // only through the controller's token.
-  std::weak_ptr<AppOpenAdController*> weak = self_;
-  auto log = [weak](const std::string& line, bool error = false) {
-    auto self = weak.lock();
-    if (!self) return;
+  // The advert's events may come after the controller went: they log only while it lives.
+  auto log = Bind([this](const std::string& line, bool error) {
     if (error)
-      (*self)->logger.Error(line);
+      logger.Error(line);
     else
-      (*self)->logger.Log(line);
-  };
+      logger.Log(line);
+  });
   ad->OnAdPaid = [log](sdk::AdValue value) {
-    log("App open ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
+    log("App open ad paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".", false);
   };
-  ad->OnAdImpressionRecorded = [log] { log("App open ad recorded an impression."); };
-  ad->OnAdClicked = [log] { log("App open ad was clicked."); };
-  ad->OnAdFullScreenContentOpened = [log] { log("App open ad full screen content opened."); };
-  ad->OnAdFullScreenContentClosed = [log] { log("App open ad full screen content closed."); };
+  ad->OnAdImpressionRecorded = [log] { log("App open ad recorded an impression.", false); };
+  ad->OnAdClicked = [log] { log("App open ad was clicked.", false); };
+  ad->OnAdFullScreenContentOpened = [log] { log("App open ad full screen content opened.", false); };
+  ad->OnAdFullScreenContentClosed = [log] { log("App open ad full screen content closed.", false); };
   ad->OnAdFullScreenContentFailed = [log](sdk::AdError error) {
     log("App open ad failed to open full screen content with error : " + error.ToString(), true);
   };

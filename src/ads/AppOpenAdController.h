@@ -41,8 +41,6 @@ class AppOpenAdController : public engine::Component {
   void OnAppStateChanged(sdk::AppState state);
 
  private:
-  // SDK callbacks come later; they reach this controller only while it lives.
-  std::shared_ptr<AppOpenAdController*> self_ = std::make_shared<AppOpenAdController*>(this);
   size_t listener_ = 0;
   // Only the answer to the latest load is held: an older one answering late would be
   // an advert from before the last change to the background.

@@ -7,9 +7,10 @@ namespace OV {
 void BannerAds::RequestBanner() {
   std::string unit = AppData::GetBannerAdUnitId();
   bannerView = std::make_shared<sdk::BannerView>(unit, sdk::AdSize::Banner(), sdk::AdPosition::Top);
-  bannerView->OnAdLoaded.AddListener([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdLoaded(s, a); });
+  bannerView->OnAdLoaded.AddListener(
+      life_.Bind([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdLoaded(s, a); }));
   bannerView->OnAdFailedToLoad.AddListener(
-      [this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdFailedToLoad(s, a); });
+      life_.Bind([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdFailedToLoad(s, a); }));
   bannerAdRequest = sdk::AdRequest{};
   bannerView->LoadAd(bannerAdRequest);
 }

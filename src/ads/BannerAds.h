@@ -1,10 +1,11 @@
 // The banner at the top edge of the screen: requested once when the main scene starts,
-// then left to the advertising SDK for the rest of the process. One for the process,
-// the shared `bannerAds` of OV::Utils.
+// then left to the advertising SDK for the rest of the run. One per engine, the shared
+// `bannerAds` of OV::Utils.
 #pragma once
 
 #include <memory>
 
+#include "platform/core/Liveness.h"
 #include "platform/sdk/AdsSdk.h"
 #include "base/Logger.h"
 
@@ -19,6 +20,10 @@ class BannerAds {
   void RequestBanner();
   void HandleOnAdLoaded(const void* sender, const sdk::AdEventArgs& args);
   void HandleOnAdFailedToLoad(const void* sender, const sdk::AdEventArgs& args);
+
+ private:
+  // The banner's events reach this object only while it lives (a reset engine drops it).
+  engine::Liveness life_;
 };
 
 }  // namespace OV

@@ -6,11 +6,13 @@ namespace OV {
 
 void InterstitialAds::RequestInterstitial() {
   interstitialAd = std::make_shared<sdk::InterstitialAd>(AppData::GetInterstitialAdUnitId());
-  interstitialAd->OnAdLoaded.AddListener([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdLoaded(s, a); });
+  interstitialAd->OnAdLoaded.AddListener(
+      life_.Bind([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdLoaded(s, a); }));
   interstitialAd->OnAdFailedToLoad.AddListener(
-      [this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdFailedToLoad(s, a); });
-  interstitialAd->OnAdOpening.AddListener([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdOpened(s, a); });
-  interstitialAd->OnAdClosed.AddListener([this](const void* s, const sdk::AdEventArgs& a) { ReloadAd(s, a); });
+      life_.Bind([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdFailedToLoad(s, a); }));
+  interstitialAd->OnAdOpening.AddListener(
+      life_.Bind([this](const void* s, const sdk::AdEventArgs& a) { HandleOnAdOpened(s, a); }));
+  interstitialAd->OnAdClosed.AddListener(life_.Bind([this](const void* s, const sdk::AdEventArgs& a) { ReloadAd(s, a); }));
   interstitialAdRequest = sdk::AdRequest{};
   interstitialAd->LoadAd(interstitialAdRequest);
 }

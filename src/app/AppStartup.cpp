@@ -13,6 +13,7 @@
 
 #include "BuildSettings.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/AdLayer.h"
@@ -62,7 +63,7 @@ bool PrepareApp(const std::string& dataDir) {
   std::string dir = dataDir.empty() ? DefaultDataDir() : dataDir;
   const std::string why = dir.empty() ? "the system gives no per-user data directory" : WhyNotWritable(dir);
   if (!why.empty()) {
-    std::fprintf(stderr, "sonaris: the data directory '%s' cannot be written: %s\n", dir.c_str(), why.c_str());
+    engine::AppLog::Say("the data directory '" + dir + "' cannot be written: " + why);
     return false;
   }
   std::error_code ec;
@@ -86,6 +87,8 @@ bool PrepareApp(const std::string& dataDir) {
   } else if (!prefs.problem().empty()) {
     engine::EngineError("PrefStore", prefs.problem());
   }
+  // Once, before the window takes its icon and the first scene names its pictures.
+  scenes::RegisterPictures();
   return true;
 }
 

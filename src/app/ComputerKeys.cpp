@@ -19,6 +19,11 @@ void ComputerKeys::BeforeFrame() {
   // Asked again until a scene with keys takes the marks (the first scene has none, and
   // the main scene may come to lie where it lay).
   const engine::Scene* scene = engine::Engine::Get().activeScene();
+  if (map_.octave() != lettersOctave_) {
+    letters_ = map_.Letters();
+    lettersOctave_ = map_.octave();
+  }
+  scenes::ShowComputerKeysRange(letters_);
   if (scene && scene == markedScene_ && map_.octave() == markedOctave_) return;
   if (scenes::MarkComputerKeys(map_.Letters()) == 0) return;
   markedScene_ = scene;

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "app/KeyboardMap.h"
 
 namespace engine {
@@ -31,6 +34,8 @@ class ComputerKeys {
   KeyboardMap map_;
   const engine::Scene* markedScene_ = nullptr;
   int markedOctave_ = -1;
+  std::vector<std::string> letters_;  // of the map's octave lettersOctave_
+  int lettersOctave_ = -1;
 };
 
 }  // namespace app

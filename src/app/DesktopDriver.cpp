@@ -25,6 +25,7 @@
 #include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
@@ -47,8 +48,6 @@
 #include "scenes/Scenes.h"
 
 namespace app {
-
-void Say(const std::string& line) { std::fprintf(stderr, "sonaris: %s\n", line.c_str()); }
 
 PixelSize MinimumWindowFor(int w, int h) {
   if (w > h) return {kMinWindowLong, kMinWindowShort};
@@ -146,7 +145,7 @@ class Desktop {
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
-      Say(std::string("cannot open a window: ") + SDL_GetError());
+      engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError());
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
       StopApp();
@@ -166,8 +165,8 @@ class Desktop {
     input_.emplace(eng_, [this](SDL_Scancode key) { return keys_.Press(key); }, KeyTouchPoint);
     input_->SetWindowSize(engine::Input::current().screenSize);
     input_->shortcut = [this](const SDL_Keysym& key) { return shortcuts_.Handle(key); };
-    midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), Say);
-    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, Say);
+    midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), engine::AppLog::Say);
+    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, engine::AppLog::Say);
     midiPorts_->Start();
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
@@ -251,7 +250,7 @@ class Desktop {
   // the store; the microphone and the speakers close after them. The exit status.
   int Close() {
     const int signal = QuitSignal();
-    if (signal) Say(std::string("quitting on ") + QuitSignalName(signal));
+    if (signal) engine::AppLog::Say(std::string("quitting on ") + QuitSignalName(signal));
     input_->ReleaseAll();
     // The ports stop before their queues go; the process's end closes them, since a
     // JACK server makes each close wait for it.
@@ -278,7 +277,6 @@ class Desktop {
   // The app's icon in the title bar and the task switcher (the installed menu entry has
   // the same picture as PNG files).
   void SetWindowIcon() {
-    scenes::RegisterPictures();
     desktop::Fonts fonts;
     if (SDL_Surface* icon = desktop::PaintPicture("appIcon", 128, 128, 0.5f, fonts)) {
       SDL_SetWindowIcon(window_, icon);
@@ -291,7 +289,7 @@ class Desktop {
   void OpenLog() {
     std::string why;
     const std::string path = device_.persistentDataPath + "/" + kLogFileName;
-    if (!log_.Open(path, engine::LogFile::kDefaultCap, why)) Say(why);
+    if (!log_.Open(path, engine::LogFile::kDefaultCap, why)) engine::AppLog::Say(why);
     previousSink_ = engine::AppLog::SetSink([this](std::string_view line) {
       log_.Write(line);
       if (verbose_) {
@@ -310,19 +308,19 @@ class Desktop {
   void OpenSound() {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
+      engine::AppLog::Say(std::string("sound is off: no audio system (") + SDL_GetError() + "); the app runs on silently");
       device_.soundOn = false;
       device_.soundOffWhy = std::string("no audio system (") + SDL_GetError() + ")";
     } else if (!speakers_.Open(eng_.mixer(), why, probe_.soundTap)) {
-      Say("sound is off: no sound card (" + why + "); the app runs on silently");
+      engine::AppLog::Say("sound is off: no sound card (" + why + "); the app runs on silently");
       device_.soundOn = false;
       device_.soundOffWhy = "no sound card (" + why + ")";
     } else if (speakers_.obtained().samples != desktop::AudioOutput::kPeriodFrames) {
-      Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
+      engine::AppLog::Say("sound: the " + speakers_.deviceDriver() + " device does not run " +
           std::to_string(desktop::AudioOutput::kPeriodFrames) + "-frame periods; playing with " +
           std::to_string(speakers_.obtained().samples) + "-frame periods");
     }
-    if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) Say("the microphone is off: " + why);
+    if (!desktop::InstallSdlMicrophone(engine::Microphone::current(), why)) engine::AppLog::Say("the microphone is off: " + why);
   }
 
   // The smallest size for the window's present shape.
@@ -442,7 +440,7 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe, bool verbo
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaris");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
+    engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
   Desktop desktop(SmokeTest::FromEnvironment(), probe, verbose);

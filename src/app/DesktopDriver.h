@@ -38,7 +38,4 @@ struct PixelSize {
 };
 PixelSize MinimumWindowFor(int w, int h);
 
-// One line on the console, "sonaris: LINE": what the desktop driver has to say.
-void Say(const std::string& line);
-
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/DesktopDriver.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Camera.h"
@@ -50,7 +51,7 @@ void SmokeTest::AfterFrame(SDL_Window* window, SDL_Renderer* renderer) {
       picture = key->GetComponent<engine::SpriteRenderer>()->sprite.name;
     if (key && !black && key->GetComponent<engine::Image>()) picture = key->GetComponent<engine::Image>()->sprite.name;
     keyDown_ = picture == (black ? "blackKeyPressed" : "whiteKeyPressed");
-    sounding_ = voice && voice->isPlaying();
+    sounding_ = voice && voice->IsPlaying();
     saved_ = SaveWindow(renderer);
     Push(SDL_FINGERUP, touchAt_.x / touchSize_.x, touchAt_.y / touchSize_.y, window);
   } else if (mainFrames_ == 20) {
@@ -104,7 +105,7 @@ bool SmokeTest::SaveWindow(SDL_Renderer* renderer) {
   bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
   std::string error;
   if (ok) ok = desktop::SavePng(s, png_, error);
-  if (!ok) Say("smoke test: cannot save " + png_ + ": " + (error.empty() ? SDL_GetError() : error));
+  if (!ok) engine::AppLog::Say("smoke test: cannot save " + png_ + ": " + (error.empty() ? SDL_GetError() : error));
   SDL_FreeSurface(s);
   return ok;
 }
@@ -112,7 +113,7 @@ bool SmokeTest::SaveWindow(SDL_Renderer* renderer) {
 void SmokeTest::Finish(bool passed, const std::string& why) {
   done_ = true;
   passed_ = passed;
-  Say(std::string("smoke test ") + (passed ? "passed: " : "failed: ") + why);
+  engine::AppLog::Say(std::string("smoke test ") + (passed ? "passed: " : "failed: ") + why);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);

@@ -9,6 +9,7 @@
 
 #include "app/HeadlessFeatures.h"
 #include "app/HeadlessRunner.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "scenes/MidiKeys.h"
@@ -20,10 +21,7 @@ struct HeadlessMidi {
   std::unique_ptr<engine::MidiKeyboard> keyboard;
   int source = 0;
 };
-HeadlessMidi& Midi() {
-  static HeadlessMidi midi;
-  return midi;
-}
+HeadlessMidi& Midi() { return engine::Engine::Get().Service<HeadlessMidi>(); }
 
 ScenarioError CheckMidi(const ScenarioArgs& c) {
   constexpr auto usage = "BYTES..., hexadecimal bytes such as 90 3C 64";
@@ -51,10 +49,11 @@ void AddMidiCommands(ScenarioCommandTable& commands) {
 }
 
 void InstallMidiHeadless() {
+  // The input first: the keyboard holds it, and the engine drops its services last made,
+  // first gone.
+  engine::Input& input = engine::Input::current();
   HeadlessMidi& midi = Midi();
-  midi.keyboard = scenes::MakeMidiKeyboard(engine::Input::current(), [](const std::string& line) {
-    std::fprintf(stderr, "sonaris: %s\n", line.c_str());
-  });
+  midi.keyboard = scenes::MakeMidiKeyboard(input, engine::AppLog::Say);
   midi.source = midi.keyboard->AddSource("scenario");
   AddHeadlessFrameStart([] { Midi().keyboard->BeforeFrame(); });
 }

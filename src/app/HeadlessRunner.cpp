@@ -7,6 +7,7 @@
 #include "app/HeadlessFeatures.h"
 #include "app/QuitSignals.h"
 #include "base/AppData.h"
+#include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Engine.h"
@@ -18,18 +19,17 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kFramesPerTick = engine::Mixer::kSampleRate / 60;  // 800
 
-std::string& ScenarioDir() {
-  static std::string dir;
-  return dir;
-}
-std::vector<AudioTap>& Taps() {
-  static std::vector<AudioTap> taps;
-  return taps;
-}
-std::vector<std::function<void()>>& FrameStarts() {
-  static std::vector<std::function<void()>> steps;
-  return steps;
-}
+// What the headless features hooked into this run; with the engine, so a second run
+// in one process starts without the first one's.
+struct HeadlessHooks {
+  std::string scenarioDir;
+  std::vector<AudioTap> taps;
+  std::vector<std::function<void()>> frameStarts;
+};
+HeadlessHooks& Hooks() { return engine::Engine::Get().Service<HeadlessHooks>(); }
+std::string& ScenarioDir() { return Hooks().scenarioDir; }
+std::vector<AudioTap>& Taps() { return Hooks().taps; }
+std::vector<std::function<void()>>& FrameStarts() { return Hooks().frameStarts; }
 
 // A scenario step that cannot be carried out (the `press` of a button that is not
 // there): reported like a parse error, with the line.
@@ -68,7 +68,7 @@ class Runner {
 
     if (!options_.audioOut.empty()) {
       if (!audioOut_.Open(options_.audioOut, 2, engine::Mixer::kSampleRate)) {
-        std::fprintf(stderr, "sonaris: cannot write %s: %s\n", options_.audioOut.c_str(), audioOut_.error().c_str());
+        engine::AppLog::Say("cannot write " + options_.audioOut + ": " + audioOut_.error());
         return 1;
       }
       audioOpen_ = true;
@@ -88,7 +88,7 @@ class Runner {
       audioOut_.Close();
       return 2;
     } catch (const QuitBySignal& q) {
-      std::fprintf(stderr, "sonaris: quitting on %s\n", QuitSignalName(q.signal));
+      engine::AppLog::Say(std::string("quitting on ") + QuitSignalName(q.signal));
       StopApp();
       FinishAudio();
       return 128 + q.signal;
@@ -99,7 +99,7 @@ class Runner {
 
   int FinishAudio() {
     if (audioOpen_ && !audioOut_.Close()) {
-      std::fprintf(stderr, "sonaris: cannot finish %s: %s\n", options_.audioOut.c_str(), audioOut_.error().c_str());
+      engine::AppLog::Say("cannot finish " + options_.audioOut + ": " + audioOut_.error());
       return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include "app/HeadlessFeatures.h"
 #include "app/HeadlessRunner.h"
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/input/Input.h"
@@ -23,8 +24,8 @@ void SaveScreenshot(const ScenarioCommand& cmd) {
   const std::string path = ResolveScenarioPath(cmd.args[0]);
   if (!desktop::SaveSceneScreenshot(eng.activeScene(), static_cast<int>(std::lround(size.x)),
                                     static_cast<int>(std::lround(size.y)), path, error))
-    std::fprintf(stderr, "sonaris: scenario line %d: cannot save the screenshot %s: %s\n", cmd.line,
-                 QuoteScenarioToken(path).c_str(), error.c_str());
+    engine::AppLog::Say("scenario line " + std::to_string(cmd.line) + ": cannot save the screenshot " +
+                        QuoteScenarioToken(path) + ": " + error);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ namespace {
 constexpr const char* kConsentStatuses = "unknown|not-required|required|obtained";
 
 // What the scenario makes the consent SDK answer; by default consent was obtained before.
-sdk::ConsentScript& Script() {
-  static sdk::ConsentScript script;
-  return script;
-}
+struct ScriptedConsent {
+  sdk::ConsentScript script;
+};
+sdk::ConsentScript& Script() { return engine::Engine::Get().Service<ScriptedConsent>().script; }
 
 sdk::ConsentStatus StatusFromScenario(const std::string& word) {
   if (word == "unknown") return sdk::ConsentStatus::Unknown;

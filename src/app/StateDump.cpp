@@ -19,10 +19,11 @@ namespace app {
 using json = nlohmann::ordered_json;
 
 namespace {
-std::vector<DumpExtension>& Extensions() {
-  static std::vector<DumpExtension> list;
-  return list;
-}
+// With the engine, like everything the features hook into a run.
+struct DumpExtensions {
+  std::vector<DumpExtension> list;
+};
+std::vector<DumpExtension>& Extensions() { return engine::Engine::Get().Service<DumpExtensions>().list; }
 
 json ObjectState(const engine::GameObject& obj) {
   json o;
@@ -57,7 +58,7 @@ json ObjectState(const engine::GameObject& obj) {
           break;
       }
     } else if (auto* source = dynamic_cast<engine::AudioSource*>(c.get())) {
-      voice = json{{"playing", source->isPlaying()},
+      voice = json{{"playing", source->IsPlaying()},
                    {"pitch", FloatForJson(source->pitch())},
                    {"volume", FloatForJson(source->volume())},
                    {"loop", source->loop()},

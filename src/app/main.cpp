@@ -9,6 +9,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/QuitSignals.h"
 #include "scenes/Shortcuts.h"
+#include "platform/core/AppLog.h"
 
 namespace {
 void Usage() {
@@ -53,12 +54,13 @@ void Usage() {
 }
 
 int Fail(const std::string& line) {
-  std::fprintf(stderr, "sonaris: %s (see sonaris --help)\n", line.c_str());
+  engine::AppLog::Say(line + " (see sonaris --help)");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::AppLog::SetProgramName("sonaris");  // console lines read "sonaris: ..."
   app::HeadlessOptions headless;
   bool isHeadless = false;
   bool verbose = false;
@@ -101,3 +103,4 @@ int main(int argc, char** argv) {
   std::fflush(nullptr);
   std::_Exit(status);
 }
+

@@ -1,6 +1,7 @@
 #include "base/AppData.h"
 
 #include "BuildSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 
 namespace OV {
@@ -29,6 +30,9 @@ bool AppData::IS_DRONE_ENABLED = false;
 std::string AppData::RAGA;
 bool AppData::IS_RAGA_SILENT = false;
 int32_t AppData::REC_SOURCE = AppData::REC_SOURCE_MIC;
+
+// The switches are a run's state: a reset engine (a test, a relaunch) finds them fresh.
+[[maybe_unused]] const bool kSwitchesGoWithTheEngine = (engine::Engine::AtReset(&AppData::ResetSwitches), true);
 
 // The same values as the definitions above.
 void AppData::ResetSwitches() {

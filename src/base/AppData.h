@@ -39,8 +39,8 @@ class AppData {
   static std::string RAGA;           // a scale's name, or empty: no highlighting
   static bool IS_RAGA_SILENT;        // keys outside the scale play nothing
   static int32_t REC_SOURCE;         // REC_SOURCE_MIC, REC_SOURCE_INSTRUMENT, REC_SOURCE_BOTH
-  // Puts every switch back to the value a fresh process starts with (tests, relaunches
-  // inside one process).
+  // Puts every switch back to the value a fresh process starts with; Engine::Reset
+  // does it (tests, relaunches inside one process).
   static void ResetSwitches();
 
   // C3 to D6 in rising chromatic order.

@@ -111,7 +111,9 @@ class Wide {
         chunk /= 10;
       }
     } while (!rest.isZero());
-    if (out.empty()) out = "0";
+    // push_back, not assignment: GCC 12 warns (-Wrestrict) on a string assigned a
+    // literal here, wrongly.
+    if (out.empty()) out.push_back('0');
     std::reverse(out.begin(), out.end());
     return out;
   }
@@ -219,7 +221,9 @@ Decimal Decimal::FromFloat(float f) {
 
 double Decimal::ToDouble() const {
   // from_chars rounds correctly and ignores the locale.
-  const std::string text = (negative_ ? "-" : "") + Digits(coefficient_) + "e-" + std::to_string(scale_);
+  // Appended, not "literal" + string: GCC 12 warns (-Wrestrict) on that, wrongly.
+  std::string text(negative_ ? "-" : "");
+  text.append(Digits(coefficient_)).append("e-").append(std::to_string(scale_));
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc()) return negative_ ? -HUGE_VAL : HUGE_VAL;  // cannot happen below 2^96

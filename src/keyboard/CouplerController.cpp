@@ -77,7 +77,7 @@ void CouplerController::OnCoupler() {
     std::string coupledName;
     engine::GameObject* coupledKey = nullptr;
     engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
-    if (voice && voice->isPlaying() && voice->loop()) StartRoutine(RunOut(voice));
+    if (voice && voice->IsPlaying() && voice->loop()) StartRoutine(RunOut(voice));
   }
   startedFor_.clear();
 }
@@ -97,9 +97,9 @@ void CouplerController::playCoupledKey(const std::string& keyName) {
   std::string coupledName;
   engine::GameObject* coupledKey = nullptr;
   engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
-  if (!voice || voice->isPlaying()) return;
-  voice->setVolume(1);
-  voice->setPitch(AppData::CURRENT_PITCH.ToFloat());
+  if (!voice || voice->IsPlaying()) return;
+  voice->SetVolume(1);
+  voice->SetPitch(AppData::CURRENT_PITCH.ToFloat());
   voice->Play();
   startedFor_.insert(keyName);
   SetKeyPicture(coupledKey, coupledName, whiteKeyPressed, blackKeyPressed);
@@ -110,7 +110,7 @@ void CouplerController::stopPlayingCoupledKey(const std::string& keyName) {
   std::string coupledName;
   engine::GameObject* coupledKey = nullptr;
   engine::AudioSource* voice = CoupledVoice(keyName, &coupledName, &coupledKey);
-  if (!voice || !voice->isPlaying()) return;
+  if (!voice || !voice->IsPlaying()) return;
   StartRoutine(StopDelayed(voice));
   SetKeyPicture(coupledKey, coupledName, whiteKey, blackKey);
 }
@@ -125,10 +125,10 @@ engine::Routine CouplerController::StopDelayed(engine::AudioSource* audioSource)
 }
 
 engine::Routine CouplerController::RunOut(engine::AudioSource* audioSource) {
-  audioSource->setLoop(false);
-  engine::WaitUntil ended{[audioSource] { return !audioSource->isPlaying(); }};
+  audioSource->SetLoop(false);
+  engine::WaitUntil ended{[audioSource] { return !audioSource->IsPlaying(); }};
   co_await ended;
-  audioSource->setLoop(true);
+  audioSource->SetLoop(true);
 }
 
 }  // namespace OV

@@ -86,7 +86,7 @@ void KeyController::ApplyDroneAndRaga() {
 void KeyController::UpdatePressedKey(const std::string& keyName, engine::GameObject* pressedKey) {
   engine::AudioSource** voice = keyNameToAudioSource.Find(keyName);
   if (!voice) return;  // an object under Content that is no key of ours
-  if (!(*voice)->isPlaying()) {
+  if (!(*voice)->IsPlaying()) {
     (*voice)->Play();
     SetKeyPicture(pressedKey, keyName, whiteKeyPressed, blackKeyPressed);
   }
@@ -99,7 +99,7 @@ void KeyController::UpdatePressedKey(const std::string& keyName, engine::GameObj
 void KeyController::UpdateReleasedKey(const std::string& keyName, engine::GameObject* lastPressedKey) {
   engine::AudioSource** voice = keyNameToAudioSource.Find(keyName);
   if (!voice) return;
-  if ((*voice)->isPlaying()) {
+  if ((*voice)->IsPlaying()) {
     (*voice)->Stop();
     SetKeyPicture(lastPressedKey, keyName, whiteKey, blackKey);
   }
@@ -112,7 +112,7 @@ void KeyController::UpdateReleasedKey(const std::string& keyName, engine::GameOb
 void KeyController::UpdatePitch(const Decimal& pitch) {
   logger.Log("Pitch: " + pitch.ToString());
   const float value = AppData::CURRENT_PITCH.ToFloat();
-  for (const auto& [name, voice] : keyNameToAudioSource) voice->setPitch(value);
+  for (const auto& [name, voice] : keyNameToAudioSource) voice->SetPitch(value);
 }
 
 }  // namespace OV

@@ -95,16 +95,16 @@ void SoundController::ApplyVoice(const std::string& keyName, engine::AudioSource
   // The middle reed carries the key's state (playing, looping), so it is always there,
   // silenced when its stop is in.
   std::shared_ptr<engine::AudioClip> middle = want(BANK_MIDDLE, true);
-  if (!holds(voice, middle)) voice.setClip(middle);  // the key pass starts it again while held
-  voice.setMute((AppData::STOPS & AppData::STOP_MIDDLE) == 0);
-  const bool playing = voice.isPlaying();
+  if (!holds(voice, middle)) voice.SetClip(middle);  // the key pass starts it again while held
+  voice.SetMute((AppData::STOPS & AppData::STOP_MIDDLE) == 0);
+  const bool playing = voice.IsPlaying();
   const int banks[] = {BANK_BASS, BANK_UPPER};
   const int stops[] = {AppData::STOP_BASS, AppData::STOP_UPPER};
   for (size_t i = 0; i < 2 && i < voice.layers().size(); ++i) {
     engine::AudioSource& layer = *voice.layers()[i];
     std::shared_ptr<engine::AudioClip> clip = want(banks[i], (AppData::STOPS & stops[i]) != 0);
     if (holds(layer, clip)) continue;
-    layer.setClip(clip);
+    layer.SetClip(clip);
     if (clip && playing) layer.Play();  // a held key's new reed joins in
   }
   if (waiting) pending_.push_back(keyName);
@@ -236,13 +236,17 @@ void SoundController::OnRecSource() {
 
 std::string SoundController::TransposeText() {
   const int t = AppData::TRANSPOSE;
-  const std::string sign = t > 0 ? "+" + std::to_string(t) : std::to_string(t);
+  // Appended, not "literal" + string: GCC 12 warns (-Wrestrict) on that, wrongly.
+  const std::string sign = t > 0 ? std::string("+").append(std::to_string(t)) : std::to_string(t);
   return std::string("Sa = ") + kSaNames[((t % 12) + 12) % 12] + "  " + sign;
 }
 
 std::string SoundController::StopsText() {
   std::string s;
-  auto add = [&s](const char* name) { s += (s.empty() ? "" : " ") + std::string(name); };
+  auto add = [&s](const char* name) {
+    if (!s.empty()) s += ' ';
+    s += name;
+  };
   if (AppData::STOPS & AppData::STOP_BASS) add("bass");
   if (AppData::STOPS & AppData::STOP_MIDDLE) add("middle");
   if (AppData::STOPS & AppData::STOP_UPPER) add("upper");

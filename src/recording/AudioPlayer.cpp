@@ -79,7 +79,7 @@ void AudioPlayer::PlaySound() {
 }
 
 std::string AudioPlayer::playingFile() const {
-  return audioSource && audioClip && audioSource->isPlaying() && audioSource->clip() == audioClip ? audioClip->name()
+  return audioSource && audioClip && audioSource->IsPlaying() && audioSource->clip() == audioClip ? audioClip->name()
                                                                                                   : std::string();
 }
 
@@ -131,7 +131,7 @@ void AudioPlayer::PlayAudioFile() {
     Utils::Error("The player has no voice to play " + (audioClip ? audioClip->name() : std::string("the take")));
     return;
   }
-  audioSource->setClip(audioClip);
+  audioSource->SetClip(audioClip);
   audioSource->Play();
   startedAt_ = engine::Engine::Get().clock().time;
 }

@@ -92,7 +92,7 @@ void AudioRecorder::OnRecordingButtonPressed() {
     return;
   }
   if (audioSource) {
-    audioSource->setClip(std::move(clip));
+    audioSource->SetClip(std::move(clip));
   } else {
     logger.Error("The record button has no voice to hold the take");
     mic.End(kDefaultDevice);
@@ -117,7 +117,7 @@ void AudioRecorder::StartInstrumentTake(bool withMicrophone) {
     if (mic.HasPermission()) microphonePart_ = mic.Start(kDefaultDevice, false, kTakeSeconds, kRate, &why);
     if (!microphonePart_) logger.Error("The microphone is off (" + why + "); only the instrument is recorded");
   }
-  audioSource->setClip(std::move(clip));
+  audioSource->SetClip(std::move(clip));
   instrumentFrames_ = 0;
   instrumentTake_ = true;
   engine::Engine::Get().mixer().SetOutputTap(true);
@@ -158,7 +158,7 @@ void AudioRecorder::EndInstrumentTake(engine::AudioSource* source) {
   auto cut = engine::AudioClip::Create(old->name(), instrumentFrames_, 1, old->frequency());
   if (!cut) {
     logger.Error("No memory to cut the take; it is not saved");
-    source->setClip(nullptr);
+    source->SetClip(nullptr);
     return;
   }
   float* out = cut->data();
@@ -167,7 +167,7 @@ void AudioRecorder::EndInstrumentTake(engine::AudioSource* source) {
   const int shared = std::min(micFrames, instrumentFrames_);
   for (int i = 0; i < shared; ++i) out[i] = std::clamp(out[i] + voice->data()[i], -1.0f, 1.0f);
   old.reset();
-  source->setClip(std::move(cut));
+  source->SetClip(std::move(cut));
 }
 
 void AudioRecorder::StopAndSave() {
@@ -232,12 +232,12 @@ void AudioRecorder::EndRecording(engine::AudioSource* source) {
   auto cut = engine::AudioClip::Create(old->name(), position, old->channels(), old->frequency());
   if (!cut) {
     logger.Error("No memory to cut the take; it is not saved");
-    source->setClip(nullptr);
+    source->SetClip(nullptr);
     return;
   }
   cut->SetData(old->data(), static_cast<size_t>(position) * static_cast<size_t>(old->channels()));
   old.reset();
-  source->setClip(std::move(cut));
+  source->SetClip(std::move(cut));
 }
 
 std::string AudioRecorder::TemporaryPath(const std::string& directory, const std::string& filename) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
@@ -20,45 +21,30 @@ constexpr float kHiddenY = -kDialogH - 40;
 constexpr float kAnswerW = 220;
 constexpr float kAnswerH = 72;
 
-engine::GameObject* AddAnswer(engine::Scene& scene, engine::GameObject* dialog, const std::string& name,
-                              const std::string& picture, const std::string& caption, float x) {
-  engine::GameObject* obj = scene.CreateObject(name, dialog);
-  obj->localPosition = {x, kDialogH - kAnswerH - 32, 0};
-  obj->size = {kAnswerW, kAnswerH};
-  obj->AddComponent<engine::Image>()->sprite = {picture};
-  obj->AddComponent<engine::Button>();
-  engine::GameObject* label = scene.CreateObject("Label", obj);
-  label->size = {kAnswerW, kAnswerH};
-  auto* text = label->AddComponent<engine::Text>();
-  text->text = caption;
-  text->fontSize = 28;
-  text->color = {0.2f, 0.12f, 0.06f, 1};
-  return obj;
+// An answer of the dialog: a button with its caption.
+engine::Button* AddAnswer(engine::Scene& scene, engine::GameObject* dialog, const std::string& name,
+                          const std::string& picture, const std::string& caption, float x) {
+  engine::Button* button = engine::AddButton(scene, dialog, name, picture, {x, kDialogH - kAnswerH - 32, kAnswerW, kAnswerH});
+  engine::AddLabel(scene, button->gameObject(), "Label", caption, {0, 0, kAnswerW, kAnswerH},
+                   {28, {0.2f, 0.12f, 0.06f, 1}});
+  return button;
 }
 }  // namespace
 
 void BuildExitDialog(engine::Scene& scene, engine::GameObject* canvas) {
-  engine::GameObject* dialog = scene.CreateObject("ExitDialog", canvas);
-  dialog->size = {kDialogW, kDialogH};
-  dialog->AddComponent<engine::Image>()->sprite = {"exitDialog"};
+  engine::GameObject* dialog =
+      engine::AddPicture(scene, canvas, "ExitDialog", "exitDialog", {0, 0, kDialogW, kDialogH})->gameObject();
   auto* animator = dialog->AddComponent<engine::Animator>();
   animator->states["ExitDialogShow"] = {{0, 0}, 1, 0.2f};
   animator->states["ExitDialogHide"] = {{0, 0}, 1, 0.2f};
   auto* controller = dialog->AddComponent<OV::ExitDialogController>();
 
-  engine::GameObject* question = scene.CreateObject("ExitQuestion", dialog);
-  question->localPosition = {24, 40, 0};
-  question->size = {kDialogW - 48, 96};
-  auto* text = question->AddComponent<engine::Text>();
-  text->text = "Leave Sonaris?";
-  text->fontSize = 40;
-  text->color = {0.23f, 0.14f, 0.08f, 1};
+  engine::AddLabel(scene, dialog, "ExitQuestion", "Leave Sonaris?", {24, 40, kDialogW - 48, 96},
+                   {40, {0.23f, 0.14f, 0.08f, 1}});
 
   AddAnswer(scene, dialog, "ExitCancelButton", "dialogButton", "Stay", 48)
-      ->GetComponent<engine::Button>()
       ->onClick.AddListener([controller] { controller->OnExitCancel(); });
   AddAnswer(scene, dialog, "ExitConfirmButton", "dialogButtonStrong", "Exit", kDialogW - 48 - kAnswerW)
-      ->GetComponent<engine::Button>()
       ->onClick.AddListener([controller] { controller->OnExitConfirm(); });
 
   // It rests above the top edge, in the middle, and drops to the middle of the view.

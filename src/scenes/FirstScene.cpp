@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
@@ -20,30 +21,31 @@ using namespace layout;
 namespace {
 constexpr float kPlateMargin = 40;
 
-void AddLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name, const std::string& text,
-              engine::Rect at, float fontSize, engine::Color color) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {at.x, at.y, 0};
-  obj->size = {at.w, at.h};
-  auto* label = obj->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->color = color;
-}
+// The consent form (a window dialog) has a gold frame of its own: while one shows, the
+// name plate under it, framed alike and a little offset, is hidden, so that one frame
+// shows, not two.
+class PlateUnderDialog : public engine::Component {
+  SONARIS_COMPONENT(PlateUnderDialog)
+ public:
+  engine::GameObject* plate = nullptr;
+  void Update() override {
+    engine::Scene* scene = gameObject()->scene();
+    if (!plate || !scene) return;
+    const bool dialog = scene->Find("WindowDialog") != nullptr;
+    if (plate->activeSelf() == dialog) plate->SetActive(!dialog);
+  }
+};
 
 // One layout of the name plate: where the plate sits and how large the name is.
 engine::GameObject* AddLayout(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                               engine::Rect plate, float titleSize) {
-  engine::GameObject* layoutObject = scene.CreateObject(name, parent);
-  layoutObject->localPosition = {plate.x, plate.y, 0};
-  layoutObject->size = {plate.w, plate.h};
-  layoutObject->AddComponent<engine::Image>()->sprite = {"startupPlate"};
+  engine::GameObject* layoutObject = engine::AddPicture(scene, parent, name, "startupPlate", plate)->gameObject();
   const engine::Color ivory{0.96f, 0.91f, 0.79f, 1};
   const engine::Color brass{0.79f, 0.63f, 0.35f, 1};
-  AddLabel(scene, layoutObject, "AppName", "Sonaris", {0, plate.h * 0.18f, plate.w, plate.h * 0.42f}, titleSize,
-           ivory);
-  AddLabel(scene, layoutObject, "AppSubtitle", "Harmonium", {0, plate.h * 0.62f, plate.w, plate.h * 0.2f},
-           titleSize * 0.36f, brass);
+  engine::AddLabel(scene, layoutObject, "AppName", "Sonaris", {0, plate.h * 0.18f, plate.w, plate.h * 0.42f},
+                   {titleSize, ivory});
+  engine::AddLabel(scene, layoutObject, "AppSubtitle", "Harmonium", {0, plate.h * 0.62f, plate.w, plate.h * 0.2f},
+                   {titleSize * 0.36f, brass});
   layoutObject->SetActive(false);  // the switcher shows the one the screen's shape calls for
   return layoutObject;
 }
@@ -79,6 +81,7 @@ void BuildFirstScene(engine::Scene& scene) {
     }
   });
   fit->Fit();
+  canvas->AddComponent<PlateUnderDialog>()->plate = screen;
 
   engine::GameObject* manager = scene.CreateObject("ContextScreenManager");
   manager->AddComponent<OV::ContextScreenManager>();

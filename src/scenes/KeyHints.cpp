@@ -30,6 +30,8 @@ int MarkComputerKeys(const std::vector<std::string>& letters) {
     if (!mark) continue;
     ++marked;
     const std::string& letter = i < letters.size() ? letters[i] : std::string();
+    if (engine::GameObject* cap = Child(mark, "KeyCap"); cap && cap->activeSelf() != !letter.empty())
+      cap->SetActive(!letter.empty());
     if (auto* text = mark->GetComponent<engine::Text>()) {
       if (text->text != letter) text->text = letter;
     } else if (auto* mesh = mark->GetComponent<engine::TextMesh>()) {
@@ -37,6 +39,36 @@ int MarkComputerKeys(const std::vector<std::string>& letters) {
     }
   }
   return marked;
+}
+
+void ShowComputerKeysRange(const std::vector<std::string>& letters) {
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  engine::GameObject* label = scene ? scene->Find("KeysRangeText") : nullptr;
+  if (!label) return;
+  const auto& names = OV::AppData::ALL_KEY_NAMES;
+  std::string first, last;
+  bool seen = false;
+  for (size_t i = 0; i < names.size() && i < letters.size(); ++i) {
+    if (letters[i].empty()) continue;
+    if (first.empty()) first = names[i];
+    last = names[i];
+    engine::GameObject* key = FindKey(names[i]);
+    engine::GameObject* viewport = key && key->parent() ? key->parent()->parent() : nullptr;
+    auto* collider = key ? key->GetComponent<engine::BoxCollider2D>() : nullptr;
+    if (!viewport || !collider) continue;
+    const engine::Rect view = viewport->WorldRect();
+    const engine::Rect r = collider->WorldBounds();
+    seen = seen || (r.x + r.w > view.x && r.x < view.x + view.w);
+  }
+  // The label stays active (so it is found by name); hidden, it is empty.
+  const bool show = !first.empty() && !seen;
+  auto* text = label->GetComponent<engine::Text>();
+  if (!text) return;
+  if (!show) {
+    if (!text->text.empty()) text->text.clear();
+  } else if (text->text.size() != 6 + first.size() + 1 + last.size() || text->text.compare(6, first.size(), first) != 0) {
+    text->text = "Keys: " + first + "-" + last;
+  }
 }
 
 void RevealKey(const std::string& keyName) {

@@ -15,6 +15,10 @@ namespace scenes {
 // keys yet).
 int MarkComputerKeys(const std::vector<std::string>& letters);
 
+// While none of the keys the computer keyboard reaches (letters[i] not empty) is in the
+// keyboard's view, the top bar says which they are ("Keys: C4-F5"); hidden otherwise.
+void ShowComputerKeysRange(const std::vector<std::string>& letters);
+
 // Scrolls the keyboard the least that brings the whole key into view, with a little
 // room on its outer side; nothing when it is in view already. The scroll bar's
 // listeners hear of it as of any scroll (the place is stored).

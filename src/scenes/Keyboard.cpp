@@ -17,6 +17,20 @@ namespace scenes {
 using namespace layout;
 
 namespace {
+// The outlined, rounded square around a computer key's letter (a key cap, not a note
+// name); shown only while the key has a letter.
+void AddKeyCap(engine::Scene& scene, engine::GameObject* letter, float w, float h, bool onBlack) {
+  const float side = onBlack ? 26 : 30;
+  engine::GameObject* cap = scene.CreateObject("KeyCap", letter);
+  cap->localPosition = {(w - side) / 2, (h - side) / 2, 0};
+  cap->size = {side, side};
+  if (onBlack)
+    cap->AddComponent<engine::SpriteRenderer>()->sprite = {"keyCapOnBlack"};
+  else
+    cap->AddComponent<engine::Image>()->sprite = {"keyCap"};
+  cap->SetActive(false);
+}
+
 // The computer key's letter on a key, quieter than the note's name (empty when no
 // computer key plays it; the desktop fills it in).
 constexpr engine::Color kLetterOnWhite{0.45f, 0.33f, 0.22f, 1};
@@ -44,6 +58,7 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
     auto* mark = letter->AddComponent<engine::TextMesh>();
     mark->fontSize = 15;
     mark->color = kLetterOnBlack;
+    AddKeyCap(scene, letter, kBlackKeyW, 36, true);
   } else {
     key->localPosition = {whiteIndex * kWhiteKeyW, 0, 0};
     key->size = {kWhiteKeyW - kKeyGap, 0};
@@ -58,6 +73,7 @@ engine::GameObject* MakeKey(engine::Scene& scene, engine::GameObject* content, c
     auto* mark = letter->AddComponent<engine::Text>();
     mark->fontSize = 18;
     mark->color = kLetterOnWhite;
+    AddKeyCap(scene, letter, kWhiteKeyW - kKeyGap, 40, false);
   }
   SetUpKeyVoice(*key->AddComponent<engine::AudioSource>(), name);
   return key;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/CloseOnBack.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
@@ -23,17 +24,6 @@ constexpr float kHiddenY = -kNoticeH - 24;
 constexpr float kActionW = 140;
 constexpr float kActionH = 64;
 constexpr float kSignW = 200;
-
-engine::Text* AddLabel(engine::Scene& scene, engine::GameObject* parent, const std::string& name, engine::Vec2 at,
-                       engine::Vec2 size, float fontSize) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {at.x, at.y, 0};
-  obj->size = size;
-  auto* text = obj->AddComponent<engine::Text>();
-  text->fontSize = fontSize;
-  text->align = engine::TextAlign::Left;
-  return text;
-}
 }  // namespace
 
 void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
@@ -48,8 +38,8 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   animator->states["NoticeHide"] = {{0, 0}, 1, 0.25f};
   auto* notice = obj->AddComponent<OV::Notice>();
   const float textW = kNoticeW - 48 - kActionW - 16;
-  notice->message = AddLabel(scene, obj, "NoticeMessage", {24, 14}, {textW, 40}, 20);
-  notice->hint = AddLabel(scene, obj, "NoticeHint", {24, 56}, {textW, 28}, 16);
+  notice->message = engine::AddLabel(scene, obj, "NoticeMessage", "", {24, 14, textW, 40}, {.fontSize = 20, .align = engine::TextAlign::Left});
+  notice->hint = engine::AddLabel(scene, obj, "NoticeHint", "", {24, 56, textW, 28}, {.fontSize = 16, .align = engine::TextAlign::Left});
   pressed->onClick.AddListener([notice] { notice->Hide(); });
   auto* back = obj->AddComponent<engine::CloseOnBack>();
   back->isOpen = [notice] { return notice->shown(); };
@@ -60,7 +50,7 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   action->size = {kActionW, kActionH};
   action->AddComponent<engine::Image>()->sprite = {"dialogButtonStrong"};
   action->AddComponent<engine::Button>()->onClick.AddListener([notice] { notice->RunAction(); });
-  notice->actionCaption = AddLabel(scene, action, "Label", {0, 0}, {kActionW, kActionH}, 24);
+  notice->actionCaption = engine::AddLabel(scene, action, "Label", "", {0, 0, kActionW, kActionH}, {.fontSize = 24, .align = engine::TextAlign::Left});
   notice->actionCaption->align = engine::TextAlign::Center;
   notice->actionCaption->color = {0.2f, 0.12f, 0.06f, 1};
   notice->actionButton = action;
@@ -78,6 +68,15 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
     text->color = {1, 0.55f, 0.45f, 1};
     text->align = engine::TextAlign::Right;
     status->soundOffSign = sign;
+    // Which keys the computer keyboard plays, while none of them is in view (the
+    // desktop keeps it).
+    engine::GameObject* keys = scene.CreateObject("KeysRangeText", bar);
+    keys->localPosition = {kScreenW - 32 - 2 * kSignW, -kBannerH + 8, 0};
+    keys->size = {kSignW, kBannerH - 16};
+    auto* keysText = keys->AddComponent<engine::Text>();
+    keysText->fontSize = 20;
+    keysText->color = {0.96f, 0.91f, 0.79f, 1};
+    keysText->align = engine::TextAlign::Right;
   }
   if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
 

@@ -7,7 +7,6 @@ namespace scenes {
 void RegisterScenes(engine::Engine& engine) {
   engine.RegisterScene("first", BuildFirstScene);
   engine.RegisterScene("main", BuildMainScene);
-  RegisterPictures();
 }
 
 }  // namespace scenes

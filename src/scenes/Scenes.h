@@ -9,7 +9,8 @@ class GameObject;
 
 namespace scenes {
 
-// The scenes and the pictures they name (RegisterPictures, which is idempotent).
+// The scenes; and the pictures they name (RegisterPictures, once per engine: the
+// start-up does it before the window takes its icon).
 void RegisterScenes(engine::Engine& engine);
 void RegisterPictures();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
 #include "scenes/Layout.h"
@@ -32,25 +33,13 @@ constexpr float kIcon = 40;
 // A row of the bar: a plate with its icon and its caption.
 engine::GameObject* AddRow(engine::Scene& scene, engine::GameObject* bar, int index, const std::string& name,
                            const std::string& icon, const std::string& caption, std::function<void()> onClick) {
-  engine::GameObject* row = scene.CreateObject(name, bar);
-  row->localPosition = {kMargin, kFirstRowY + index * (kRowH + kRowGap), 0};
-  row->size = {kBarW - 2 * kMargin, kRowH};
-  row->AddComponent<engine::Image>()->sprite = {"settingsRow"};
-  row->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-
-  engine::GameObject* iconObject = scene.CreateObject("Icon", row);
-  iconObject->localPosition = {12, (kRowH - kIcon) / 2, 0};
-  iconObject->size = {kIcon, kIcon};
-  iconObject->AddComponent<engine::Image>()->sprite = {icon};
-
-  engine::GameObject* label = scene.CreateObject("Label", row);
-  label->localPosition = {12 + kIcon + 16, 0, 0};
-  label->size = {kBarW - 2 * kMargin - kIcon - 40, kRowH};
-  auto* text = label->AddComponent<engine::Text>();
-  text->text = caption;
-  text->fontSize = 24;
-  text->color = {0.23f, 0.14f, 0.08f, 1};
-  text->align = engine::TextAlign::Left;
+  engine::Button* button = engine::AddButton(scene, bar, name, "settingsRow",
+                                             {kMargin, kFirstRowY + index * (kRowH + kRowGap), kBarW - 2 * kMargin, kRowH});
+  button->onClick.AddListener(std::move(onClick));
+  engine::GameObject* row = button->gameObject();
+  engine::AddPicture(scene, row, "Icon", icon, {12, (kRowH - kIcon) / 2, kIcon, kIcon});
+  engine::AddLabel(scene, row, "Label", caption, {12 + kIcon + 16, 0, kBarW - 2 * kMargin - kIcon - 40, kRowH},
+                   {24, {0.23f, 0.14f, 0.08f, 1}, engine::TextAlign::Left});
   return row;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "keyboard/CouplerController.h"
 #include "keyboard/PitchController.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
@@ -30,47 +31,33 @@ engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& na
   return nullptr;
 }
 
-engine::Button* MakeButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name,
-                           const std::string& picture, std::function<void()> onClick) {
-  engine::GameObject* obj = scene.CreateObject(name, bar);
-  obj->AddComponent<engine::Image>()->sprite = {picture};
-  auto* button = obj->AddComponent<engine::Button>();
+// A button of the bar; the bar's placing rule gives it its place.
+engine::Button* AddBarButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name,
+                             const std::string& picture, std::function<void()> onClick) {
+  engine::Button* button = engine::AddButton(scene, bar, name, picture, {});
   button->onClick.AddListener(std::move(onClick));
   return button;
 }
-}  // namespace
 
-engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
-  engine::GameObject* scrollbarObject = ChildNamed(canvas, "KeyboardScrollbar");
-  engine::Scrollbar* scrollbar = scrollbarObject ? scrollbarObject->GetComponent<engine::Scrollbar>() : nullptr;
-  engine::GameObject* content = ChildNamed(keyboard, "Content");
-
-  // The open button lies under the bar, where the close button is: it shows (and takes
-  // the pointer) once the bar has slid away.
-  engine::GameObject* openObject = scene.CreateObject("TopBarOpenButton", canvas);
-  openObject->AddComponent<engine::Image>()->sprite = {"topBarOpen"};
-  auto* openButton = openObject->AddComponent<engine::Button>();
-
-  engine::GameObject* bar = scene.CreateObject("TopBar", canvas);
-  bar->AddComponent<engine::Image>()->sprite = {"topBar"};
-  // The bar rests in view; hidden, it slides up out of the screen.
+// The bar itself: its plate, resting in view; hidden, it slides up out of the screen.
+engine::GameObject* AddBar(engine::Scene& scene, engine::GameObject* canvas) {
+  engine::GameObject* bar = engine::AddPicture(scene, canvas, "TopBar", "topBar", {})->gameObject();
   auto* barAnimator = bar->AddComponent<engine::Animator>();
   barAnimator->states["TopBarShow"] = {{0, 0}, 1, 0.25f};
   barAnimator->states["TopBarHide"] = {{0, -(kTopBarY + kTopBarH)}, 1, 0.25f};
+  return bar;
+}
 
-  auto* pitch = bar->AddComponent<OV::PitchController>();
-  auto* topBar = bar->AddComponent<OV::TopBarController>();
-  auto* zoom = bar->AddComponent<OV::Zoom>();
+// The pitch control's row: down, the label, up; the label is returned.
+engine::Text* AddPitchControls(engine::Scene& scene, engine::GameObject* bar, OV::PitchController* pitch) {
+  AddBarButton(scene, bar, "PitchDownButton", "pitchDown", [pitch] { pitch->OnPitchDecrease(); });
+  engine::Text* pitchText = engine::AddLabel(scene, bar, "PitchText", "Pitch:", {}, {26, {1, 1, 1, 1}});
+  AddBarButton(scene, bar, "PitchUpButton", "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
+  return pitchText;
+}
 
-  MakeButton(scene, bar, "PitchDownButton", "pitchDown", [pitch] { pitch->OnPitchDecrease(); });
-  engine::GameObject* label = scene.CreateObject("PitchText", bar);
-  auto* pitchText = label->AddComponent<engine::Text>();
-  pitchText->text = "Pitch:";
-  pitchText->fontSize = 26;
-  pitchText->color = {1, 1, 1, 1};
-  MakeButton(scene, bar, "PitchUpButton", "pitchUp", [pitch] { pitch->OnPitchIncrease(); });
-  MakeButton(scene, bar, "SoundButton", "soundButton", {});  // bound by the sound panel
-
+// The octave coupler's button, with the key pictures it shows while coupling.
+void AddCoupler(engine::Scene& scene, engine::GameObject* bar) {
   engine::GameObject* couplerObject = scene.CreateObject("CouplerButton", bar);
   auto* coupler = couplerObject->AddComponent<OV::CouplerController>();
   coupler->whiteKey = {"whiteKey"};
@@ -82,17 +69,12 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   // The code sets the picture only when toggling, so the scene starts it as off.
   couplerObject->AddComponent<engine::Image>()->sprite = coupler->coupleBtnOff;
   couplerObject->AddComponent<engine::Button>()->onClick.AddListener([coupler] { coupler->OnCoupler(); });
+}
 
-  engine::Button* musicNote =
-      MakeButton(scene, bar, "MusicNoteButton", "westernNote", [topBar] { topBar->OnChangeMusicNotes(); });
-  MakeButton(scene, bar, "ZoomOutButton", "zoomOut", [zoom] { zoom->OnZoomOut(); });
-  MakeButton(scene, bar, "ZoomInButton", "zoomIn", [zoom] { zoom->OnZoomIn(); });
-  openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
-  MakeButton(scene, bar, "TopBarCloseButton", "topBarClose", [topBar] { topBar->CloseTopBar(); });
-  MakeButton(scene, bar, "SettingsButton", "settingsButton", {});  // bound by the settings bar
-
-  // The bar spans the view with as many rows as its controls need; its own controls
-  // stand where the bar's placing rule puts them.
+// The bar spans the view with as many rows as its controls need; its own controls
+// stand where the bar's placing rule puts them.
+void PlaceBar(engine::GameObject* canvas, engine::GameObject* bar, engine::GameObject* openObject) {
+  auto* barAnimator = bar->GetComponent<engine::Animator>();
   AddPlacing(canvas, [bar, barAnimator, openObject](const ScreenPlan& plan) {
     PlaceAt(bar, {0, plan.topBarY, plan.view.x, plan.topBarH});
     barAnimator->states["TopBarHide"].offset = {0, -(plan.topBarY + plan.topBarH)};
@@ -100,6 +82,48 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
       if (engine::Rect r = plan.SlotInBar(child->name); r.w > 0) PlaceAt(child.get(), r);
     PlaceAt(openObject, plan.SlotOnCanvas("TopBarCloseButton"));
   });
+}
+
+// The pitch and zoom buttons look dimmed where their press would change nothing.
+void AddDimRules(engine::GameObject* bar, OV::Zoom* zoom) {
+  auto button = [bar](const char* name) {
+    engine::GameObject* obj = ChildNamed(bar, name);
+    return obj ? obj->GetComponent<engine::Button>() : nullptr;
+  };
+  bar->AddComponent<DimAtLimits>()->rules = {
+      {button("PitchDownButton"), [] { return OV::AppData::CURRENT_PITCH <= OV::PitchController::MIN; }},
+      {button("PitchUpButton"), [] { return OV::AppData::CURRENT_PITCH >= OV::PitchController::MAX; }},
+      {button("ZoomInButton"), [zoom] { return zoom->currentZoomLevel <= 0; }},
+      {button("ZoomOutButton"), [zoom] { return zoom->currentZoomLevel >= static_cast<int>(zoom->scaleLevels.size()) - 1; }},
+  };
+}
+}  // namespace
+
+engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
+  engine::GameObject* scrollbarObject = ChildNamed(canvas, "KeyboardScrollbar");
+  engine::Scrollbar* scrollbar = scrollbarObject ? scrollbarObject->GetComponent<engine::Scrollbar>() : nullptr;
+  engine::GameObject* content = ChildNamed(keyboard, "Content");
+
+  // The open button lies under the bar, where the close button is: it shows (and takes
+  // the pointer) once the bar has slid away.
+  engine::Button* openButton = engine::AddButton(scene, canvas, "TopBarOpenButton", "topBarOpen", {});
+
+  engine::GameObject* bar = AddBar(scene, canvas);
+  auto* pitch = bar->AddComponent<OV::PitchController>();
+  auto* topBar = bar->AddComponent<OV::TopBarController>();
+  auto* zoom = bar->AddComponent<OV::Zoom>();
+
+  engine::Text* pitchText = AddPitchControls(scene, bar, pitch);
+  AddBarButton(scene, bar, "SoundButton", "soundButton", {});  // bound by the sound panel
+  AddCoupler(scene, bar);
+  engine::Button* musicNote =
+      AddBarButton(scene, bar, "MusicNoteButton", "westernNote", [topBar] { topBar->OnChangeMusicNotes(); });
+  AddBarButton(scene, bar, "ZoomOutButton", "zoomOut", [zoom] { zoom->OnZoomOut(); });
+  AddBarButton(scene, bar, "ZoomInButton", "zoomIn", [zoom] { zoom->OnZoomIn(); });
+  openButton->onClick.AddListener([topBar] { topBar->OpenTopBar(); });
+  AddBarButton(scene, bar, "TopBarCloseButton", "topBarClose", [topBar] { topBar->CloseTopBar(); });
+  AddBarButton(scene, bar, "SettingsButton", "settingsButton", {});  // bound by the settings bar
+  PlaceBar(canvas, bar, openButton->gameObject());
 
   pitch->pitchText = pitchText;
   pitch->keyControllerObject = keyboard;
@@ -114,17 +138,7 @@ engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas
   zoom->zoomableGameObject = content;
   zoom->scrollbar = scrollbar;
 
-  // The pitch and zoom buttons look dimmed where their press would change nothing.
-  auto button = [bar](const char* name) {
-    engine::GameObject* obj = ChildNamed(bar, name);
-    return obj ? obj->GetComponent<engine::Button>() : nullptr;
-  };
-  bar->AddComponent<DimAtLimits>()->rules = {
-      {button("PitchDownButton"), [] { return OV::AppData::CURRENT_PITCH <= OV::PitchController::MIN; }},
-      {button("PitchUpButton"), [] { return OV::AppData::CURRENT_PITCH >= OV::PitchController::MAX; }},
-      {button("ZoomInButton"), [zoom] { return zoom->currentZoomLevel <= 0; }},
-      {button("ZoomOutButton"), [zoom] { return zoom->currentZoomLevel >= static_cast<int>(zoom->scaleLevels.size()) - 1; }},
-  };
+  AddDimRules(bar, zoom);
 
   // Dragging the keyboard's scroll bar is what the scroll view reports.
   if (scrollbarObject) scrollbarObject->AddComponent<OV::ScrollViewController>();

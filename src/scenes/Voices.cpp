@@ -20,6 +20,7 @@
 #include "base/AppData.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/AppLog.h"
+#include "platform/core/Engine.h"
 #include "platform/sound/AudioSource.h"
 
 namespace scenes {
@@ -80,13 +81,12 @@ struct Preload {
     for (auto& w : workers) w.join();
     workers.clear();
   }
-  ~Preload() { Join(); }  // a process that ends early does not leave a worker running
+  ~Preload() { Join(); }  // a run that ends early does not leave a worker running
 };
 
-Preload& Preloaded() {
-  static Preload preload;
-  return preload;
-}
+// With the engine: a reset engine (a test, a relaunch) has joined the last run's workers,
+// so no thread of it is left to a forked child.
+Preload& Preloaded() { return engine::Engine::Get().Service<Preload>(); }
 }  // namespace
 
 void PreloadVoices() {
@@ -219,16 +219,16 @@ void SetUpKeyVoice(engine::AudioSource& voice, const std::string& keyName) {
   const float height = at == keys.end() ? 0.5f : static_cast<float>(at - keys.begin()) / static_cast<float>(keys.size() - 1);
   std::shared_ptr<engine::AudioClip> clip = LoadVoice(keyName);
   if (clip) TheReeds().loaded[ReedPath(1, keyName)] = clip;  // the scale changer finds it again
-  voice.setClip(std::move(clip));
-  voice.setLoop(true);
-  voice.setBellows(true);
-  voice.setAttack(kLowestAttack * std::pow(kHighestAttack / kLowestAttack, height));
-  voice.setRelease(kRelease);
+  voice.SetClip(std::move(clip));
+  voice.SetLoop(true);
+  voice.SetBellows(true);
+  voice.SetAttack(kLowestAttack * std::pow(kHighestAttack / kLowestAttack, height));
+  voice.SetRelease(kRelease);
   for (int i = 0; i < 2; ++i) {
     engine::AudioSource* reed = voice.AddLayer();
-    reed->setBellows(true);
-    reed->setAttack(voice.attack());
-    reed->setRelease(kRelease);
+    reed->SetBellows(true);
+    reed->SetAttack(voice.attack());
+    reed->SetRelease(kRelease);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ads/InterstitialAds.h"
 #include "base/Timer.h"
 #include "base/UserPrefs.h"
+#include "platform/core/Engine.h"
 #include "shell/FirebaseAnalytics.h"
 #include "shell/OVFirebaseMessaging.h"
 #include "shell/Social.h"
@@ -24,10 +25,8 @@ struct SharedServices {
   OVFirebaseMessaging ovFireBaseMessaging;
 };
 
-SharedServices& Services() {
-  static SharedServices services;
-  return services;
-}
+// In the engine's store, so a reset engine (a test, a relaunch) starts with fresh ones.
+SharedServices& Services() { return engine::Engine::Get().Service<SharedServices>(); }
 }  // namespace
 
 UserPrefs& Utils::userPref() { return Services().userPref; }

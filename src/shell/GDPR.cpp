@@ -5,17 +5,8 @@
 #include "BuildSettings.h"
 
 namespace OV {
-namespace {
-// Runs `fn` on the GDPR object if it still exists.
-template <class F>
-auto Guarded(const std::shared_ptr<GDPR*>& alive, F fn) {
-  return [weak = std::weak_ptr<GDPR*>(alive), fn](auto&&... args) {
-    if (auto self = weak.lock()) fn(**self, std::forward<decltype(args)>(args)...);
-  };
-}
-}  // namespace
 
-GDPR::GDPR() : alive_(std::make_shared<GDPR*>(this)) {}
+GDPR::GDPR() = default;
 GDPR::~GDPR() = default;
 
 void GDPR::TriggerGDPR() {
@@ -24,7 +15,7 @@ void GDPR::TriggerGDPR() {
   request.consentDebugSettings.debugGeography = sdk::DebugGeography::EEA;
   request.consentDebugSettings.testDeviceHashedIds = {settings::kConsentTestDeviceHashedId};
   sdk::ConsentInformation::Get().Update(
-      request, Guarded(alive_, [](GDPR& self, std::optional<sdk::FormError> e) { self.OnConsentInfoUpdated(e); }));
+      request, life_.Bind([this](std::optional<sdk::FormError> e) { OnConsentInfoUpdated(e); }));
 }
 
 void GDPR::OnConsentInfoUpdated(std::optional<sdk::FormError> error) {
@@ -42,8 +33,9 @@ void GDPR::OnConsentInfoUpdated(std::optional<sdk::FormError> error) {
 }
 
 void GDPR::LoadConsentForm() {
-  sdk::ConsentForm::Load(Guarded(alive_, [](GDPR& self, std::shared_ptr<sdk::ConsentForm> form,
-                                            std::optional<sdk::FormError> e) { self.OnLoadConsentForm(form, e); }));
+  sdk::ConsentForm::Load(life_.Bind([this](std::shared_ptr<sdk::ConsentForm> form, std::optional<sdk::FormError> e) {
+    OnLoadConsentForm(form, e);
+  }));
 }
 
 void GDPR::OnLoadConsentForm(std::shared_ptr<sdk::ConsentForm> consentForm, std::optional<sdk::FormError> error) {
@@ -57,7 +49,7 @@ void GDPR::OnLoadConsentForm(std::shared_ptr<sdk::ConsentForm> consentForm, std:
   logger.Log(std::string("ContentStatus: ") + sdk::ConsentStatusName(info.GetConsentStatus()));
   if (info.GetConsentStatus() == sdk::ConsentStatus::Required) {
     logger.Log("Consent status required");
-    _consentForm->Show(Guarded(alive_, [](GDPR& self, std::optional<sdk::FormError> e) { self.OnShowForm(e); }));
+    _consentForm->Show(life_.Bind([this](std::optional<sdk::FormError> e) { OnShowForm(e); }));
   } else {
     Settled();
   }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/core/Event.h"
+#include "platform/core/Liveness.h"
 #include "platform/sdk/ConsentSdk.h"
 #include "base/Logger.h"
 
@@ -37,8 +38,8 @@ class GDPR {
  private:
   void Settled();
   // The SDK may answer after this object is gone (the first scene ended): its
-  // callbacks hold this token, not the object.
-  std::shared_ptr<GDPR*> alive_;
+  // callbacks are bound to this life, not to the object.
+  engine::Liveness life_;
   bool settled_ = false;
 };
 

@@ -11,7 +11,7 @@
 #include "support/Subprocess.h"
 
 namespace {
-using desktop_test::RunProcess;
+using test_support::RunProcess;
 
 TEST(CommandLineTest, HelpVersionAndBadOptions) {
   struct Case {

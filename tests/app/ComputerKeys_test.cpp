@@ -25,16 +25,15 @@
 #include "scenes/Scenes.h"
 #include "scenes/Shortcuts.h"
 #include "app/KeyboardMap.h"
+#include "support/EngineFixture.h"
 
 namespace {
 using OV::AppData;
 
-class ComputerKeysTest : public ::testing::Test {
+class ComputerKeysTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previousSink = engine::AppLog::SetSink([](std::string_view) {});
-    AppData::ResetSwitches();
+    EngineFixture::SetUp();
     engine::Engine& eng = engine::Engine::Get();
     ASSERT_TRUE(eng.prefs().OpenInMemory());
     eng.RegisterScene("main", scenes::BuildMainScene);
@@ -45,11 +44,6 @@ class ComputerKeysTest : public ::testing::Test {
           return scenes::KeyTouchPoint(AppData::ALL_KEY_NAMES[static_cast<size_t>(index)]);
         });
     Frame();
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previousSink);
-    AppData::ResetSwitches();
   }
   // A desktop frame: the letters, the held keys following their keys, the engine.
   void Frame() {
@@ -68,7 +62,7 @@ class ComputerKeysTest : public ::testing::Test {
   static std::set<std::string> Sounding() {
     std::set<std::string> names;
     for (const auto& name : AppData::ALL_KEY_NAMES)
-      if (scenes::FindKey(name)->GetComponent<engine::AudioSource>()->isPlaying()) names.insert(name);
+      if (scenes::FindKey(name)->GetComponent<engine::AudioSource>()->IsPlaying()) names.insert(name);
     return names;
   }
   static std::string Letter(const std::string& key) {
@@ -89,7 +83,6 @@ class ComputerKeysTest : public ::testing::Test {
   app::ComputerKeys keys{4};
   std::optional<desktop::InputMapper> mapper;
   engine::SceneLayout layout;
-  engine::AppLog::Sink previousSink;
 };
 
 TEST_F(ComputerKeysTest, TheKeysShowTheLettersThatPlayThem) {
@@ -233,4 +226,39 @@ TEST_F(ComputerKeysTest, ShortcutKeysPlayNoNoteAndNameTheirButtons) {
     }
   }
 }
+}  // namespace
+
+namespace {
+
+// The letters sit in key caps; when none of the keys the computer keyboard plays is in
+// view, the top bar says which keys it covers.
+TEST_F(ComputerKeysTest, KeyCapsAndTheKeysRangeWhenTheOctaveIsOutOfView) {
+  auto cap = [](const std::string& key) {
+    for (const auto& child : scenes::FindKey(key)->children())
+      if (child->name == "KeyLetter")
+        for (const auto& c : child->children())
+          if (c->name == "KeyCap") return c->activeSelf();
+    return false;
+  };
+  EXPECT_TRUE(cap("C4"));
+  EXPECT_TRUE(cap("C4#"));
+  EXPECT_FALSE(cap("C3"));  // no letter, no cap
+  engine::GameObject* range = Obj("KeysRangeText");
+  ASSERT_NE(range, nullptr);
+  Bar()->SetValue(0);
+  Frame();
+  EXPECT_EQ(range->GetComponent<engine::Text>()->text, "") << "C4 is in view at the left end";
+  Key(SDL_KEYDOWN, SDL_SCANCODE_X);
+  Key(SDL_KEYUP, SDL_SCANCODE_X);
+  Bar()->SetValue(0);
+  Frame();
+  Frame();
+  ASSERT_FALSE(InView("C5"));
+  EXPECT_EQ(range->GetComponent<engine::Text>()->text, "Keys: C5-D6");
+  Bar()->SetValue(1);
+  Frame();
+  Frame();
+  EXPECT_EQ(range->GetComponent<engine::Text>()->text, "");
+}
+
 }  // namespace

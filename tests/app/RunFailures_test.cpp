@@ -16,8 +16,8 @@
 
 namespace {
 namespace fs = std::filesystem;
-using desktop_test::ProcessResult;
-using desktop_test::RunProcess;
+using test_support::ProcessResult;
+using test_support::RunProcess;
 
 std::string Sonaris() { return std::string(SONARIS_BINARY_DIR) + "/sonaris"; }
 

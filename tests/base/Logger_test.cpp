@@ -8,21 +8,21 @@
 #include "platform/device/Device.h"
 #include "base/Logger.h"
 #include "shell/Utils.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-class LogCapture : public ::testing::Test {
+class LogCapture : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    previous = engine::AppLog::SetSink([this](std::string_view l) { lines.emplace_back(l); });
+    EngineFixture::SetUp();
+    StartSharedServices();
   }
   void TearDown() override {
-    engine::AppLog::SetSink(previous);
     OV::Logger::LOG_LEVEL_DEBUG = OV::Logger::LOG_LEVEL_INFO = OV::Logger::LOG_LEVEL_ERROR = true;
-    engine::Engine::Reset();
+    EngineFixture::TearDown();
   }
-  std::vector<std::string> lines;
-  engine::AppLog::Sink previous;
+  std::vector<std::string>& lines = log;
 };
 
 TEST_F(LogCapture, LineForms) {

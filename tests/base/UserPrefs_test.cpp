@@ -11,21 +11,21 @@
 #include "platform/core/Engine.h"
 #include "platform/storage/PrefStore.h"
 #include "shell/Utils.h"
+#include "support/EngineFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-class UserPrefsTest : public ::testing::Test {
+class UserPrefsTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    EngineFixture::SetUp();
     dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "userprefs" /
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(engine::Engine::Get().prefs().Open((dir / "prefs.db").string()));
   }
-  void TearDown() override { engine::Engine::Reset(); }
   void Reopen() {
     engine::Engine::Get().prefs().Close();
     ASSERT_TRUE(engine::Engine::Get().prefs().Open((dir / "prefs.db").string()));
@@ -70,8 +70,7 @@ TEST_F(UserPrefsTest, DecimalsComeBackWithTheirValueNotTheirScale) {
 // Another writer holds the store (root is not stopped by file permissions, this stops
 // anyone): each refused write is one line naming the key, and the value stays.
 TEST_F(UserPrefsTest, ARefusedWriteIsOneLineAndKeepsTheStoredValue) {
-  std::vector<std::string> log;
-  auto previous = engine::AppLog::SetSink([&log](std::string_view l) { log.emplace_back(l); });
+  StartSharedServices();
   auto& prefs = OV::Utils::userPref();
   prefs.SetInt("key_zoom_level", 3);
   sqlite3* other = nullptr;
@@ -81,7 +80,6 @@ TEST_F(UserPrefsTest, ARefusedWriteIsOneLineAndKeepsTheStoredValue) {
   prefs.DeleteKey("key_zoom_level");
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  engine::AppLog::SetSink(previous);
   ASSERT_EQ(log.size(), 2u);
   for (const std::string& line : log)
     EXPECT_EQ(line.rfind("ENGINE_ERROR: <PrefStore> could not store 'key_zoom_level': ", 0), 0u) << line;

@@ -18,8 +18,8 @@
 
 namespace {
 namespace fs = std::filesystem;
-using desktop_test::ProcessResult;
-using desktop_test::RunProcess;
+using test_support::ProcessResult;
+using test_support::RunProcess;
 
 std::string Which(const std::string& program) {
   const char* path = std::getenv("PATH");

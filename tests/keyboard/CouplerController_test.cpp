@@ -7,14 +7,17 @@
 #include "base/AppData.h"
 #include "keyboard/CouplerController.h"
 #include "platform/core/Engine.h"
+#include "support/EngineFixture.h"
 
 namespace {
+
+class CouplerControllerTest : public test_support::EngineFixture {};
 using OV::AppData;
 using OV::CouplerController;
 
 // C3 up to D5 each couple to the name twelve places further up the catalogue, in
 // catalogue order; D5# and everything above couple nothing.
-TEST(CouplerControllerTest, EveryKeyUpToD5CouplesToTheKeyAnOctaveUp) {
+TEST_F(CouplerControllerTest, EveryKeyUpToD5CouplesToTheKeyAnOctaveUp) {
   const auto& table = CouplerController::COUPLE_KEYS;
   ASSERT_EQ(table.size(), 27u);
   size_t i = 0;
@@ -30,8 +33,7 @@ TEST(CouplerControllerTest, EveryKeyUpToD5CouplesToTheKeyAnOctaveUp) {
   EXPECT_EQ(CouplerController::STOP_DELAY, 0.1f);
 }
 
-TEST(CouplerControllerTest, ASecondCouplerRemovesItsOwnObject) {
-  engine::Engine::Reset();
+TEST_F(CouplerControllerTest, ASecondCouplerRemovesItsOwnObject) {
   CouplerController* first = nullptr;
   engine::Engine::Get().RegisterScene("two", [&](engine::Scene& s) {
     first = s.CreateObject("CouplerButton")->AddComponent<CouplerController>();

@@ -18,16 +18,15 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
+#include "support/EngineFixture.h"
 
 namespace {
 using OV::AppData;
 
-class KeyControllerTest : public ::testing::Test {
+class KeyControllerTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previousSink = engine::AppLog::SetSink([](std::string_view) {});
-    AppData::ResetSwitches();
+    EngineFixture::SetUp();
     AppData::CURRENT_PITCH = OV::Decimal(105, 2);
     engine::Engine::Get().RegisterScene("keys", [this](engine::Scene& s) {
       engine::GameObject* keyboard = s.CreateObject("Keyboard");
@@ -43,19 +42,13 @@ class KeyControllerTest : public ::testing::Test {
     engine::Engine::Get().LoadScene("keys");
     Frame();
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previousSink);
-    AppData::ResetSwitches();
-  }
-
   static void MakeKey(engine::Scene& s, engine::GameObject* parent, const char* name, float x) {
     engine::GameObject* key = s.CreateObject(name, parent);
     key->localPosition = {x, 0, 0};
     key->size = {100, 300};
     key->AddComponent<engine::Image>()->sprite = {"whiteKey"};
     key->AddComponent<engine::BoxCollider2D>();
-    key->AddComponent<engine::AudioSource>()->setClip(
+    key->AddComponent<engine::AudioSource>()->SetClip(
         engine::AudioClip::Create(name, engine::Mixer::kSampleRate * 5, 1, engine::Mixer::kSampleRate));
   }
   static engine::Vec2 On(const std::string& key) {
@@ -71,7 +64,6 @@ class KeyControllerTest : public ::testing::Test {
     return engine::Engine::Get().activeScene()->Find(key)->GetComponent<engine::Image>()->sprite.name;
   }
 
-  engine::AppLog::Sink previousSink;
   OV::CouplerController* coupler = nullptr;
 };
 
@@ -93,11 +85,11 @@ TEST_F(KeyControllerTest, WhichTouchesCount) {
     SCOPED_TRACE(c.name);
     input().FingerDown(1, On(c.key));
     Frame();
-    EXPECT_EQ(Voice(c.key)->isPlaying(), c.sounds);
+    EXPECT_EQ(Voice(c.key)->IsPlaying(), c.sounds);
     EXPECT_EQ(Picture(c.key), c.sounds ? "whiteKeyPressed" : "whiteKey");
     c.lift();
     Frame();
-    EXPECT_FALSE(Voice(c.key)->isPlaying());
+    EXPECT_FALSE(Voice(c.key)->IsPlaying());
     Frame();
   }
 }
@@ -107,11 +99,11 @@ TEST_F(KeyControllerTest, WhichTouchesCount) {
 TEST_F(KeyControllerTest, TheCouplerHearsEveryFrameOfAHoldAndTheRelease) {
   coupler->OnCoupler();
   // Left quiet and low by something else: the coupler plays it full and at the pitch.
-  Voice("C4")->setVolume(0.2f);
-  Voice("C4")->setPitch(0.5f);
+  Voice("C4")->SetVolume(0.2f);
+  Voice("C4")->SetPitch(0.5f);
   input().FingerDown(1, On("C3"));
   Frame();
-  ASSERT_TRUE(Voice("C4")->isPlaying());
+  ASSERT_TRUE(Voice("C4")->IsPlaying());
   EXPECT_EQ(Voice("C4")->volume(), 1.0f);
   EXPECT_EQ(Voice("C4")->pitch(), 1.05f);
   EXPECT_EQ(Picture("C4"), "whiteKeyPressed");
@@ -119,7 +111,7 @@ TEST_F(KeyControllerTest, TheCouplerHearsEveryFrameOfAHoldAndTheRelease) {
   // C4's recording comes to its end while C3 is still held: the next frame starts it again.
   Voice("C4")->Stop();
   Frame();
-  EXPECT_TRUE(Voice("C4")->isPlaying());
+  EXPECT_TRUE(Voice("C4")->IsPlaying());
 
   // C3's own recording ends in the frame its finger lifts: its picture stays, but the
   // coupler still lets C4 go.
@@ -128,10 +120,10 @@ TEST_F(KeyControllerTest, TheCouplerHearsEveryFrameOfAHoldAndTheRelease) {
   Frame();
   EXPECT_EQ(Picture("C3"), "whiteKeyPressed");
   EXPECT_EQ(Picture("C4"), "whiteKey");
-  EXPECT_TRUE(Voice("C4")->isPlaying());
+  EXPECT_TRUE(Voice("C4")->IsPlaying());
   EXPECT_EQ(coupler->routineCount(), 1u);
   for (int i = 0; i < 7; ++i) Frame();
-  EXPECT_FALSE(Voice("C4")->isPlaying());
+  EXPECT_FALSE(Voice("C4")->IsPlaying());
   EXPECT_EQ(coupler->routineCount(), 0u);
 }
 
@@ -148,20 +140,20 @@ TEST_F(KeyControllerTest, TouchesBetweenFramesSoundAtOnceAndTheCouplerKeepsItsDe
     coupler->OnCoupler();
     input().FingerDown(1, On("C3"));
     engine::Engine::Get().RunInputPass(0.004);
-    EXPECT_TRUE(Voice("C3")->isPlaying()) << "before any frame";
-    EXPECT_TRUE(Voice("C4")->isPlaying());
+    EXPECT_TRUE(Voice("C3")->IsPlaying()) << "before any frame";
+    EXPECT_TRUE(Voice("C4")->IsPlaying());
     EXPECT_EQ(Picture("C3"), "whiteKeyPressed");
     Frame();
     Frame();
     input().FingerUp(1);
     if (c.pass) {
       engine::Engine::Get().RunInputPass(0.009);
-      EXPECT_FALSE(Voice("C3")->isPlaying());
-      EXPECT_TRUE(Voice("C4")->isPlaying());
+      EXPECT_FALSE(Voice("C3")->IsPlaying());
+      EXPECT_TRUE(Voice("C4")->IsPlaying());
     }
     int frames = 0;
-    while (Voice("C4")->isPlaying() && frames < 20) Frame(), ++frames;
-    EXPECT_FALSE(Voice("C3")->isPlaying());
+    while (Voice("C4")->IsPlaying() && frames < 20) Frame(), ++frames;
+    EXPECT_FALSE(Voice("C3")->IsPlaying());
     EXPECT_GE(frames, 6) << "0.1 s of 1/60 s frames";
     stopFrames[c.pass] = frames;
     coupler->OnCoupler();  // off again
@@ -184,15 +176,15 @@ TEST_F(KeyControllerTest, TheCouplersDelayedStopFollowsTheFrameRate) {
     if (!AppData::IS_COUPLER_ENABLED) coupler->OnCoupler();
     input().FingerDown(1, On("C3"));
     Frame(dt);
-    ASSERT_TRUE(Voice("C4")->isPlaying());
+    ASSERT_TRUE(Voice("C4")->IsPlaying());
     input().FingerUp(1);
     Frame(dt);  // the frame of the release
     for (int i = 1; i <= c.stillSounding; ++i) {
       Frame(dt);
-      EXPECT_TRUE(Voice("C4")->isPlaying()) << i << " frames after the release";
+      EXPECT_TRUE(Voice("C4")->IsPlaying()) << i << " frames after the release";
     }
     Frame(dt);
-    EXPECT_FALSE(Voice("C4")->isPlaying()) << c.stillSounding + 1 << " frames after the release";
+    EXPECT_FALSE(Voice("C4")->IsPlaying()) << c.stillSounding + 1 << " frames after the release";
     EXPECT_EQ(coupler->routineCount(), 0u);
   }
 }
@@ -204,7 +196,7 @@ TEST_F(KeyControllerTest, ACoupledVoicePlaysOnUnbrokenThroughALongHold) {
   const int frames = Voice("C4")->clip()->frames();
   auto ramp = engine::AudioClip::Create("C4", frames, 1, engine::Mixer::kSampleRate);
   for (int i = 0; i < frames; ++i) ramp->data()[i] = 0.5f * static_cast<float>(i) / static_cast<float>(frames);
-  Voice("C4")->setClip(ramp);
+  Voice("C4")->SetClip(ramp);
   coupler->OnCoupler();
 
   engine::Mixer& mixer = engine::Engine::Get().mixer();
@@ -217,7 +209,7 @@ TEST_F(KeyControllerTest, ACoupledVoicePlaysOnUnbrokenThroughALongHold) {
     mixer.Render(block.data(), kPerFrame);
     for (int i = 0; i < kPerFrame; ++i) out.push_back(block[static_cast<size_t>(i) * 2]);
   }
-  ASSERT_TRUE(Voice("C4")->isPlaying());
+  ASSERT_TRUE(Voice("C4")->IsPlaying());
   float low = out.front();
   size_t drops = 0;
   for (size_t i = 1; i < out.size(); ++i) {

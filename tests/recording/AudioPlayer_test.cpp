@@ -61,7 +61,7 @@ TEST_F(RecorderPlaybackTest, PlayLoadsOnALaterFrameAndASecondRowReplacesTheFirst
   size_t from = log.size();
   PressRow("first.wav", 1);
   EXPECT_EQ(LinesSince(from), std::vector<std::string>{"OV_LOG: <Utils> Starting subroutine"});
-  EXPECT_FALSE(voice()->isPlaying());
+  EXPECT_FALSE(voice()->IsPlaying());
   Frame();
   EXPECT_EQ(LinesSince(from), (std::vector<std::string>{"OV_LOG: <Utils> Starting subroutine",
                                                         "OV_LOG: <Utils> Loaded audio Clip: first.wav",
@@ -69,25 +69,25 @@ TEST_F(RecorderPlaybackTest, PlayLoadsOnALaterFrameAndASecondRowReplacesTheFirst
   ASSERT_TRUE(voice()->clip());
   EXPECT_EQ(voice()->clip()->name(), "first.wav");
   EXPECT_EQ(voice()->clip()->frames(), 4410);
-  EXPECT_TRUE(voice()->isPlaying());
+  EXPECT_TRUE(voice()->IsPlaying());
 
   PressRow("second.wav", 1);
   EXPECT_EQ(voice()->clip()->name(), "first.wav");
   Frame();
   EXPECT_EQ(voice()->clip()->name(), "second.wav");
   EXPECT_EQ(voice()->clip()->frames(), 8820);
-  EXPECT_TRUE(voice()->isPlaying());
+  EXPECT_TRUE(voice()->IsPlaying());
 
   // While a take plays its row's button is a stop button; the same take again after
   // that is read from the file again.
   auto previous = voice()->clip();
   PressRow("second.wav", 1);
   Frame();
-  EXPECT_FALSE(voice()->isPlaying());
+  EXPECT_FALSE(voice()->IsPlaying());
   PressRow("second.wav", 1);
   Frame();
   EXPECT_NE(voice()->clip(), previous);
-  EXPECT_TRUE(voice()->isPlaying());
+  EXPECT_TRUE(voice()->IsPlaying());
 }
 
 // A long take loads on its own thread and a short one is done the frame after its press,
@@ -109,7 +109,7 @@ TEST_F(RecorderPlaybackTest, TheTakeChosenLastPlaysWhicheverLoadEndsFirst) {
   ASSERT_TRUE(longLoaded);
   ASSERT_TRUE(voice()->clip());
   EXPECT_EQ(voice()->clip()->name(), "short.wav");
-  EXPECT_TRUE(voice()->isPlaying());
+  EXPECT_TRUE(voice()->IsPlaying());
 }
 
 TEST_F(RecorderPlaybackTest, TakeThatCannotBeLoadedIsLoggedAndNotPlayed) {
@@ -119,7 +119,7 @@ TEST_F(RecorderPlaybackTest, TakeThatCannotBeLoadedIsLoggedAndNotPlayed) {
   Load();
   PressRow("good.wav", 1);
   Frame();
-  ASSERT_TRUE(voice()->isPlaying());
+  ASSERT_TRUE(voice()->IsPlaying());
   fs::remove(dir / "gone.wav");
   for (const std::string name : {"gone.wav", "broken.wav"}) {
     SCOPED_TRACE(name);
@@ -149,7 +149,7 @@ TEST_F(RecorderPlaybackTest, TakeCutShortPlaysWhatItHolds) {
   ASSERT_TRUE(voice()->clip());
   EXPECT_EQ(voice()->clip()->frames(), 1000);
   EXPECT_NEAR(voice()->clip()->data()[999], 0.25f, 1e-4);
-  EXPECT_TRUE(voice()->isPlaying());
+  EXPECT_TRUE(voice()->IsPlaying());
 }
 
 struct SizeCase {

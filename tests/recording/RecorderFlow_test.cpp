@@ -54,7 +54,7 @@ TEST_F(RecorderFlowTest, TwoPressesRecordAndSaveTheTakeCutToThePosition) {
   ASSERT_TRUE(voice->clip());
   EXPECT_EQ(voice->clip()->frames(), 7450);
   EXPECT_EQ(voice->clip()->data()[7449], 0.75f);
-  EXPECT_FALSE(voice->isPlaying());  // the recorder never plays its take
+  EXPECT_FALSE(voice->IsPlaying());  // the recorder never plays its take
 
   EXPECT_EQ(Files(), std::vector<std::string>{name});
   auto loaded = engine::LoadWav((dir / name).string(), name);

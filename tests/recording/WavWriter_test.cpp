@@ -27,12 +27,21 @@ std::shared_ptr<engine::AudioClip> Ramp(int frames, int channels, int frequency)
   return clip;
 }
 
+// The writer logs through OV::Utils, whose services the app has by the time it saves.
+class WavWriterTest : public test_support::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    StartSharedServices();
+  }
+};
+
 struct SampleCase {
   float in;
   int16_t out;
 };
 
-TEST(WavWriterTest, SamplesBecomeTruncatedClampedSixteenBitValues) {
+TEST_F(WavWriterTest, SamplesBecomeTruncatedClampedSixteenBitValues) {
   const float inf = std::numeric_limits<float>::infinity();
   const SampleCase cases[] = {
       {1.0f, 32767},       {-1.0f, -32767},      {0.5f, 16383},   {-0.5f, -16383},
@@ -58,7 +67,7 @@ struct HeaderCase {
   int frames, channels, frequency;
 };
 
-TEST(WavWriterTest, HeaderFollowsTheLayoutByteForByte) {
+TEST_F(WavWriterTest, HeaderFollowsTheLayoutByteForByte) {
   const fs::path dir = FreshDir("WavWriterTest.Header");
   const HeaderCase cases[] = {{1000, 1, 44100}, {0, 1, 44100}, {7, 2, 48000}, {44100, 1, 8000}};
   for (const auto& c : cases) {
@@ -106,7 +115,7 @@ struct NameCase {
   std::string given, written;
 };
 
-TEST(WavWriterTest, NameGetsTheEndingOnlyWhenItLacksOneInAnyCase) {
+TEST_F(WavWriterTest, NameGetsTheEndingOnlyWhenItLacksOneInAnyCase) {
   const fs::path dir = FreshDir("WavWriterTest.Names");
   const NameCase cases[] = {{"take", "take.wav"},          {"take.wav", "take.wav"},     {"TAKE.WAV", "TAKE.WAV"},
                             {"Mixed.WaV", "Mixed.WaV"},    {"take.wav.bak", "take.wav.bak.wav"},
@@ -137,7 +146,7 @@ struct TakenCase {
 
 // A save never replaces what is under its name (a take of another instance, a take of
 // a clock set back, a folder): it goes to the next free name, in the take's own form.
-TEST(WavWriterTest, SaveNeverReplacesAndTakesTheNextFreeName) {
+TEST_F(WavWriterTest, SaveNeverReplacesAndTakesTheNextFreeName) {
   const TakenCase cases[] = {
       {"a free name", "recording-1767225600000.wav", {}, "recording-1767225600000.wav"},
       {"an older take", "recording-1767225600000.wav", {"recording-1767225600000.wav"}, "recording-1767225600001.wav"},
@@ -178,7 +187,7 @@ TEST(WavWriterTest, SaveNeverReplacesAndTakesTheNextFreeName) {
   }
 }
 
-TEST(WavWriterTest, SaveLogsThePathAndWithoutAClipWritesNothing) {
+TEST_F(WavWriterTest, SaveLogsThePathAndWithoutAClipWritesNothing) {
   const fs::path dir = FreshDir("WavWriterTest.NoClip");
   std::vector<std::string> lines;
   auto previous = engine::AppLog::SetSink([&](std::string_view l) { lines.emplace_back(l); });
@@ -192,7 +201,7 @@ TEST(WavWriterTest, SaveLogsThePathAndWithoutAClipWritesNothing) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST(WavWriterTest, DirectoryThatCannotBeMadeIsLoggedAndLeavesNoFile) {
+TEST_F(WavWriterTest, DirectoryThatCannotBeMadeIsLoggedAndLeavesNoFile) {
   const fs::path dir = FreshDir("WavWriterTest.BadDir");
   WriteText(dir / "blocker", "a file where the directory should be");
   std::vector<std::string> lines;
@@ -213,7 +222,7 @@ struct PlantCase {
 
 // Links planted in the data directory, pointing at a file that holds other data: the save
 // writes its take and never writes through a link.
-TEST(WavWriterTest, PlantedLinksNeverTurnASaveIntoAnOverwrite) {
+TEST_F(WavWriterTest, PlantedLinksNeverTurnASaveIntoAnOverwrite) {
   const PlantCase cases[] = {
       {"at the temporary name earlier versions used", ".t.wav.part", "t.wav"},
       {"at the take's own name", "t.wav", "t-1.wav"},
@@ -237,7 +246,7 @@ TEST(WavWriterTest, PlantedLinksNeverTurnASaveIntoAnOverwrite) {
   }
 }
 
-TEST(WavWriterTest, TemporaryNamesAreNewEachTimeAndTheStreamNeverOpensWhatExists) {
+TEST_F(WavWriterTest, TemporaryNamesAreNewEachTimeAndTheStreamNeverOpensWhatExists) {
   const fs::path dir = FreshDir("WavWriterTest.Temporary");
   const std::string a = OV::AudioRecorder::TemporaryPath(dir.string(), "recording-1.wav");
   const std::string b = OV::AudioRecorder::TemporaryPath(dir.string(), "recording-1.wav");
@@ -281,7 +290,7 @@ void SaveUnderAFileSizeLimit(const fs::path& dir) {
 // stays exactly as it was and no partial file remains. The file-size limit stands in for
 // the full disk (it fails the write with EFBIG the same way), in a child process so the
 // limit does not reach the other tests.
-TEST(WavWriterTest, FullDiskKeepsTheOlderTakeAndLeavesNoPartialFile) {
+TEST_F(WavWriterTest, FullDiskKeepsTheOlderTakeAndLeavesNoPartialFile) {
   const fs::path dir = FreshDir("WavWriterTest.FullDisk");
   const std::string old = "RIFF-an-older-take";
   WriteText(dir / "take.wav", old);
@@ -300,7 +309,7 @@ struct RateCase {
   int min, max, chosen;
 };
 
-TEST(WavWriterTest, RateFollowsTheMicrophonesCapabilities) {
+TEST_F(WavWriterTest, RateFollowsTheMicrophonesCapabilities) {
   const RateCase cases[] = {{0, 0, 44100}, {8000, 48000, 48000}, {16000, 16000, 16000}, {44100, 96000, 96000}};
   for (const auto& c : cases) EXPECT_EQ(OV::AudioRecorder::ChooseFrequency(c.min, c.max), c.chosen) << c.min << "/" << c.max;
 }

@@ -130,7 +130,7 @@ class ScreenFitTest : public ::testing::Test {
     EXPECT_TRUE(key->x >= 0 && key->y >= 0 && key->x < screen.x && key->y < screen.y) << "C4 is off the screen";
     Router().Down(kFinger, *key);
     Frame(2);
-    EXPECT_TRUE(Find("C4")->GetComponent<engine::AudioSource>()->isPlaying()) << "C4 does not sound";
+    EXPECT_TRUE(Find("C4")->GetComponent<engine::AudioSource>()->IsPlaying()) << "C4 does not sound";
     Router().Up(kFinger);
     Frame(2);
 

@@ -8,6 +8,7 @@
 
 #include "platform/input/Input.h"
 #include "scenes/Scenes.h"
+#include "platform/sdk/ConsentSdk.h"
 #include "support/ShellFixture.h"
 
 namespace {

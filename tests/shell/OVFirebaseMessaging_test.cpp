@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "shell/OVFirebaseMessaging.h"
+#include "platform/sdk/PushMessaging.h"
+#include "base/AppData.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -34,7 +36,7 @@ TEST_F(PushTest, EachBuildJoinsItsTopic) {
       EXPECT_EQ(sdk::Messaging::Get().subscribedTopics(), std::vector<std::string>{c.topic});
       EXPECT_EQ(log, std::vector<std::string>{std::string("OV_LOG: <OVFirebaseMessaging> Subscribed to topic: ") + c.topic});
     }
-    sdk::Messaging::Reset();  // its handlers went with the object
+    engine::Engine::Get().DropService<sdk::Messaging>();  // its handlers went with the object
   }
 }
 
@@ -102,7 +104,7 @@ TEST_F(PushTest, MessagesLogWhatTheyCarryAndOpenOnlyWebAndStoreLinks) {
     EXPECT_EQ(log, c.lines);
     EXPECT_EQ(device().openedUrls, c.opened);
   }
-  sdk::Messaging::Reset();
+  engine::Engine::Get().DropService<sdk::Messaging>();
 }
 
 TEST_F(PushTest, TheTokenIsNeverWritten) {
@@ -110,7 +112,7 @@ TEST_F(PushTest, TheTokenIsNeverWritten) {
   log.clear();
   sdk::Messaging::Get().DeliverToken("tok-123-SECRET");
   EXPECT_EQ(log, std::vector<std::string>{"OV_LOG: <OVFirebaseMessaging> Received Registration Token: "});
-  sdk::Messaging::Reset();
+  engine::Engine::Get().DropService<sdk::Messaging>();
 }
 
 }  // namespace

@@ -50,13 +50,13 @@ TEST(FullDisk, ATakeAndAPreferenceThatCannotBeSavedAreNamedAndTheAppGoesOn) {
   const auto run = [&](const std::string& name, const std::string& text) {
     const fs::path file = work / name;
     std::ofstream(file) << text;
-    return desktop_test::RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--headless", file.string(),
+    return test_support::RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--headless", file.string(),
                                      "--data-dir", data.string()},
                                     {}, 120);
   };
 
   // With room: a half-second take and the pitch one step up.
-  desktop_test::ProcessResult r = run("room.scenario",
+  test_support::ProcessResult r = run("room.scenario",
                                       "clock 1767225600000\nmic-source silence\nstart\nframes 3\n"
                                       "press PitchUpButton\nframes 1\npress RecordButton\nseconds 0.5\n"
                                       "press RecordButton\nframes 2\n");

@@ -69,8 +69,8 @@ class AdsFixture : public ::testing::Test {
     ++runs_;
     auto file = dir_ / ("run" + std::to_string(runs_) + ".scenario");
     std::ofstream(file) << (withServer ? "http-base " + server.base() + "\n" : std::string()) << scenario;
-    desktop_test::ProcessResult r =
-        desktop_test::RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--headless", file.string(),
+    test_support::ProcessResult r =
+        test_support::RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--headless", file.string(),
                                   "--data-dir", (dir_ / ("data" + std::to_string(runs_))).string()},
                                  {}, 120);
     AppRun run;

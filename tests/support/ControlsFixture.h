@@ -19,28 +19,17 @@
 #include "platform/ui/Widgets.h"
 #include "view/TopBarController.h"
 #include "view/Zoom.h"
+#include "support/EngineFixture.h"
 
 namespace controls_test {
 
-class ControlsFixture : public ::testing::Test {
+class ControlsFixture : public test_support::EngineFixture {
  protected:
+  // StartOver gives each case of a table a fresh engine, an empty store, fresh switches
+  // and an empty log.
   void SetUp() override {
-    engine::Engine::Reset();
-    log.clear();
-    previousSink = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
-    ASSERT_TRUE(prefs().OpenInMemory());
-    OV::AppData::ResetSwitches();
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previousSink);
-    OV::AppData::ResetSwitches();
-  }
-  // For a table of cases inside one test: each case starts from a fresh engine, an
-  // empty store, fresh switches and an empty log.
-  void StartOver() {
-    TearDown();
-    SetUp();
+    EngineFixture::SetUp();
+    PrefsInMemory();
   }
 
   engine::PrefStore& prefs() { return engine::Engine::Get().prefs(); }
@@ -105,8 +94,6 @@ class ControlsFixture : public ::testing::Test {
     return found;
   }
 
-  std::vector<std::string> log;
-  engine::AppLog::Sink previousSink;
   engine::GameObject* content = nullptr;
   OV::KeyController* keys = nullptr;
   engine::Scrollbar* scrollbar = nullptr;

@@ -15,24 +15,20 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace desktop_test {
 
-class DesktopScene : public ::testing::Test {
+class DesktopScene : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    EngineFixture::SetUp();
     scenes::RegisterPictures();  // the keys and bars drawn are the app's own
-    previous_ = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
     engine::Engine& eng = engine::Engine::Get();
     engine::Input::current().screenSize = {1280, 720};
     eng.RegisterScene("fixture", [this](engine::Scene& s) { Build(s); });
     eng.LoadScene("fixture");
     Frame();
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previous_);
   }
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
@@ -117,11 +113,7 @@ class DesktopScene : public ::testing::Test {
     MakeButton(s, "PanelButton", panel, {20, 20, 40, 40});
   }
 
-  std::vector<std::string> log;
   std::vector<std::string> presses;
-
- private:
-  engine::AppLog::Sink previous_;
 };
 
 }  // namespace desktop_test

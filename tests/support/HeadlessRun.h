@@ -1,39 +1,21 @@
 // Test helpers for running the built app headless and reading what it played.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-
-extern char** environ;
+#include "support/Subprocess.h"
 
 namespace test_support {
 
-// Runs build/sonaris with the arguments (its stdout to /dev/null); the exit status, or -1.
+// Runs build/sonaris with the arguments; the exit status, or -1.
 inline int RunSonaris(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  std::string exe = std::string(SONARIS_BINARY_DIR) + "/sonaris";
-  argv.push_back(exe.data());
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::vector<std::string> argv{std::string(SONARIS_BINARY_DIR) + "/sonaris"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, {}, 300).status;
 }
 
 // Strongest frequency between lo and hi Hz (in steps of `step`) over `count` frames of

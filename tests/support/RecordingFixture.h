@@ -20,6 +20,7 @@
 #include "platform/ui/Widgets.h"
 #include "recording/AudioRecorder.h"
 #include "scenes/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace recording_test {
 namespace fs = std::filesystem;
@@ -77,18 +78,18 @@ inline void WriteText(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-class RecordingFixture : public ::testing::Test {
+class RecordingFixture : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    previousSink = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
+    EngineFixture::SetUp();
     Restart();
   }
   // A fresh engine, data directory, clock and fake microphone (for a table of cases).
   void Restart() {
     engine::Engine::Reset();
     log.clear();
-    engine::Engine& eng = engine::Engine::Get();
-    ASSERT_TRUE(eng.prefs().OpenInMemory());
+    PrefsInMemory();
+    StartSharedServices();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = FreshDir(std::string(info->test_suite_name()) + "." + info->name());
     engine::Device::current().persistentDataPath = dir.string();
@@ -97,11 +98,6 @@ class RecordingFixture : public ::testing::Test {
     mic = backend.get();
     engine::Microphone::current().SetBackend(std::move(backend));
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previousSink);
-  }
-
   engine::Microphone& microphone() { return engine::Microphone::current(); }
 
   // Builds the recording objects on a canvas and runs the first frame (Start).
@@ -180,8 +176,6 @@ class RecordingFixture : public ::testing::Test {
   static constexpr int64_t kStartMs = 1767225600000;
   fs::path dir;
   FakeMicrophone* mic = nullptr;
-  std::vector<std::string> log;
-  engine::AppLog::Sink previousSink;
 };
 
 }  // namespace recording_test

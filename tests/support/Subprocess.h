@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace desktop_test {
+namespace test_support {
 
 struct ProcessResult {
   int status = -1;  // exit status; -1 when killed or not started
@@ -126,4 +126,4 @@ class VirtualDisplay {
   std::string display_;
 };
 
-}  // namespace desktop_test
+}  // namespace test_support

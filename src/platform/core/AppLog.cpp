@@ -22,6 +22,21 @@ void AppLog::Info(std::string_view entry) {
   std::fflush(stdout);
 }
 
+std::string& ProgramName() {
+  static std::string name;
+  return name;
+}
+
+void AppLog::Say(std::string_view line) {
+  const std::string& program = ProgramName();
+  if (program.empty())
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  else
+    std::fprintf(stderr, "%s: %.*s\n", program.c_str(), static_cast<int>(line.size()), line.data());
+}
+
+void AppLog::SetProgramName(std::string name) { ProgramName() = std::move(name); }
+
 AppLog::Sink AppLog::SetSink(Sink sink) {
   auto previous = std::move(CurrentSink());
   CurrentSink() = std::move(sink);

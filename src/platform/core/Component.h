@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Liveness.h"
 #include "platform/core/Routine.h"
 
 namespace engine {
@@ -42,6 +43,18 @@ class Component {
   void StopAllRoutines();
   size_t routineCount() const { return routineCount_; }
 
+  // `fn` for a call that may come after this component went (an SDK's answer, an
+  // advert's event): the call does nothing once OnDestroy is due.
+  template <class F>
+  auto Bind(F fn) {
+    return life_.Bind(std::move(fn));
+  }
+  // The same, with `gone` called instead once OnDestroy was due (see Liveness::Bind).
+  template <class F, class G>
+  auto Bind(F fn, G gone) {
+    return life_.Bind(std::move(fn), std::move(gone));
+  }
+
   bool enabled = true;
   // Its Update reads the touches and should answer them as they arrive: the engine
   // also runs it in the input passes between frames (Engine::RunInputPass).
@@ -53,7 +66,7 @@ class Component {
   GameObject* owner_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
-  bool destroyed_ = false;  // set once OnDestroy is due; the engine steps only the others
+  Liveness life_;  // ended once OnDestroy is due; the engine steps only the living
   size_t routineCount_ = 0;  // the engine holds the routines themselves
 };
 

@@ -19,8 +19,9 @@ namespace {
 // components going with its scene still reach it (a voice gives its mixer slot back),
 // and must find this engine, not a new one.
 Engine* gEngine = nullptr;
+void DropEngine();
 struct EngineAtExit {
-  ~EngineAtExit() { Engine::Reset(); }
+  ~EngineAtExit() { DropEngine(); }  // the app's own state ends with the process
 } gEngineAtExit;
 
 // The place of a component's step in an error line, "<Type.Step>", made only on a throw.
@@ -34,11 +35,29 @@ Engine& Engine::Get() {
   return *gEngine;
 }
 
-void Engine::Reset() {
+namespace {
+// Never destroyed: a hook may be added by a static of another file, made in any order.
+std::vector<void (*)()>& ResetHooks() {
+  static auto* hooks = new std::vector<void (*)()>();
+  return *hooks;
+}
+
+void DropEngine() {
   if (!gEngine) return;
   gEngine->UnloadScene();
   delete gEngine;
   gEngine = nullptr;
+}
+}  // namespace
+
+void Engine::Reset() {
+  DropEngine();
+  for (void (*hook)() : ResetHooks()) hook();
+}
+
+void Engine::AtReset(void (*hook)()) {
+  auto& hooks = ResetHooks();
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 Engine::Engine() : owned_(std::make_unique<Owned>()) {}
@@ -50,6 +69,14 @@ Engine::~Engine() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   listeners_.clear();
+  // Last made, first gone: a service may still use the ones it found when it was made.
+  // One made while the others go (a destructor asking for it) goes in the next round.
+  while (!serviceOrder_.empty()) {
+    const size_t slot = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    std::shared_ptr<void> gone = std::move(services_[slot]);
+    gone.reset();
+  }
   services_.clear();
   owned_.reset();
 }
@@ -134,8 +161,8 @@ void Engine::OnObjectDestroying(GameObject* object) {
   object->destroyed_ = true;
   for (auto& child : object->children_) OnObjectDestroying(child.get());
   for (auto& c : object->components_) {
-    if (c->destroyed_) continue;
-    c->destroyed_ = true;
+    if (c->life_.ended()) continue;
+    c->life_.End();
     c->StopAllRoutines();
     if (c->awoken_) Guard(StepText(c.get(), "OnDestroy"), [&] { c->OnDestroy(); });
   }
@@ -211,7 +238,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
     const RunningRoutine r = routines_[i];
-    if (!r.owner || r.owner->destroyed_) continue;
+    if (!r.owner || r.owner->life_.ended()) continue;
     auto& p = r.handle.promise();
     bool ready = false;
     if (endOfFrame) {
@@ -248,7 +275,7 @@ void Engine::RefreshStepCache() {
     void Walk(GameObject& o) {
       if (!o.active_) return;  // nothing below an inactive object takes part
       for (auto& c : o.components_)
-        if (c->awoken_ && !c->destroyed_) list.push_back(c.get());
+        if (c->awoken_ && !c->life_.ended()) list.push_back(c.get());
       for (auto& child : o.children_) Walk(*child);
     }
   } collect{stepCache_};
@@ -262,12 +289,12 @@ void Engine::StepComponents(bool started, void (*step)(Component&), const char* 
   // Taken first: a step may add, remove or switch objects, which join in the next pass.
   stepList_.clear();
   for (Component* c : stepCache_)
-    if (c->enabled && !c->destroyed_ && c->started_ == started) stepList_.push_back(c);
+    if (c->enabled && !c->life_.ended() && c->started_ == started) stepList_.push_back(c);
   // Nothing a step does empties this list (only a new pass does); a component removed
   // meanwhile is marked and still in memory until the frame ends.
   for (size_t i = 0; i < stepList_.size(); ++i) {
     Component* c = stepList_[i];
-    if (c->destroyed_) continue;
+    if (c->life_.ended()) continue;
     if (!started) {
       if (c->started_) continue;
       c->started_ = true;
@@ -329,10 +356,10 @@ void Engine::RunInputPass(double secondsSinceFrame) {
   RefreshStepCache();
   stepList_.clear();
   for (Component* c : stepCache_)
-    if (c->updatesOnInput && c->started_ && c->enabled && !c->destroyed_) stepList_.push_back(c);
+    if (c->updatesOnInput && c->started_ && c->enabled && !c->life_.ended()) stepList_.push_back(c);
   for (size_t i = 0; i < stepList_.size(); ++i) {
     Component* c = stepList_[i];
-    if (c->destroyed_) continue;
+    if (c->life_.ended()) continue;
     Guard(StepText(c, "Update"), [&] { c->Update(); });
   }
   clock_.deltaTime = frameDelta;

@@ -43,11 +43,14 @@ class Engine {
  public:
   static Engine& Get();
   // Drops the scene, the scene table and all services' state; for tests and relaunches.
+  // State the app keeps outside the store (static fields by design) is put back by the
+  // hooks added with AtReset.
   static void Reset();
+  // Runs `hook` on every Reset from now on; the same hook is added once.
+  static void AtReset(void (*hook)());
 
   using SceneBuilder = std::function<void(Scene&)>;
   void RegisterScene(const std::string& name, SceneBuilder builder);
-  bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
   // Loads at the end of the current frame; at once when called between frames.
   void LoadScene(const std::string& name);
   Scene* activeScene() const { return scene_.get(); }
@@ -72,7 +75,6 @@ class Engine {
   void AddFrameObserver(std::function<void()> observer);
 
   const FrameClock& clock() const { return clock_; }
-  bool inFrame() const { return inFrame_; }
 
   // The mixer and the preference store sit below the engine (libraries of their own);
   // the other services are reached through their own types (Input::current() ...).
@@ -80,16 +82,31 @@ class Engine {
   PrefStore& prefs();
 
   // The one service of type S, made on first use; it lives as long as this engine.
+  // Everything a run keeps between frames lives here (the SDK stand-ins, the app's
+  // shared services, the registries), so Reset leaves nothing of the last run behind.
+  // Services go last made, first gone: one that keeps a reference to another asks for
+  // that one before it is made itself.
   template <class S>
   S& Service() {
-    static const size_t slot = NewServiceSlot();
+    const size_t slot = ServiceSlot<S>();
     if (slot >= services_.size()) services_.resize(slot + 1);
     if (!services_[slot]) {
       auto made = std::make_shared<S>();
       services_[slot] = made;
+      serviceOrder_.push_back(slot);
       if constexpr (std::is_base_of_v<EngineListener, S>) listeners_.push_back(made.get());
     }
     return *static_cast<S*>(services_[slot].get());
+  }
+  // Drops the service of type S; the next Service<S>() makes a fresh one (a relaunch of
+  // one outside SDK inside a test).
+  template <class S>
+  void DropService() {
+    const size_t slot = ServiceSlot<S>();
+    if (slot >= services_.size() || !services_[slot]) return;
+    std::shared_ptr<void> gone = std::move(services_[slot]);
+    if constexpr (std::is_base_of_v<EngineListener, S>) std::erase(listeners_, static_cast<S*>(gone.get()));
+    std::erase(serviceOrder_, slot);
   }
 
   // Calls fn; anything it throws becomes one engine error line. False when it threw.
@@ -130,6 +147,11 @@ class Engine {
     }
   }
   static size_t NewServiceSlot();
+  template <class S>
+  static size_t ServiceSlot() {
+    static const size_t slot = NewServiceSlot();
+    return slot;
+  }
   void AwakeTree(GameObject& object);
   void DoLoadScene(const std::string& name);
   void ResumeRoutines(bool endOfFrame);
@@ -166,6 +188,7 @@ class Engine {
   std::vector<Component*> stepList_;
   std::vector<EngineListener*> listeners_;
   std::vector<std::shared_ptr<void>> services_;
+  std::vector<size_t> serviceOrder_;  // slots in the order the services were made
   struct Owned;
   std::unique_ptr<Owned> owned_;
 };

@@ -21,7 +21,6 @@ class Event {
   void RemoveListener(size_t id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
   }
-  void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
   void Invoke(Args... args) const {
     // A listener may add or remove listeners; call the ones present now.

@@ -55,13 +55,6 @@ GameObject* GameObject::CreateChild(std::string childName) {
   return AddChild(std::make_unique<GameObject>(std::move(childName)));
 }
 
-int GameObject::SiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return static_cast<int>(i);
-  return -1;
-}
-
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent == parent_ || newParent == this) return;
   Vec2 worldPos = WorldPosition();

@@ -49,7 +49,6 @@ class GameObject {
   // Moves this object under `newParent` (nullptr: a root of its scene), as the last child.
   // With worldPositionStays the object keeps its place on screen.
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
-  int SiblingIndex() const;
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

@@ -11,11 +11,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/AppLog.h"
+
 extern char** environ;
 
 namespace desktop {
 namespace {
-void Say(const std::string& line) { std::fprintf(stderr, "sonaris: %s\n", line.c_str()); }
 
 // An address cut for a message: outside input may be long.
 std::string Shown(const std::string& url) { return url.size() > 120 ? url.substr(0, 120) + "..." : url; }
@@ -49,7 +50,7 @@ void AddressOpener::Open(const std::string& url) {
   int error = posix_spawnp(&pid, program.c_str(), &files, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&files);
   if (error != 0) {
-    Say("cannot open " + Shown(url) + ": no xdg-open (" + std::strerror(error) + ")");
+    engine::AppLog::Say("cannot open " + Shown(url) + ": no xdg-open (" + std::strerror(error) + ")");
     if (failed_) failed_(url, "this desktop has no program that opens addresses");
     return;
   }
@@ -67,7 +68,7 @@ void AddressOpener::Poll() {
     Child child = std::move(children_[i]);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     if (done < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) continue;
-    Say("cannot open " + Shown(child.url) + ": the desktop's opener failed");
+    engine::AppLog::Say("cannot open " + Shown(child.url) + ": the desktop's opener failed");
     if (failed_) failed_(child.url, "no program on this desktop opened it");
   }
 }
@@ -94,10 +95,10 @@ void ShowInDataDirectory(const std::string& file, const std::string& dataDir) {
   std::string why;
   std::string folder = FolderToShow(file, dataDir, why);
   if (folder.empty()) {
-    Say("not showing " + Shown(file) + ": " + why);
+    engine::AppLog::Say("not showing " + Shown(file) + ": " + why);
     return;
   }
-  if (SDL_OpenURL(FileUrl(folder).c_str()) != 0) Say("cannot show " + folder + ": " + SDL_GetError());
+  if (SDL_OpenURL(FileUrl(folder).c_str()) != 0) engine::AppLog::Say("cannot show " + folder + ": " + SDL_GetError());
 }
 
 }  // namespace desktop
@@ -107,9 +108,9 @@ void ShowDataDirectory(const std::string& dataDir) {
   std::error_code ec;
   std::filesystem::path data = std::filesystem::canonical(dataDir, ec);
   if (ec) {
-    Say("cannot show " + dataDir + ": " + ec.message());
+    engine::AppLog::Say("cannot show " + dataDir + ": " + ec.message());
     return;
   }
-  if (SDL_OpenURL(FileUrl(data.string()).c_str()) != 0) Say("cannot show " + data.string() + ": " + SDL_GetError());
+  if (SDL_OpenURL(FileUrl(data.string()).c_str()) != 0) engine::AppLog::Say("cannot show " + data.string() + ": " + SDL_GetError());
 }
 }  // namespace desktop

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/AppLog.h"
+
 namespace desktop {
 namespace {
 std::string FirstExisting(std::initializer_list<const char*> paths) {
@@ -19,7 +21,7 @@ std::string FirstExisting(std::initializer_list<const char*> paths) {
 
 Fonts::Fonts() {
   if (TTF_Init() != 0) {
-    std::fprintf(stderr, "sonaris: texts are off: SDL_ttf failed to start (%s)\n", TTF_GetError());
+    engine::AppLog::Say(std::string("texts are off: SDL_ttf failed to start (") + TTF_GetError() + ")");
     return;
   }
   ttfReady_ = true;
@@ -29,7 +31,7 @@ Fonts::Fonts() {
                              "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
   if (boldPath_.empty()) boldPath_ = regularPath_;
   if (regularPath_.empty())
-    std::fprintf(stderr, "sonaris: texts are off: DejaVu Sans not found (install fonts-dejavu-core)\n");
+    engine::AppLog::Say("texts are off: DejaVu Sans not found (install fonts-dejavu-core)");
 }
 
 Fonts::~Fonts() {

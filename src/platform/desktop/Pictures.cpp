@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/desktop/Fonts.h"
 
 namespace desktop {
@@ -27,10 +28,8 @@ struct Registry {
   ButtonPainter button;
 };
 
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
-}
+// Per engine: a reset engine paints nothing the last run registered.
+Registry& TheRegistry() { return engine::Engine::Get().Service<Registry>(); }
 
 const Painter* PainterFor(const std::string& name) {
   Registry& registry = TheRegistry();

@@ -49,7 +49,6 @@ class SceneRenderer {
   // The layout of the last Draw, for the pointer.
   const engine::SceneLayout& layout() const { return layout_; }
   Fonts& fonts() { return fonts_; }
-  size_t cachedTextures() const { return cache_.size(); }
 
  private:
   struct Cached {

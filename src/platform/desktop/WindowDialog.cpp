@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
 #include "platform/input/CloseOnBack.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 
 namespace desktop {
@@ -20,18 +21,6 @@ constexpr float kPad = 28;
 // Dark ink: the panel is light.
 const engine::Color kInk{0.23f, 0.14f, 0.08f, 1};
 const engine::Color kInkSoft{0.36f, 0.25f, 0.15f, 1};
-
-engine::Text* AddText(engine::Scene& scene, engine::GameObject* parent, const std::string& name, const std::string& text,
-                      engine::Rect at, float size, engine::Color color) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {at.x, at.y, 0};
-  obj->size = {at.w, at.h};
-  auto* label = obj->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->color = color;
-  return label;
-}
 
 // Keeps the shade over the whole view and the panel in its middle, scaled down where the
 // view is narrower than the panel (a phone held upright), also when the view changes
@@ -64,22 +53,18 @@ engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   if (!scene) return nullptr;
   // The shade is a button with nothing to do: a pointer on it presses nothing else.
-  engine::GameObject* root = scene->CreateObject("WindowDialog");
-  root->AddComponent<engine::Image>()->sprite = {"dialogShade"};
-  root->AddComponent<engine::Button>();
+  engine::GameObject* root = engine::AddButton(*scene, nullptr, "WindowDialog", "dialogShade", {})->gameObject();
 
   const float panelH = kPad + kTitleH + content.lines.size() * kLineH + kPad + kChoiceH + kPad;
-  engine::GameObject* panel = scene->CreateObject("DialogPanel", root);
-  panel->size = {kPanelW, panelH};
+  engine::GameObject* panel = engine::AddPicture(*scene, root, "DialogPanel", "dialogPanel", {0, 0, kPanelW, panelH})->gameObject();
   auto* fit = root->AddComponent<FitToView>();
   fit->panel = panel;
   fit->Fit();
-  panel->AddComponent<engine::Image>()->sprite = {"dialogPanel"};
 
-  AddText(*scene, panel, "DialogTitle", content.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, 34, kInk);
+  engine::AddLabel(*scene, panel, "DialogTitle", content.title, {kPad, kPad, kPanelW - 2 * kPad, kTitleH}, {34, kInk});
   float y = kPad + kTitleH;
   for (size_t i = 0; i < content.lines.size(); ++i, y += kLineH)
-    AddText(*scene, panel, "DialogLine", content.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, 21, kInkSoft);
+    engine::AddLabel(*scene, panel, "DialogLine", content.lines[i], {kPad, y, kPanelW - 2 * kPad, kLineH}, {21, kInkSoft});
 
   y += kPad;
   auto closed = std::make_shared<bool>(false);  // two choices pressed in one frame: the first counts
@@ -89,12 +74,10 @@ engine::GameObject* ShowWindowDialog(const DialogContent& content) {
   auto* back = root->AddComponent<engine::CloseOnBack>();
   for (size_t i = 0; i < content.choices.size(); ++i) {
     const DialogChoice& choice = content.choices[i];
-    engine::GameObject* button = scene->CreateObject(choice.name, panel);
-    button->localPosition = {gap + i * (kChoiceW + gap), y, 0};
-    button->size = {kChoiceW, kChoiceH};
-    button->AddComponent<engine::Image>()->sprite = {choice.strong ? "dialogButtonStrong" : "dialogButton"};
-    AddText(*scene, button, "Label", choice.caption, {0, 0, kChoiceW, kChoiceH}, 26, kInk);
-    auto* pressed = button->AddComponent<engine::Button>();
+    engine::Button* pressed = engine::AddButton(*scene, panel, choice.name,
+                                                choice.strong ? "dialogButtonStrong" : "dialogButton",
+                                                {gap + i * (kChoiceW + gap), y, kChoiceW, kChoiceH});
+    engine::AddLabel(*scene, pressed->gameObject(), "Label", choice.caption, {0, 0, kChoiceW, kChoiceH}, {26, kInk});
     pressed->onClick.AddListener([root, closed, action = choice.action] {
       if (*closed) return;
       *closed = true;

@@ -16,7 +16,8 @@ std::string LinkRefusal(std::string_view url, Platform platform) {
   if (scheme == "itms-apps" && platform == Platform::IOS) return "";
   if (scheme == "fb" && phone) return "";
   // Outside input: a scheme is cut short in the message.
-  const std::string shown = "'" + scheme.substr(0, 32) + ":'";
+  std::string shown(1, '\'');
+  shown.append(scheme, 0, 32).append(":'");
   if (!phone && (scheme == "market" || scheme == "itms-apps" || scheme == "fb"))
     return shown + " addresses open only on a phone";
   return shown + " addresses are not opened";

@@ -51,11 +51,6 @@ void Input::FingerCancel(int fingerId) {
     }
 }
 
-bool Input::IsFingerDown(int fingerId) const {
-  return std::any_of(fingers_.begin(), fingers_.end(),
-                     [&](const Finger& f) { return f.id == fingerId && !f.up && !f.cancelled; });
-}
-
 void Input::BeginFrame() {
   back_ = std::exchange(backPending_, false);
   TakeTouches();

@@ -32,7 +32,6 @@ class Input : public EngineListener {
   void FingerMove(int fingerId, Vec2 screen);
   void FingerUp(int fingerId);
   void FingerCancel(int fingerId);
-  bool IsFingerDown(int fingerId) const;
   // A finger went down, moved, lifted or was cancelled since the last BeginFrame.
   bool changed() const { return changed_; }
   void BeginFrame();

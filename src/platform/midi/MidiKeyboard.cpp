@@ -48,7 +48,6 @@ void MidiKeyboard::RemoveSource(int source) {
 }
 
 void MidiKeyboard::BeforeFrame() {
-  lastEnqueuedNs_ = 0;
   for (auto& [id, source] : sources_) Drain(source);
   // Held keys follow their keys (scrolling, zoom), and a note held while its key was
   // not in the scene goes down once the key is there.
@@ -81,7 +80,6 @@ void MidiKeyboard::ReleaseAll() {
 void MidiKeyboard::Drain(Source& source) {
   MidiMessage m;
   while (source.queue->Pop(m)) {
-    if (m.enqueuedNs > lastEnqueuedNs_) lastEnqueuedNs_ = m.enqueuedNs;
     events_.clear();
     source.decoder.Decode(m.bytes, m.size, events_);
     for (const MidiEvent& e : events_) Apply(source, e);

@@ -73,9 +73,6 @@ class MidiKeyboard {
   void ReleaseAll();
 
   bool sounding(int note) const { return note >= 0 && note < 128 && count_[static_cast<size_t>(note)] > 0; }
-  // Steady-clock time (ns) at which the newest message drained by the last BeforeFrame
-  // entered its queue; 0 when that drain found none.
-  int64_t lastEnqueuedNs() const { return lastEnqueuedNs_; }
 
  private:
   struct Source {
@@ -107,7 +104,6 @@ class MidiKeyboard {
   std::array<int, 128> count_{};  // (source, channel) pairs keeping each note sounding
   std::bitset<128> finger_;       // notes whose finger is down
   std::vector<MidiEvent> events_;
-  int64_t lastEnqueuedNs_ = 0;
   size_t follower_ = 0;
 };
 

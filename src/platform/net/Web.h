@@ -67,8 +67,6 @@ class Web : public EngineListener {
   // Drives transfers until no request is in flight (shutting down, tests).
   void Finish();
 
-  size_t inFlight() const { return active_.size() + decoding_.size(); }
-
  private:
   friend class WebRequest;
   static constexpr long kMaxRedirects = 5;

@@ -86,10 +86,7 @@ struct Registry {
   }
 };
 
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
-}
+Registry& TheRegistry() { return Engine::Get().Service<Registry>(); }
 }  // namespace
 
 BoxCollider2D::BoxCollider2D(const BoxCollider2D& other)

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Liveness.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/AdLayer.h"
 
 namespace sdk {
 namespace {
-
-std::unique_ptr<AdNetwork>& Instance() {
-  static std::unique_ptr<AdNetwork> instance;
-  return instance;
-}
 
 // The network's answer when it has no advert to give.
 AdError NoFill() { return AdError{3, "No fill.", "com.google.android.gms.ads"}; }
@@ -44,12 +40,7 @@ std::string ResponseInfo::ToString() const { return "Response ID: " + responseId
 
 // ---- the network ------------------------------------------------------------------
 
-AdNetwork& AdNetwork::Get() {
-  if (!Instance()) Instance() = std::make_unique<AdNetwork>();
-  return *Instance();
-}
-
-void AdNetwork::Reset() { Instance().reset(); }
+AdNetwork& AdNetwork::Get() { return engine::Engine::Get().Service<AdNetwork>(); }
 
 void AdNetwork::Script(AdKind kind, Answer answer) {
   answer.frames = std::max(1, answer.frames);
@@ -121,20 +112,18 @@ void BannerView::LoadAd(const AdRequest&) {
   AdNetwork& net = AdNetwork::Get();
   net.Record(AdKind::Banner, unit_);
   AdNetwork::Answer answer = net.AnswerFor(AdKind::Banner);
-  AdNetwork::Later(answer.frames, [weak = weak_from_this(), ok = answer.ok] {
-    auto self = weak.lock();
-    if (!self) return;
+  AdNetwork::Later(answer.frames, engine::BindShared(weak_from_this(), [ok = answer.ok](BannerView& self) {
     if (ok) {
-      self->loaded_ = true;
-      AdNetwork::Get().banner_ = self;
+      self.loaded_ = true;
+      AdNetwork::Get().banner_ = self.weak_from_this();
       AdLayer::current().Sync();
-      self->OnAdLoaded.Invoke(self.get(), AdEventArgs{});
+      self.OnAdLoaded.Invoke(&self, AdEventArgs{});
     } else {
       AdFailedToLoadEventArgs args;
       args.LoadAdError = NoFill();
-      self->OnAdFailedToLoad.Invoke(self.get(), args);
+      self.OnAdFailedToLoad.Invoke(&self, args);
     }
-  });
+  }));
 }
 
 // ---- interstitial ------------------------------------------------------------------
@@ -147,31 +136,26 @@ void InterstitialAd::LoadAd(const AdRequest&) {
   loaded_ = false;
   const int ask = ++loadsAsked_;
   AdNetwork::Answer answer = net.AnswerFor(AdKind::Interstitial);
-  AdNetwork::Later(answer.frames, [weak = weak_from_this(), ok = answer.ok, ask] {
-    auto self = weak.lock();
-    if (!self || self->loadsAsked_ != ask) return;
+  AdNetwork::Later(answer.frames, engine::BindShared(weak_from_this(), [ok = answer.ok, ask](InterstitialAd& self) {
+    if (self.loadsAsked_ != ask) return;
     if (ok) {
-      self->loaded_ = true;
-      self->OnAdLoaded.Invoke(self.get(), AdEventArgs{});
+      self.loaded_ = true;
+      self.OnAdLoaded.Invoke(&self, AdEventArgs{});
     } else {
       AdFailedToLoadEventArgs args;
       args.LoadAdError = NoFill();
-      self->OnAdFailedToLoad.Invoke(self.get(), args);
+      self.OnAdFailedToLoad.Invoke(&self, args);
     }
-  });
+  }));
 }
 
 void InterstitialAd::Show() {
   if (!loaded_) return;
-  std::weak_ptr<InterstitialAd> weak = weak_from_this();
-  auto closed = [weak] {
-    if (auto self = weak.lock()) self->OnAdClosed.Invoke(self.get(), AdEventArgs{});
-  };
+  auto closed = engine::BindShared(weak_from_this(), [](InterstitialAd& self) { self.OnAdClosed.Invoke(&self, AdEventArgs{}); });
   if (!AdNetwork::Get().Cover(AdKind::Interstitial, closed)) return;
   loaded_ = false;
-  AdNetwork::Later(1, [weak] {
-    if (auto self = weak.lock()) self->OnAdOpening.Invoke(self.get(), AdEventArgs{});
-  });
+  AdNetwork::Later(1, engine::BindShared(weak_from_this(),
+                                         [](InterstitialAd& self) { self.OnAdOpening.Invoke(&self, AdEventArgs{}); }));
 }
 
 // ---- app open ------------------------------------------------------------------------
@@ -195,30 +179,26 @@ void AppOpenAd::Load(const std::string& adUnitId, ScreenOrientation, const AdReq
 }
 
 void AppOpenAd::Show() {
-  auto report = [weak = weak_from_this()](auto member) {
-    AdNetwork::Later(1, [weak, member] {
-      auto self = weak.lock();
-      if (self && !self->destroyed_ && self.get()->*member) (self.get()->*member)();
-    });
+  auto report = [this](auto member) {
+    AdNetwork::Later(1, engine::BindShared(weak_from_this(), [member](AppOpenAd& self) {
+      if (!self.destroyed_ && self.*member) (self.*member)();
+    }));
   };
-  if (!CanShowAd() || !AdNetwork::Get().Cover(AdKind::AppOpen, [weak = weak_from_this()] {
-        auto self = weak.lock();
-        if (self && self->OnAdFullScreenContentClosed) self->OnAdFullScreenContentClosed();
-      })) {
-    AdNetwork::Later(1, [weak = weak_from_this()] {
-      auto self = weak.lock();
-      if (self && self->OnAdFullScreenContentFailed)
-        self->OnAdFullScreenContentFailed(AdError{1, "The ad cannot be shown.", "com.google.android.gms.ads"});
-    });
+  if (!CanShowAd() || !AdNetwork::Get().Cover(AdKind::AppOpen, engine::BindShared(weak_from_this(), [](AppOpenAd& self) {
+        if (self.OnAdFullScreenContentClosed) self.OnAdFullScreenContentClosed();
+      }))) {
+    AdNetwork::Later(1, engine::BindShared(weak_from_this(), [](AppOpenAd& self) {
+      if (self.OnAdFullScreenContentFailed)
+        self.OnAdFullScreenContentFailed(AdError{1, "The ad cannot be shown.", "com.google.android.gms.ads"});
+    }));
     return;
   }
   shown_ = true;
   report(&AppOpenAd::OnAdFullScreenContentOpened);
   report(&AppOpenAd::OnAdImpressionRecorded);
-  AdNetwork::Later(1, [weak = weak_from_this()] {
-    auto self = weak.lock();
-    if (self && !self->destroyed_ && self->OnAdPaid) self->OnAdPaid(AdValue{0, "USD"});
-  });
+  AdNetwork::Later(1, engine::BindShared(weak_from_this(), [](AppOpenAd& self) {
+    if (!self.destroyed_ && self.OnAdPaid) self.OnAdPaid(AdValue{0, "USD"});
+  }));
 }
 
 void AppOpenAd::Destroy() { destroyed_ = true; }

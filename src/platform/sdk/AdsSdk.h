@@ -164,11 +164,10 @@ class AppOpenAd : public std::enable_shared_from_this<AppOpenAd> {
 };
 
 // The test network behind the objects above: what it was asked, what covers the
-// screen, and how it answers. One per process; Reset gives a fresh one (tests).
+// screen, and how it answers. One per engine, in its store.
 class AdNetwork {
  public:
   static AdNetwork& Get();
-  static void Reset();
 
   struct Answer {
     bool ok = true;

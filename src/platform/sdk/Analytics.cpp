@@ -8,22 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AppLog.h"
+#include "platform/core/Engine.h"
 #include "platform/storage/RegularFile.h"
 
 namespace sdk {
-namespace {
-std::unique_ptr<Analytics>& Instance() {
-  static std::unique_ptr<Analytics> instance;
-  return instance;
-}
-}  // namespace
 
-Analytics& Analytics::Get() {
-  if (!Instance()) Instance() = std::make_unique<Analytics>();
-  return *Instance();
-}
-
-void Analytics::Reset() { Instance().reset(); }
+Analytics& Analytics::Get() { return engine::Engine::Get().Service<Analytics>(); }
 
 void Analytics::LogEvent(const std::string& name, const std::string& parameterName, const std::string& parameterValue) {
   events_.push_back({name, {{parameterName, parameterValue}}});

@@ -25,7 +25,6 @@ class Analytics {
   static constexpr const char* kParameterGroupId = "group_id";
 
   static Analytics& Get();
-  static void Reset();  // tests
 
   void LogEvent(const std::string& name, const std::string& parameterName, const std::string& parameterValue);
 

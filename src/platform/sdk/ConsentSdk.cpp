@@ -18,11 +18,6 @@ constexpr int kInvalidOperation = 3;
 // The answer is a line of JSON; anything much larger is not ours.
 constexpr size_t kMaxStateBytes = 64 * 1024;
 
-std::unique_ptr<ConsentInformation>& Instance() {
-  static std::unique_ptr<ConsentInformation> instance;
-  return instance;
-}
-
 // The SDK answers on a later frame, never inside the call.
 void Later(std::function<void()> answer) { engine::Engine::Get().Post(std::move(answer)); }
 
@@ -44,12 +39,7 @@ const char* ConsentStatusName(ConsentStatus status) {
   return "Unknown";
 }
 
-ConsentInformation& ConsentInformation::Get() {
-  if (!Instance()) Instance() = std::make_unique<ConsentInformation>();
-  return *Instance();
-}
-
-void ConsentInformation::Reset() { Instance().reset(); }
+ConsentInformation& ConsentInformation::Get() { return engine::Engine::Get().Service<ConsentInformation>(); }
 
 void ConsentInformation::ReadFile() {
   stored_.reset();

@@ -54,9 +54,8 @@ class ConsentForm;
 
 class ConsentInformation {
  public:
+  // One per engine, in its store; a fresh one has no script, no file and no presenter.
   static ConsentInformation& Get();
-  // A fresh install with no script, no file and no presenter (tests).
-  static void Reset();
 
   // Where the user's answer is kept between launches (empty: nowhere).
   void SetStateFile(std::string path) { stateFile_ = std::move(path); }

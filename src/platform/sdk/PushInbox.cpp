@@ -13,12 +13,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/AppLog.h"
 #include "platform/sdk/PushMessaging.h"
 
 namespace sdk {
 
 namespace {
-void Say(const std::string& line) { std::fprintf(stderr, "sonaris: push inbox: %s\n", line.c_str()); }
+void Say(const std::string& line) { engine::AppLog::Say("push inbox: " + line); }
 
 bool EndsWithJson(const char* name) {
   size_t n = std::strlen(name);

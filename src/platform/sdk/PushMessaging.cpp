@@ -4,22 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
+
 namespace sdk {
 namespace {
-std::unique_ptr<Messaging>& Instance() {
-  static std::unique_ptr<Messaging> instance;
-  return instance;
-}
-
 std::string TextOf(const nlohmann::ordered_json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 }  // namespace
 
-Messaging& Messaging::Get() {
-  if (!Instance()) Instance() = std::make_unique<Messaging>();
-  return *Instance();
-}
-
-void Messaging::Reset() { Instance().reset(); }
+Messaging& Messaging::Get() { return engine::Engine::Get().Service<Messaging>(); }
 
 void Messaging::Deliver(const FirebaseMessage& message) const { MessageReceived.Invoke(MessageReceivedEventArgs{message}); }
 

@@ -42,7 +42,6 @@ struct TokenReceivedEventArgs {
 class Messaging {
  public:
   static Messaging& Get();
-  static void Reset();  // tests
 
   engine::Event<const TokenReceivedEventArgs&> TokenReceived;
   engine::Event<const MessageReceivedEventArgs&> MessageReceived;

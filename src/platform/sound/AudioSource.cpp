@@ -31,7 +31,7 @@ void AudioSource::EnsureVoice() {
   mixer.SetBellows(voice_, bellows_ && !mute_);
 }
 
-void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   clip_ = std::move(clip);
   if (voice_ >= 0) Engine::Get().mixer().SetClip(voice_, clip_);
 }
@@ -48,29 +48,29 @@ void AudioSource::Stop() {
   for (auto& layer : layers_) layer->Stop();
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::IsPlaying() const {
   return voice_ >= 0 && Engine::Get().mixer().IsPlaying(voice_);
 }
 
-void AudioSource::setPitch(float pitch) {
+void AudioSource::SetPitch(float pitch) {
   pitch_ = pitch;
   if (voice_ >= 0) Engine::Get().mixer().SetPitch(voice_, pitch_);
-  for (auto& layer : layers_) layer->setPitch(pitch);
+  for (auto& layer : layers_) layer->SetPitch(pitch);
 }
 
-void AudioSource::setVolume(float volume) {
+void AudioSource::SetVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
   if (voice_ >= 0) Engine::Get().mixer().SetVolume(voice_, mute_ ? 0.0f : volume_);
-  for (auto& layer : layers_) layer->setVolume(volume);
+  for (auto& layer : layers_) layer->SetVolume(volume);
 }
 
-void AudioSource::setLoop(bool loop) {
+void AudioSource::SetLoop(bool loop) {
   loop_ = loop;
   if (voice_ >= 0) Engine::Get().mixer().SetLoop(voice_, loop_);
-  for (auto& layer : layers_) layer->setLoop(loop);
+  for (auto& layer : layers_) layer->SetLoop(loop);
 }
 
-void AudioSource::setMute(bool mute) {
+void AudioSource::SetMute(bool mute) {
   if (mute == mute_) return;
   mute_ = mute;
   if (voice_ < 0) return;
@@ -92,17 +92,17 @@ AudioSource* AudioSource::AddLayer() {
 
 namespace engine {
 
-void AudioSource::setAttack(float seconds) {
+void AudioSource::SetAttack(float seconds) {
   attack_ = std::max(0.0f, seconds);
   if (voice_ >= 0) Engine::Get().mixer().SetAttack(voice_, attack_);
 }
 
-void AudioSource::setRelease(float seconds) {
+void AudioSource::SetRelease(float seconds) {
   release_ = std::max(0.0f, seconds);
   if (voice_ >= 0) Engine::Get().mixer().SetRelease(voice_, release_);
 }
 
-void AudioSource::setBellows(bool onBellows) {
+void AudioSource::SetBellows(bool onBellows) {
   bellows_ = onBellows;
   if (voice_ >= 0) Engine::Get().mixer().SetBellows(voice_, bellows_ && !mute_);
 }

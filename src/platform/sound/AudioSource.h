@@ -5,7 +5,7 @@
 //
 // A source may carry layers: further sources it owns that start, stop, loop and follow
 // its pitch and volume with it, each with its own clip (the other reeds of one key). A
-// layer without a clip stays silent and costs no mixer voice. isPlaying is the source's
+// layer without a clip stays silent and costs no mixer voice. IsPlaying is the source's
 // own. Muting a source silences it (and takes it off the bellows) while it goes on
 // playing, so its layers can sound alone.
 #pragma once
@@ -26,33 +26,31 @@ class AudioSource : public Component {
   ~AudioSource() override;
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
-  void setClip(std::shared_ptr<AudioClip> clip);
+  void SetClip(std::shared_ptr<AudioClip> clip);
 
   void Play();
   void Stop();
-  bool isPlaying() const;
+  bool IsPlaying() const;
 
   float pitch() const { return pitch_; }
-  void setPitch(float pitch);
+  void SetPitch(float pitch);
   float volume() const { return volume_; }
-  void setVolume(float volume);
+  void SetVolume(float volume);
   bool loop() const { return loop_; }
-  void setLoop(bool loop);
+  void SetLoop(bool loop);
   float attack() const { return attack_; }
-  void setAttack(float seconds);
+  void SetAttack(float seconds);
   float release() const { return release_; }
-  void setRelease(float seconds);
+  void SetRelease(float seconds);
   bool bellows() const { return bellows_; }
-  void setBellows(bool onBellows);
+  void SetBellows(bool onBellows);
   bool mute() const { return mute_; }
-  void setMute(bool mute);
+  void SetMute(bool mute);
 
   // A new layer, owned by this source and set up like it (pitch, volume, loop); its
   // attack, release, bellows and clip are the caller's.
   AudioSource* AddLayer();
   const std::vector<std::unique_ptr<AudioSource>>& layers() const { return layers_; }
-
-  int voiceId() const { return voice_; }
 
  private:
   void EnsureVoice();

@@ -45,10 +45,17 @@ Icon IconFor(std::string name) {
   return Icon::None;
 }
 
-// Draws the icon in the square of side s centred on (cx, cy).
-void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, RGBA c) {
-  const float lw = std::max(1.0f, s * 0.075f);
-  const float h = s / 2;
+// How an icon is drawn: centred on (cx, cy) in a square of half side h, lines lw wide.
+struct Pen {
+  Raster& r;
+  Fonts& fonts;
+  float cx, cy, h, lw;
+  RGBA c;
+};
+
+// The plain marks: close, check, menu, the arrows, the list.
+void DrawMark(const Pen& pen, Icon icon) {
+  [[maybe_unused]] auto& [r, fonts, cx, cy, h, lw, c] = pen;
   switch (icon) {
     case Icon::Close:
       r.Line({cx - h * 0.6f, cy - h * 0.6f}, {cx + h * 0.6f, cy + h * 0.6f}, lw, c);
@@ -61,6 +68,28 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
     case Icon::Menu:
       for (int i = -1; i <= 1; ++i) r.Line({cx - h * 0.6f, cy + i * h * 0.45f}, {cx + h * 0.6f, cy + i * h * 0.45f}, lw, c);
       break;
+    case Icon::Up:
+      r.Polygon({{cx, cy - h * 0.6f}, {cx + h * 0.65f, cy + h * 0.45f}, {cx - h * 0.65f, cy + h * 0.45f}}, c);
+      break;
+    case Icon::Down:
+      r.Polygon({{cx - h * 0.65f, cy - h * 0.45f}, {cx + h * 0.65f, cy - h * 0.45f}, {cx, cy + h * 0.6f}}, c);
+      break;
+    case Icon::List:
+      for (int i = -1; i <= 1; ++i) {
+        float y = cy + i * h * 0.45f;
+        r.Circle(cx - h * 0.55f, y, lw * 1.1f, c);
+        r.Line({cx - h * 0.25f, y}, {cx + h * 0.65f, y}, lw, c);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The tools of the bar: the gear, the power sign, the two magnifiers.
+void DrawTool(const Pen& pen, Icon icon) {
+  [[maybe_unused]] auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  switch (icon) {
     case Icon::Gear: {
       for (int i = 0; i < 8; ++i) {
         // Square teeth, slightly narrower at the tip.
@@ -96,19 +125,15 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
       if (icon == Icon::ZoomIn) r.Line({mx, my - mr * 0.48f}, {mx, my + mr * 0.48f}, lw * 0.6f, c);
       break;
     }
-    case Icon::Up:
-      r.Polygon({{cx, cy - h * 0.6f}, {cx + h * 0.65f, cy + h * 0.45f}, {cx - h * 0.65f, cy + h * 0.45f}}, c);
+    default:
       break;
-    case Icon::Down:
-      r.Polygon({{cx - h * 0.65f, cy - h * 0.45f}, {cx + h * 0.65f, cy - h * 0.45f}, {cx, cy + h * 0.6f}}, c);
-      break;
-    case Icon::List:
-      for (int i = -1; i <= 1; ++i) {
-        float y = cy + i * h * 0.45f;
-        r.Circle(cx - h * 0.55f, y, lw * 1.1f, c);
-        r.Line({cx - h * 0.25f, y}, {cx + h * 0.65f, y}, lw, c);
-      }
-      break;
+  }
+}
+
+// A take's controls: record, play, stop, share, delete.
+void DrawTake(const Pen& pen, Icon icon) {
+  [[maybe_unused]] auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  switch (icon) {
     case Icon::Record:
       r.Circle(cx, cy, h * 0.5f, Hex(0xE53935));
       r.Ring(cx, cy, h * 0.68f, lw * 0.6f, c);
@@ -135,6 +160,15 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
       for (int i = -1; i <= 1; ++i)
         r.Line({cx + i * h * 0.2f, cy - h * 0.12f}, {cx + i * h * 0.17f, cy + h * 0.5f}, lw * 0.5f, kPlateBottom);
       break;
+    default:
+      break;
+  }
+}
+
+// The settings bar's links: mail, rating, video, privacy, licence, other apps, advert.
+void DrawLink(const Pen& pen, Icon icon) {
+  auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  switch (icon) {
     case Icon::Mail:
       r.Fill(cx - h, cy - h, cx + h, cy + h,
              [&](P2 p) { return std::fabs(sdf::Box(p, cx - h * 0.7f, cy - h * 0.48f, h * 1.4f, h * 0.96f, lw)) - lw * 0.6f; },
@@ -177,8 +211,43 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
       r.RoundRect(cx - h * 0.8f, cy - h * 0.5f, h * 1.6f, h, h * 0.2f, kBrassLit);
       WriteText(r, fonts, "AD", cx, cy, h * 0.75f, true, kPlateBottom, h * 1.4f);
       break;
-    case Icon::None:
+    default:
       break;
+  }
+}
+
+// Draws the icon in the square of side s centred on (cx, cy).
+void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, RGBA c) {
+  const Pen pen{r, fonts, cx, cy, s / 2, std::max(1.0f, s * 0.075f), c};
+  switch (icon) {
+    case Icon::Close:
+    case Icon::Check:
+    case Icon::Menu:
+    case Icon::Up:
+    case Icon::Down:
+    case Icon::List:
+      return DrawMark(pen, icon);
+    case Icon::Gear:
+    case Icon::Power:
+    case Icon::ZoomIn:
+    case Icon::ZoomOut:
+      return DrawTool(pen, icon);
+    case Icon::Record:
+    case Icon::Play:
+    case Icon::Stop:
+    case Icon::Share:
+    case Icon::Trash:
+      return DrawTake(pen, icon);
+    case Icon::Mail:
+    case Icon::Star:
+    case Icon::Video:
+    case Icon::Shield:
+    case Icon::Document:
+    case Icon::Grid:
+    case Icon::Advert:
+      return DrawLink(pen, icon);
+    case Icon::None:
+      return;
   }
 }
 }  // namespace

@@ -1,5 +1,8 @@
 // Every picture the app's scenes name, registered with the desktop renderer. A new
 // picture is one line here and its painter beside the others in this folder.
+#include <algorithm>
+#include <cmath>
+
 #include "scenes/Scenes.h"
 #include "scenes/art/Art.h"
 
@@ -11,6 +14,17 @@ void RegisterPictures() {
   using namespace art;
   using desktop::RegisterPicture;
   RegisterPicture("woodFrame", [](Raster& r, Fonts&, float u) { PaintWoodFrame(r, u); });
+  // The computer key's cap around its letter: an outlined, rounded square, so that
+  // nobody reads the letter as a note.
+  for (bool dark : {false, true}) {
+    RegisterPicture(dark ? "keyCapOnBlack" : "keyCap", [dark](Raster& r, Fonts&, float) {
+      const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+      const float line = std::max(1.5f, std::min(w, h) * 0.07f), radius = std::min(w, h) * 0.22f;
+      const RGBA ink = dark ? desktop::Hex(0xE8D9B5) : desktop::Hex(0x6B4A2B);
+      r.Fill(0, 0, w, h, [&](P2 p) { return std::fabs(desktop::sdf::Box(p, line, line, w - 2 * line, h - 2 * line, radius)) - line / 2; },
+             [&](P2) { return ink; });
+    });
+  }
   RegisterPicture("whiteKey", [](Raster& r, Fonts&, float u) { PaintWhiteKey(r, u, false); });
   RegisterPicture("whiteKeyPressed", [](Raster& r, Fonts&, float u) { PaintWhiteKey(r, u, true); });
   RegisterPicture("blackKey", [](Raster& r, Fonts&, float u) { PaintBlackKey(r, u, false); });

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "support/EngineFixture.h"
 
 namespace {
 using engine::Engine;
@@ -33,16 +34,14 @@ class Probe : public engine::Component {
   void OnDestroy() override { gTrace->push_back(id + ".OnDestroy"); }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    EngineFixture::SetUp();
     gTrace = &trace;
-    previous = engine::AppLog::SetSink([this](std::string_view l) { log.emplace_back(l); });
   }
   void TearDown() override {
-    Engine::Reset();
-    engine::AppLog::SetSink(previous);
+    EngineFixture::TearDown();
     gTrace = nullptr;
   }
   void Frame(int n = 1) {
@@ -54,8 +53,6 @@ class EngineTest : public ::testing::Test {
     return p;
   }
   std::vector<std::string> trace;
-  std::vector<std::string> log;
-  engine::AppLog::Sink previous;
 };
 
 TEST_F(EngineTest, StepsRunInOrderAndOnlyForActiveObjects) {

@@ -15,6 +15,9 @@
 #include "support/Subprocess.h"
 
 namespace desktop_test {
+using test_support::ProcessResult;
+using test_support::RunProcess;
+using test_support::VirtualDisplay;
 namespace fs = std::filesystem;
 
 class DesktopSmoke : public ::testing::Test {

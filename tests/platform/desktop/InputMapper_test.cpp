@@ -293,7 +293,7 @@ TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
 }
 
 TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
-  sdk::AdNetwork::Reset();
+  engine::Engine::Get().DropService<sdk::AdNetwork>();
   auto ad = std::make_shared<sdk::InterstitialAd>("unit");
   ad->LoadAd(sdk::AdRequest{});
   for (int i = 0; i < 30; ++i) Frame();
@@ -323,7 +323,7 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Frame();
   EXPECT_EQ(presses, std::vector<std::string>{"IconButton"});
-  sdk::AdNetwork::Reset();
+  engine::Engine::Get().DropService<sdk::AdNetwork>();
 }
 
 }  // namespace desktop_test

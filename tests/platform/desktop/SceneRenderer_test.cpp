@@ -138,7 +138,7 @@ TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
   EXPECT_LT(right.r, 60);
 
   // A loaded banner sits in the middle of the top edge; a full-screen advert covers all.
-  sdk::AdNetwork::Reset();
+  engine::Engine::Get().DropService<sdk::AdNetwork>();
   auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
   banner->LoadAd(sdk::AdRequest{});
   auto full = std::make_shared<sdk::InterstitialAd>("unit");
@@ -152,7 +152,7 @@ TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
   full->Show();
   Draw();
   EXPECT_LT(At(1000, 610).sum(), 200) << "the advert's dark page covers the picture";
-  sdk::AdNetwork::Reset();
+  engine::Engine::Get().DropService<sdk::AdNetwork>();
 }
 
 // The window paints again only what would look different: a picture swapped, a button
@@ -166,7 +166,7 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   desktop::Highlight none, held;
   held.pressed = Obj("IconButton");
-  sdk::AdNetwork::Reset();
+  engine::Engine::Get().DropService<sdk::AdNetwork>();
   auto banner = std::make_shared<sdk::BannerView>("unit", sdk::AdSize::Banner(), sdk::AdPosition::Top);
   struct Case {
     const char* change;
@@ -198,7 +198,7 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
   renderer = SDL_CreateSoftwareRenderer(shot);
   desktop::SceneRenderer resized(renderer);
   EXPECT_TRUE(resized.DrawIfChanged(scene, held));
-  sdk::AdNetwork::Reset();
+  engine::Engine::Get().DropService<sdk::AdNetwork>();
 }
 
 }  // namespace desktop_test

@@ -19,6 +19,9 @@
 #include "platform/physics/Physics2D.h"
 
 namespace desktop_test {
+using test_support::ProcessResult;
+using test_support::RunProcess;
+using test_support::VirtualDisplay;
 namespace fs = std::filesystem;
 
 struct Mean {

@@ -20,6 +20,9 @@
 #endif
 
 namespace desktop_test {
+using test_support::ProcessResult;
+using test_support::RunProcess;
+using test_support::VirtualDisplay;
 namespace fs = std::filesystem;
 
 #ifdef SONARIS_HAVE_X11

@@ -21,14 +21,14 @@
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-class WindowDialogTest : public ::testing::Test {
+class WindowDialogTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previous_ = engine::AppLog::SetSink([](std::string_view) {});
+    EngineFixture::SetUp();
     engine::Engine& eng = engine::Engine::Get();
     eng.RegisterScene("s", [](engine::Scene& s) {
       engine::GameObject* key = s.CreateObject("Key");
@@ -40,11 +40,6 @@ class WindowDialogTest : public ::testing::Test {
     eng.LoadScene("s");
     Frame();
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AppLog::SetSink(previous_);
-  }
-  engine::AppLog::Sink previous_;
   void Frame() { engine::Engine::Get().RunFrame(1.0 / 60); }
   engine::GameObject* Find(const std::string& name) {
     engine::GameObject* found = nullptr;
@@ -182,7 +177,7 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   engine::Engine& eng = engine::Engine::Get();
   eng.RegisterScene("first", scenes::BuildFirstScene);
   eng.RegisterScene("main", [](engine::Scene&) {});
-  sdk::ConsentInformation::Reset();  // unscripted: a first launch in the European area asks
+  engine::Engine::Get().DropService<sdk::ConsentInformation>();  // unscripted: a first launch in the European area asks
   sdk::ConsentInformation::Get().SetPresenter(
       [](std::function<void(bool)> answered) { desktop::ShowConsentDialog(std::move(answered)); });
   eng.LoadScene("first");
@@ -212,12 +207,20 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   SDL_FreeSurface(before);
   SDL_FreeSurface(with);
 
+  // One gold frame: the name plate under the form is hidden while the form shows.
+  engine::GameObject* plate = nullptr;
+  eng.activeScene()->ForEach([&](engine::GameObject& o) {
+    if (o.name == "ContextScreen") plate = &o;
+  });
+  ASSERT_NE(plate, nullptr);
+  EXPECT_FALSE(plate->activeSelf());
+
   engine::Button* accept = Find("ConsentAcceptButton")->GetComponent<engine::Button>();
   eng.Post([=] { accept->Press(); });
   for (int i = 0; i < 6; ++i) Frame();
   EXPECT_EQ(eng.activeScene()->name(), "main");
   EXPECT_TRUE(sdk::ConsentInformation::Get().consented());
-  sdk::ConsentInformation::Reset();
+  engine::Engine::Get().DropService<sdk::ConsentInformation>();
 }
 
 // The consent form says that Esc answers "Do not consent", and so it does.

@@ -7,8 +7,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "support/EngineFixture.h"
 
 namespace {
+
+// The view through the scene's main camera, in a fresh engine.
+class CameraScene : public test_support::EngineFixture {};
 using engine::Camera;
 using engine::Vec2;
 
@@ -44,8 +48,7 @@ TEST(CameraView, EveryScreenShapeShowsAViewOfItsOwnShape) {
   }
 }
 
-TEST(CameraView, ScreenAndScenePointsMapBothWaysThroughTheView) {
-  engine::Engine::Reset();
+TEST_F(CameraScene, ScreenAndScenePointsMapBothWaysThroughTheView) {
   engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
     engine::GameObject* cam = s.CreateObject("Main Camera");
     cam->tag = "MainCamera";
@@ -62,7 +65,6 @@ TEST(CameraView, ScreenAndScenePointsMapBothWaysThroughTheView) {
   engine::Vec3 back = camera->WorldToScreenPoint(world);
   EXPECT_FLOAT_EQ(back.x, 180);
   EXPECT_FLOAT_EQ(back.y, 700);
-  engine::Engine::Reset();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/net/WebRequest.h"
 #include "support/HttpServer.h"
 #include "support/TestPng.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -46,10 +47,8 @@ class Fetcher : public engine::Component {
   }
 };
 
-class WebTest : public ::testing::Test {
+class WebTest : public test_support::EngineFixture {
  protected:
-  void SetUp() override { engine::Engine::Reset(); }
-  void TearDown() override { engine::Engine::Reset(); }
 
   // A fresh engine with a scene whose one component sends `request` in frame 1; runs
   // frames until the routine resumed (at most `maxFrames`).

@@ -7,11 +7,13 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-TEST(PhysicsTest, TheColliderOnTopAnswersAndScaleIsFollowed) {
-  engine::Engine::Reset();
+class PhysicsTest : public test_support::EngineFixture {};
+
+TEST_F(PhysicsTest, TheColliderOnTopAnswersAndScaleIsFollowed) {
   engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
     auto* content = s.CreateObject("Content");
     content->localScale = {2, 1, 1};
@@ -49,14 +51,12 @@ TEST(PhysicsTest, TheColliderOnTopAnswersAndScaleIsFollowed) {
       EXPECT_EQ(hit.collider->gameObject()->name, c.hit);
     }
   }
-  engine::Engine::Reset();
 }
 
 // The point test asks the colliders it keeps, so it must follow the scene as it changes:
 // moves in the tree (equal order: the one later in scene order answers), colliders that
 // join later, are disabled, deactivated or destroyed.
-TEST(PhysicsTest, TheAnswerFollowsTheSceneAsItChanges) {
-  engine::Engine::Reset();
+TEST_F(PhysicsTest, TheAnswerFollowsTheSceneAsItChanges) {
   engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
     for (const char* name : {"first", "second"}) {
       auto* o = s.CreateObject(name);
@@ -90,15 +90,13 @@ TEST(PhysicsTest, TheAnswerFollowsTheSceneAsItChanges) {
   EXPECT_EQ(hit(), "none");
   late->SetActive(true);
   EXPECT_EQ(hit(), "late");
-  engine::Engine::Reset();
 }
 
 // The point test keeps each collider's world rect until a transform changes: every way
 // a key can move is seen by the very next test (a parent's scale, as the zoom sets it;
 // a parent's position, as the scroll view sets it; the key's own place and size; its
 // collider's size and offset), and keys far apart along a wide keyboard all answer.
-TEST(PhysicsTest, TheAnswerFollowsEveryMoveAtOnce) {
-  engine::Engine::Reset();
+TEST_F(PhysicsTest, TheAnswerFollowsEveryMoveAtOnce) {
   engine::Engine::Get().RegisterScene("s", [](engine::Scene& s) {
     auto* content = s.CreateObject("Content");
     for (int i = 0; i < 39; ++i) {
@@ -134,13 +132,12 @@ TEST(PhysicsTest, TheAnswerFollowsEveryMoveAtOnce) {
   box->offset.y = 50;
   EXPECT_EQ(hit(-960, 60), "k5");
   EXPECT_EQ(hit(-960, 20), "k0");
-  engine::Engine::Reset();
 }
 
 // The stacking rule on its own: the higher order answers wherever it lies in scene
 // order; at equal order the later collider answers; a disabled collider never answers,
 // and answers again once enabled.
-TEST(PhysicsTest, HigherOrderThenLaterAnswersAndDisabledNever) {
+TEST_F(PhysicsTest, HigherOrderThenLaterAnswersAndDisabledNever) {
   struct Box {
     const char* name;
     int order;
@@ -186,7 +183,6 @@ TEST(PhysicsTest, HigherOrderThenLaterAnswersAndDisabledNever) {
       if (b.order >= expected->order) expected = &b;
     EXPECT_EQ(hit->gameObject()->name, expected->name) << "all enabled";
   }
-  engine::Engine::Reset();
 }
 
 }  // namespace

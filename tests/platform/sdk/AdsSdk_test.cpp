@@ -10,22 +10,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-class AdsSdkTest : public ::testing::Test {
+class AdsSdkTest : public test_support::EngineFixture {
  protected:
-  void SetUp() override {
-    engine::Engine::Reset();
-    sdk::AdNetwork::Reset();
-  }
-  void TearDown() override {
-    sdk::AdNetwork::Reset();
-    engine::Engine::Reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
-  }
   long long frame() const { return engine::Engine::Get().clock().frameCount; }
 };
 
@@ -37,7 +27,7 @@ TEST_F(AdsSdkTest, LoadsAnswerAfterTheirFramesAndOnlyTheLatestCounts) {
   } cases[] = {{true, 30, 30}, {true, 1, 1}, {true, 0, 1}, {false, 5, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frames);
-    sdk::AdNetwork::Reset();
+    engine::Engine::Get().DropService<sdk::AdNetwork>();
     sdk::AdNetwork::Get().Script(sdk::AdKind::Interstitial, {c.ok, c.frames});
     auto ad = std::make_shared<sdk::InterstitialAd>("unit-i");
     long long loadedIn = -1, failedIn = -1;

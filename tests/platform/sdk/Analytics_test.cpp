@@ -2,6 +2,7 @@
 #include "platform/sdk/Analytics.h"
 
 #include "platform/core/AppLog.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,10 +14,11 @@
 namespace {
 namespace fs = std::filesystem;
 
-TEST(AnalyticsLog, EachEventIsOneJsonLineAppended) {
+class AnalyticsLog : public test_support::EngineFixture {};
+
+TEST_F(AnalyticsLog, EachEventIsOneJsonLineAppended) {
   fs::path file = fs::temp_directory_path() / ("sonaris-analytics-" + std::to_string(::getpid()) + ".jsonl");
   std::ofstream(file) << "{\"event\":\"earlier\",\"params\":{}}\n";
-  sdk::Analytics::Reset();
   sdk::Analytics& analytics = sdk::Analytics::Get();
   analytics.SetLogFile(file.string());
   analytics.LogEvent(sdk::Analytics::kEventAppOpen, sdk::Analytics::kParameterGroupId, "app_open");
@@ -31,26 +33,21 @@ TEST(AnalyticsLog, EachEventIsOneJsonLineAppended) {
   EXPECT_EQ(b, "{\"event\":\"app_open\",\"params\":{\"group_id\":\"app_open\"}}");
   EXPECT_EQ(c, "{\"event\":\"select_content\",\"params\":{\"group_id\":\"app_open\"}}");
   EXPECT_EQ(analytics.events().size(), 2u);
-  sdk::Analytics::Reset();
   fs::remove(file);
 }
 
-TEST(AnalyticsLog, APlantedLinkIsNeverWrittenThrough) {
+TEST_F(AnalyticsLog, APlantedLinkIsNeverWrittenThrough) {
   fs::path dir = fs::temp_directory_path() / ("sonaris-analytics-link-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "other.txt") << "keep";
   fs::create_symlink(dir / "other.txt", dir / "analytics.jsonl");
-  sdk::Analytics::Reset();
   sdk::Analytics::Get().SetLogFile((dir / "analytics.jsonl").string());
-  auto previous = engine::AppLog::SetSink([](std::string_view) {});
   sdk::Analytics::Get().LogEvent("app_open", "group_id", "app_open");
-  engine::AppLog::SetSink(previous);
   std::ifstream in(dir / "other.txt");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "keep");
   EXPECT_EQ(sdk::Analytics::Get().events().size(), 1u);  // the event itself is still counted
-  sdk::Analytics::Reset();
   fs::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/sdk/ConsentSdk.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -27,7 +28,7 @@ class ConsentSdkTest : public shell_test::ShellFixture {
 
   // A launch: a fresh SDK on the file, an update in the European area; the status after it.
   sdk::ConsentStatus Launch(int* shown = nullptr) {
-    sdk::ConsentInformation::Reset();
+    engine::Engine::Get().DropService<sdk::ConsentInformation>();
     sdk::ConsentInformation& info = sdk::ConsentInformation::Get();
     info.SetStateFile(file);
     info.SetPresenter([this, shown](std::function<void(bool)> answered) {

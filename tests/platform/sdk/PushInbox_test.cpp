@@ -17,21 +17,22 @@
 #include <vector>
 
 #include "platform/sdk/PushMessaging.h"
+#include "support/EngineFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-class PushInboxTest : public ::testing::Test {
+class PushInboxTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    sdk::Messaging::Reset();
+    EngineFixture::SetUp();
     root = fs::temp_directory_path() / ("sonaris-inbox-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     inbox = (root / "push-inbox").string();
   }
   void TearDown() override {
-    sdk::Messaging::Reset();
+    EngineFixture::TearDown();
     fs::remove_all(root);
   }
   void Drop(const std::string& name, const std::string& text) { std::ofstream(fs::path(inbox) / name) << text; }

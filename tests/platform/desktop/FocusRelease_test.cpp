@@ -1,0 +1,144 @@
+// The real desktop driver in its window (Xvfb): a letter key held while the window loses
+// the focus (switching windows) or is minimised is let go, as a finger leaving the
+// screen would be; without it the note drones on, since the key's release goes to
+// another window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/DesktopDriver.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/input/Camera.h"
+#include "platform/input/Input.h"
+#include "support/FixtureVoices.h"
+#include "support/Subprocess.h"
+
+namespace desktop_test {
+using test_support::VirtualDisplay;
+namespace fs = std::filesystem;
+
+void Push(Uint32 type, SDL_WindowEventID window = SDL_WINDOWEVENT_NONE) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_WINDOWEVENT) {
+    SDL_Window* w = SDL_GetKeyboardFocus();
+    e.window.windowID = w ? SDL_GetWindowID(w) : 1;
+    e.window.event = static_cast<Uint8>(window);
+  } else if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    e.key.keysym.sym = SDLK_a;
+  }
+  SDL_PushEvent(&e);
+}
+
+int RunFocusSteps(const std::string& display, const std::string& voices, const fs::path& dir);
+
+TEST(DesktopFocus, LosingTheFocusOrMinimisingLetsGoOfEveryHeldKey) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-focus";
+  fs::remove_all(dir);
+  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  ASSERT_FALSE(voices.empty());
+  // In a child process: the window's libraries keep memory until the process ends
+  // (a sanitizer build would call it a leak), and the child ends without asking.
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(RunFocusSteps(x.display(), voices, dir));
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the app crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
+}
+
+// 0 when every step held its key and then let go of it.
+int RunFocusSteps(const std::string& display, const std::string& voices, const fs::path& dir) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  engine::Engine::Reset();
+
+  // Every step runs on the main thread after a frame: what the key pass saw is settled.
+  struct Step {
+    const char* what;
+    SDL_WindowEventID event;  // what takes the focus away
+  };
+  const Step steps[] = {{"the focus goes to another window", SDL_WINDOWEVENT_FOCUS_LOST},
+                        {"the window is minimised", SDL_WINDOWEVENT_MINIMIZED}};
+  size_t step = 0;
+  int phase = 0, wait = 0, mainFrames = 0;
+  bool consentDown = false;
+  std::vector<std::string> held, released;
+  engine::Engine::Get().AddFrameObserver([&] {
+    engine::Engine& eng = engine::Engine::Get();
+    if (!eng.activeScene()) return;
+    if (eng.activeScene()->name() == "first") {
+      // The first launch's consent form: accepted as a person would.
+      engine::GameObject* accept = eng.activeScene()->Find("ConsentAcceptButton");
+      if (!accept) return;
+      engine::Vec2 size = engine::Input::current().screenSize;
+      engine::Rect r = accept->WorldRect();
+      SDL_Event e{};
+      e.type = consentDown ? SDL_FINGERUP : SDL_FINGERDOWN;
+      e.tfinger.touchId = 1;
+      e.tfinger.fingerId = 99;
+      e.tfinger.x = ((r.x + r.w / 2) * engine::Camera::ScaleFor(size) + engine::Camera::OffsetFor(size).x) / size.x;
+      e.tfinger.y = ((r.y + r.h / 2) * engine::Camera::ScaleFor(size) + engine::Camera::OffsetFor(size).y) / size.y;
+      e.tfinger.pressure = consentDown ? 0.0f : 1.0f;
+      SDL_PushEvent(&e);
+      consentDown = !consentDown;
+      return;
+    }
+    if (++mainFrames < 20 || wait-- > 0) return;
+    if (step == std::size(steps)) {
+      Push(SDL_QUIT);
+      return;
+    }
+    switch (phase) {
+      case 0:  // the letter goes down
+        Push(SDL_KEYDOWN);
+        wait = 5;
+        phase = 1;
+        break;
+      case 1:  // it rests on its key; then the window loses the focus
+        if (engine::Input::touchCount() == 1) held.push_back(steps[step].what);
+        Push(SDL_WINDOWEVENT, steps[step].event);
+        wait = 5;
+        phase = 2;
+        break;
+      case 2:  // no finger is left, though the letter never came up
+        if (engine::Input::touchCount() == 0) released.push_back(steps[step].what);
+        Push(SDL_KEYUP);
+        if (steps[step].event == SDL_WINDOWEVENT_MINIMIZED) Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+        wait = 5;
+        phase = 0;
+        ++step;
+        break;
+    }
+  });
+  const int status = app::RunDesktop((dir / "data").string());
+  const std::vector<std::string> all = {steps[0].what, steps[1].what};
+  for (const auto& what : all) {
+    if (std::find(held.begin(), held.end(), what) == held.end())
+      std::fprintf(stderr, "no key was held before %s\n", what.c_str());
+    if (std::find(released.begin(), released.end(), what) == released.end())
+      std::fprintf(stderr, "the key stayed held after %s\n", what.c_str());
+  }
+  return status == 0 && held == all && released == all ? 0 : 1;
+}
+
+}  // namespace desktop_test
