@@ -420,18 +420,22 @@ TEST(Mixer, VoicesOnTheBellowsShareTheAir) {
   struct Case {
     int voices;
     bool bellows;
+    int others = 0;  // voices beside them that are not on the bellows (a take's playback)
   };
-  for (const Case c : {Case{1, true}, Case{2, true}, Case{10, true}, Case{39, true}, Case{10, false}}) {
-    SCOPED_TRACE(testing::Message() << c.voices << (c.bellows ? " on the bellows" : " on their own"));
+  for (const Case c : {Case{1, true}, Case{2, true}, Case{10, true}, Case{39, true}, Case{10, false},
+                       Case{2, true, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.voices << (c.bellows ? " on the bellows" : " on their own") << ", "
+                                    << c.others << " others");
     Mixer mixer;
     auto clip = Constant(kRate, {0.01f});
-    for (int i = 0; i < c.voices; ++i) {
+    for (int i = 0; i < c.voices + c.others; ++i) {
       const int v = StartVoice(mixer, clip, 1.0f, /*loop=*/true);
-      mixer.SetBellows(v, c.bellows);
+      mixer.SetBellows(v, c.bellows && i < c.voices);
     }
     std::vector<float> out = Render(mixer, kRate / 2);
+    // Only the voices on the bellows share its air: a playback beside the keys takes none.
     const float each = c.bellows ? std::pow(static_cast<float>(c.voices), -Mixer::kBellowsExponent) : 1.0f;
-    EXPECT_NEAR(out.back(), Mixer::kMasterGain * 0.01f * c.voices * each, 1e-4f * out.back());
+    EXPECT_NEAR(out.back(), Mixer::kMasterGain * 0.01f * (c.voices * each + c.others), 1e-4f * out.back());
   }
 }
 
