@@ -6,10 +6,12 @@
 // app writes every line at once). The process's exit comes later and is not counted.
 // The goal is under 60 ms.
 //
-//   build/bench/sonaris_bench --benchmark_filter=ColdStart
+//   build/bench/sonaris_bench --benchmark_filter='ColdStart|PeakMemory'
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,5 +97,48 @@ void BM_ColdStart(benchmark::State& state) {
   state.SetLabel("process start to the end of main's first frame");
 }
 BENCHMARK(BM_ColdStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The whole process's peak resident memory (the kernel's high-water mark, shared
+// libraries included) while all 39 keys are held for 60 s of sound, headless, in the
+// default set-up. Counter peak_mib; the goal is at most 30 MiB.
+void BM_PeakMemory39Keys(benchmark::State& state) {
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "bench-memory";
+  fs::create_directories(dir);
+  const std::string scenario = (dir / "keys39.scenario").string();
+  {
+    std::ofstream s(scenario);
+    s << "start\nframes 3\n";
+    const char* keys[] = {"C3", "C3#", "D3", "D3#", "E3", "F3", "F3#", "G3", "G3#", "A3", "A3#", "B3", "C4",
+                          "C4#", "D4", "D4#", "E4", "F4", "F4#", "G4", "G4#", "A4", "A4#", "B4", "C5", "C5#",
+                          "D5", "D5#", "E5", "F5", "F5#", "G5", "G5#", "A5", "A5#", "B5", "C6", "C6#", "D6"};
+    int id = 1;
+    for (const char* k : keys) s << "touch " << id++ << " down " << k << "\n";
+    s << "seconds 60\n";
+  }
+  const std::string exe = std::string(SONARIS_BINARY_DIR) + "/sonaris";
+  std::string a0 = exe, a1 = "--headless", a2 = scenario, a3 = "--data-dir", a4 = (dir / "data").string();
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
+  std::vector<double> mib;
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    if (rc != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the app did not run the scenario");
+      return;
+    }
+    mib.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);  // ru_maxrss is in KiB
+  }
+  std::sort(mib.begin(), mib.end());
+  state.counters["peak_mib"] = mib[mib.size() / 2];
+  state.counters["goal_mib"] = 30;
+}
+BENCHMARK(BM_PeakMemory39Keys)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "platform/device/Device.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
-#include "recording/TakeInfo.h"
 #include "shell/Utils.h"
 
 namespace OV {
@@ -87,9 +86,8 @@ void RecordingPanel::LoadRecordings() {
     if (auto* label = copy->GetComponentInChildren<engine::Text>()) label->text = fileName;
     for (size_t i = 1; i <= 3; ++i)
       if (engine::GameObject* child = copy->GetChild(i)) child->name = fileName;
-    // Child 4, when the row has one: when the take was made and how long it is.
-    if (engine::GameObject* details = copy->GetChild(4))
-      if (auto* text = details->GetComponent<engine::Text>()) text->text = TakeDetails(directory, fileName);
+    // Child 4, when the row has one, says when the take was made and how long it is:
+    // filled a few rows a frame (TakeProgress), so ten thousand takes open at once.
   }
 }
 

@@ -47,6 +47,21 @@ void TakeProgress::Restore() {
   row_ = nullptr;
 }
 
+void TakeProgress::FillDetails() {
+  engine::GameObject* list = panel->recordingList;
+  if (!list) return;
+  int filled = 0;
+  for (; fillFrom_ < list->childCount() && filled < kDetailsPerFrame; ++fillFrom_) {
+    engine::GameObject* row = list->GetChild(fillFrom_);
+    if (!row || !row->activeSelf() || row == row_) continue;
+    engine::Text* details = Details(row);
+    engine::GameObject* play = row->GetChild(kPlayChild);
+    if (!details || !play || !details->text.empty()) continue;
+    details->text = TakeDetails(panel->directory, play->name);
+    ++filled;
+  }
+}
+
 void TakeProgress::Update() {
   if (!player || !panel) return;
   const std::string playing = player->playingFile();
@@ -56,7 +71,9 @@ void TakeProgress::Update() {
   if (version != treeVersion_) {
     row_ = FindRow(file_);
     treeVersion_ = version;
+    fillFrom_ = 0;
   }
+  FillDetails();
   if (playing != file_) {
     Restore();
     file_ = playing;

@@ -1,4 +1,6 @@
-// What the recordings list and the record button show while sound moves: the row of
+// What the recordings list and the record button show: each row's details (when the
+// take was made, how long it is), filled kDetailsPerFrame rows a frame from the top so
+// that a list of thousands opens at once; the row of
 // the take that plays shows how far it is ("Playing 0:03 / 0:12") and a stop button in
 // place of its play button, and goes back when the take ends or is stopped; while a
 // take is recorded, the record button shows the time it has run and a level meter.
@@ -29,11 +31,14 @@ class TakeProgress : public engine::Component {
   RecordingPanel* panel = nullptr;
   engine::Sprite playPicture{"playButton"};
   engine::Sprite stopPicture{"stopButton"};
+  static constexpr int kDetailsPerFrame = 32;
   void Update() override;
 
  private:
   engine::GameObject* FindRow(const std::string& file) const;
   void Restore();
+  void FillDetails();
+  size_t fillFrom_ = 0;
   std::string file_;
   engine::GameObject* row_ = nullptr;
   uint64_t treeVersion_ = 0;

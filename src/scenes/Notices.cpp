@@ -58,8 +58,10 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   // Sound and MIDI: a sign in the band above the top bar's right end (it moves with the
   // bar) while sound is off, and the settings bar's MIDI line.
   auto* status = obj->AddComponent<OV::DeviceStatus>();
+  engine::GameObject* sign = nullptr;
+  engine::GameObject* keys = nullptr;
   if (engine::GameObject* bar = scene.Find("TopBar")) {
-    engine::GameObject* sign = scene.CreateObject("SoundOffSign", bar);
+    sign = scene.CreateObject("SoundOffSign", bar);
     sign->localPosition.y = -kBannerH + 8;
     sign->size = {kSignW, kBannerH - 16};
     auto* text = sign->AddComponent<engine::Text>();
@@ -70,7 +72,7 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
     status->soundOffSign = sign;
     // Which keys the computer keyboard plays, while none of them is in view (the
     // desktop keeps it).
-    engine::GameObject* keys = scene.CreateObject("KeysRangeText", bar);
+    keys = scene.CreateObject("KeysRangeText", bar);
     keys->localPosition = {kScreenW - 32 - 2 * kSignW, -kBannerH + 8, 0};
     keys->size = {kSignW, kBannerH - 16};
     auto* keysText = keys->AddComponent<engine::Text>();
@@ -84,9 +86,9 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   // settings bar where the view has room for both; on a narrower one (a phone held
   // upright) in the middle, and it drops to just above the scroll bar, below the
   // settings bar's rows.
-  engine::GameObject* sign = status->soundOffSign;
-  AddPlacing(canvas, [obj, animator, sign](const ScreenPlan& plan) {
+  AddPlacing(canvas, [obj, animator, sign, keys](const ScreenPlan& plan) {
     if (sign) sign->localPosition.x = plan.view.x - 16 - kSignW;
+    if (keys) keys->localPosition.x = plan.view.x - 32 - 2 * kSignW;
     const bool beside = kNoticeX + kNoticeW <= plan.view.x;
     obj->localPosition = {beside ? kNoticeX : std::max(0.0f, (plan.view.x - kNoticeW) / 2), kHiddenY, 0};
     const float shownY = beside ? plan.keyboardY + 16 : plan.scrollbarY - 16 - kNoticeH;
