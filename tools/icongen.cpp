@@ -1,6 +1,7 @@
 // icongen OUTDIR: paints the app's icon (the picture "appIcon" of the app's art) as
 // OUTDIR/<N>x<N>/apps/sonaris.png for the sizes of the desktop's icon theme (48, 128,
-// 256, and 512 for large displays), laid out as share/icons/hicolor expects them.
+// 192, 256, and 512 for large displays; the browser's manifest takes 192 and 512), laid
+// out as share/icons/hicolor expects them.
 #include <SDL.h>
 
 #include <cstdio>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   scenes::RegisterPictures();
   desktop::Fonts fonts;
-  for (int size : {48, 128, 256, 512}) {
+  for (int size : {48, 128, 192, 256, 512}) {
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
     std::filesystem::path dir = std::filesystem::path(argv[1]) / dim / "apps";
     std::error_code ec;

@@ -22,17 +22,20 @@
 #include "app/DesktopShell.h"
 #include "app/DesktopShortcuts.h"
 #include "app/DesktopSmoke.h"
+#include "app/PageHooks.h"
 #include "app/QuitSignals.h"
 #include "app/ComputerKeys.h"
 #include "base/AppData.h"
 #include "platform/core/AppLog.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/AppLog.h"
+#include "platform/core/Aside.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LogFile.h"
 #include "platform/core/SaveThread.h"
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/Fonts.h"
+#include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/Pictures.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -141,7 +144,7 @@ class Desktop {
     if (!PrepareApp(dataDir)) return false;
     OpenLog();
     // A take's save never holds up a frame; quitting waits for it.
-    engine::SaveThread::current().background = true;
+    engine::SaveThread::current().background = engine::AsideLaunch() == std::launch::async;  // none in the browser
     window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
@@ -166,7 +169,7 @@ class Desktop {
     input_->SetWindowSize(engine::Input::current().screenSize);
     input_->shortcut = [this](const SDL_Keysym& key) { return shortcuts_.Handle(key); };
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), engine::AppLog::Say);
-    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenRtMidiBackend("Sonaris", why); }, engine::AppLog::Say);
+    midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenMidiBackend("Sonaris", why); }, engine::AppLog::Say);
     midiPorts_->Start();
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     if (probe_.midiSource) probe_.midiSource(*midi_->queue(midi_->AddSource("probe")));
@@ -191,7 +194,7 @@ class Desktop {
     // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
     // to the window, which ends the app with an X error once the window was destroyed
     // from outside. A millisecond is also how often the MIDI queues are looked at.
-    if (!got && SDL_GetPerformanceCounter() < nextFrame_) {
+    if (!got && !desktop::HostedByPage() && SDL_GetPerformanceCounter() < nextFrame_) {
       SDL_Delay(kNapMs);
       got = SDL_PollEvent(&e) == 1;
     }
@@ -213,7 +216,7 @@ class Desktop {
   // sound without a card, the picture.
   void Step() {
     Uint64 now = SDL_GetPerformanceCounter();
-    if (now < nextFrame_) return;
+    if (now < nextFrame_ && !desktop::HostedByPage()) return;
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
     const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());
@@ -325,6 +328,7 @@ class Desktop {
 
   // The smallest size for the window's present shape.
   void FollowMinimumSize() {
+    if (desktop::HostedByPage()) return;  // the page sizes the canvas, down to any size
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const PixelSize min = MinimumWindowFor(w, h);
@@ -337,6 +341,7 @@ class Desktop {
     if (e.type == SDL_WINDOWEVENT) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:  // the browser's page going out of sight, too
           minimised_ = true;
           input_->ReleaseAll();
           device_.SetBackground(true);
@@ -356,8 +361,14 @@ class Desktop {
           input_->SetWindowSize(engine::Input::current().screenSize);
           repaint_ = true;
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+          if (minimised_) {
+            minimised_ = false;
+            device_.SetBackground(false);
+          }
+          repaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
           repaint_ = true;  // what the window showed may be gone
           break;
         default:
@@ -443,14 +454,29 @@ int RunDesktop(const std::string& dataDir, const DesktopProbe& probe, bool verbo
     engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError() + " (use --headless SCENARIO without a display)");
     return 1;
   }
-  Desktop desktop(SmokeTest::FromEnvironment(), probe, verbose);
-  int status = 1;
-  if (desktop.Open(dataDir)) {
-    while (desktop.PumpEvents()) desktop.Step();
-    status = desktop.Close();
+  DesktopProbe withPage = probe;
+  InstallPageHooks(withPage);
+  auto desktop = std::make_shared<Desktop>(SmokeTest::FromEnvironment(), withPage, verbose);
+  if (!desktop->Open(dataDir)) {
+    SDL_Quit();
+    return 1;
   }
-  SDL_Quit();
-  return status;
+  // A quit seen by an input call between frames ends the loop at its next step.
+  auto quit = std::make_shared<bool>(false);
+  return desktop::RunFrameLoop(
+      [desktop, quit] {
+        if (*quit || !desktop->PumpEvents()) return false;
+        desktop->Step();
+        return true;
+      },
+      [desktop, quit] {
+        if (!*quit) *quit = !desktop->PumpEvents();
+      },
+      [desktop] {
+        const int status = desktop->Close();
+        SDL_Quit();
+        return status;
+      });
 }
 
 }  // namespace app

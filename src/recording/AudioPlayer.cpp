@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/Aside.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
@@ -29,7 +30,7 @@ AudioClipRequest::AudioClipRequest(std::string url)
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   waitForLoad_ = ec || size <= kWaitedForBytes;
-  loading_ = std::async(std::launch::async, [path = std::move(path)] {
+  loading_ = std::async(engine::AsideLaunch(), [path = std::move(path)] {
     // Never through a link, and nothing bigger than a take of ours: checked before reading.
     engine::WavLoadLimits limits;
     limits.followLinks = false;
@@ -47,7 +48,8 @@ bool AudioClipRequest::isDone() {
     done_ = true;
     return true;
   }
-  if (!waitForLoad_ && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  // Deferred (no threads): read now, on this frame.
+  if (!waitForLoad_ && loading_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
   Take(loading_.get());
   done_ = true;
   return true;

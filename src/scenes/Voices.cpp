@@ -20,6 +20,7 @@
 #include "base/AppData.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/AppLog.h"
+#include "platform/core/Aside.h"
 #include "platform/core/Engine.h"
 #include "platform/sound/AudioSource.h"
 
@@ -30,32 +31,6 @@ constexpr float kLowestAttack = 0.17f;   // C3
 constexpr float kHighestAttack = 0.04f;  // D6
 constexpr float kRelease = 0.03f;        // a free reed rings down in some 15 to 40 ms
 }  // namespace
-
-std::string VoicesDirectory() {
-  namespace fs = std::filesystem;
-  if (const char* env = std::getenv("SONARIS_VOICES_DIR"); env && *env) return env;
-  fs::path base;
-  if (char* b = SDL_GetBasePath()) {
-    base = fs::path(b).lexically_normal();
-    SDL_free(b);
-    if (!base.has_filename()) base = base.parent_path();  // SDL ends it with a '/'
-  }
-  std::error_code ec;
-  // Beside the executable in the build tree; PREFIX/share/sonaris/voices beside an
-  // installed PREFIX/bin/sonaris.
-  const fs::path candidates[] = {base / "voices", base.parent_path() / "share/sonaris/voices"};
-  if (!base.empty())
-    for (const fs::path& dir : candidates)
-      if (fs::exists(dir / "C4.wav", ec)) return dir.lexically_normal().string();
-  // The build tree's folder serves only programs that run inside that tree (the tests,
-  // the benchmarks); an installed copy never reaches back into where it was built.
-  const fs::path buildTree = fs::weakly_canonical(fs::path(settings::kBuildDir), ec).lexically_normal();
-  const std::string where = base.string(), tree = buildTree.string();
-  if (!base.empty() && where.compare(0, tree.size(), tree) == 0 &&
-      (where.size() == tree.size() || where[tree.size()] == '/'))
-    return settings::kVoicesDir;
-  return (base.empty() ? fs::path("share/sonaris/voices") : candidates[1]).lexically_normal().string();
-}
 
 namespace {
 const std::string& Directory() {
@@ -93,6 +68,8 @@ void PreloadVoices() {
   Preload& p = Preloaded();
   p.Join();
   p.pending.clear();
+  // Without threads of its own each voice is read when its key binds it.
+  if (engine::AsideLaunch() != std::launch::async) return;
   const std::vector<std::string>& keys = OV::AppData::ALL_KEY_NAMES;
   // The promises live as long as the workers: shared, since a thread outlives this call.
   auto jobs = std::make_shared<std::vector<std::pair<std::string, std::promise<engine::WavLoadResult>>>>();
@@ -171,7 +148,8 @@ std::shared_ptr<engine::AudioClip> ReedVoice(int bank, const std::string& note) 
   Reeds& r = TheReeds();
   const std::string path = ReedPath(bank, note);
   if (auto it = r.loaded.find(path); it != r.loaded.end()) return it->second;
-  if (ReedsAtOnce()) {
+  // Without threads of its own (the browser) a reed is read when it is asked for.
+  if (ReedsAtOnce() || engine::AsideLaunch() != std::launch::async) {
     engine::WavLoadResult result = ReadVoice(path, std::filesystem::path(path).stem().string());
     if (!result.clip) engine::EngineError("Voices", "cannot load " + path + ": " + result.error);
     return r.loaded[path] = result.clip;

@@ -18,6 +18,7 @@
 #include "platform/desktop/InputMapper.h"
 #include "platform/ui/SceneLayout.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/sdk/AdsSdk.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/Widgets.h"
@@ -190,6 +191,46 @@ TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
   EXPECT_TRUE(Sounding().empty());
   press(SDL_SCANCODE_Q, KMOD_LCTRL);
   EXPECT_TRUE(engine::Device::current().quitRequested);
+}
+
+// A full-screen advert takes the keys as it takes every pointer: no shortcut presses a
+// button behind it, and the back key closes the advert, not the panel it covers.
+TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
+  app::DesktopShortcuts shortcuts{nullptr};
+  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
+  auto tap = [&](SDL_Scancode code, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    mapper->Handle(e);
+    e.type = SDL_KEYUP;
+    mapper->Handle(e);
+    for (int i = 0; i < 20; ++i) Frame();
+  };
+  tap(SDL_SCANCODE_L, KMOD_LCTRL);
+  ASSERT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+  auto ad = std::make_shared<sdk::InterstitialAd>("unit");
+  ad->LoadAd(sdk::AdRequest{});
+  for (int i = 0; i < 30; ++i) Frame();
+  ASSERT_TRUE(ad->IsLoaded());
+  ad->Show();
+  Frame();
+  ASSERT_TRUE(sdk::AdNetwork::Get().showing());
+
+  const auto pitch = AppData::CURRENT_PITCH;
+  tap(SDL_SCANCODE_C, 0);
+  tap(SDL_SCANCODE_UP, 0);
+  tap(SDL_SCANCODE_L, KMOD_LCTRL);
+  EXPECT_FALSE(AppData::IS_COUPLER_ENABLED);
+  EXPECT_TRUE(AppData::CURRENT_PITCH == pitch);
+  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+
+  tap(SDL_SCANCODE_ESCAPE, 0);
+  EXPECT_FALSE(sdk::AdNetwork::Get().showing());
+  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+  tap(SDL_SCANCODE_C, 0);
+  EXPECT_TRUE(AppData::IS_COUPLER_ENABLED);
 }
 
 // Every key of the table without Ctrl is one that no note and no octave shift uses, and

@@ -52,6 +52,8 @@ int InputMapper::TouchFinger(SDL_TouchID touch, SDL_FingerID finger, bool create
 
 void InputMapper::Wheel(float notches) {
   engine::PointerRouter& router = engine::PointerRouter::current();
+  // The wheel reaches what a pointer there would: nothing behind a full-screen advert.
+  if (!router.ReachesKeys(mouse_)) return;
   const engine::SceneLayout& layout = router.layout();
   engine::ScrollRect* view = layout.ScrollViewAt(router.ToDesign(mouse_));
   if (!view || !view->horizontalScrollbar) return;

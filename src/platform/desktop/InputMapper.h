@@ -1,7 +1,8 @@
 // Turns SDL input into the engine's pointers. Every finger of a touch screen, and the
 // left mouse button as one more finger, goes to the pointer router (PointerRouter),
 // which gives it to what it lands on: an advert, a control, or the keys. The mouse wheel
-// scrolls the scroll view under the mouse (else the first one). Letter keys are key
+// scrolls the scroll view under the mouse (else the first one), never one behind a
+// full-screen advert. Letter keys are key
 // fingers resting on the touch point of the key they play; the app says which key a
 // letter plays and where its point is. Esc is the platform's back key.
 //

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/Aside.h"
 #include "platform/midi/MidiKeyboard.h"
 
 namespace engine {
@@ -56,7 +57,13 @@ MidiPorts::MidiPorts(MidiKeyboard& keyboard, Connect connect, Say say)
     : keyboard_(keyboard), connect_(std::move(connect)), say_(std::move(say)) {}
 
 MidiPorts::~MidiPorts() {
-  // The sequencer's own client closes beside the ports.
+  // The sequencer's own client closes beside the ports (one after the other where
+  // there are no threads: the browser's closes at once).
+  if (AsideLaunch() != std::launch::async) {
+    CloseAll();
+    backend_.reset();
+    return;
+  }
   std::thread scanner([backend = std::move(backend_)]() mutable { backend.reset(); });
   CloseAll();
   scanner.join();
@@ -133,8 +140,10 @@ void MidiPorts::CloseAll() {
   // Each connection closes on a thread of its own, all at once; every one has stopped
   // its callbacks when the threads are joined, before any queue goes.
   std::vector<std::thread> closing;
+  const bool threads = AsideLaunch() == std::launch::async;
   for (Port& p : ports_)
-    if (p.in) closing.emplace_back([in = std::move(p.in)]() mutable { in.reset(); });
+    if (p.in && threads) closing.emplace_back([in = std::move(p.in)]() mutable { in.reset(); });
+    else p.in.reset();
   for (std::thread& t : closing) t.join();
   for (Port& p : ports_)
     if (p.source != 0) keyboard_.RemoveSource(p.source);

@@ -3,7 +3,7 @@
 // every frame, looks again every second, opens a port that has appeared and closes one
 // that went away (what it held is let go), with a line each. With no sequencer at all
 // it says "MIDI is off" once and does nothing more. The sequencer is RtMidi's (the ALSA
-// sequencer, or JACK where there is no ALSA sequencer: RtMidiBackend.cpp); RtMidi calls
+// sequencer, or JACK where there is no ALSA sequencer: MidiBackend.cpp); RtMidi calls
 // each port's callback on a thread of its own, and the callback only pushes the raw
 // bytes into that port's queue. Main thread, apart from those callbacks.
 //
@@ -51,7 +51,7 @@ class MidiBackend {
 // has none, or when looking for one failed (`why` then says how). JACK is asked in a
 // child process first, which may crash or hang (damaged JACK files left in /dev/shm)
 // without taking the app along; it gets kJackProbeTimeout.
-std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName, std::string& why);
+std::unique_ptr<MidiBackend> OpenMidiBackend(const std::string& clientName, std::string& why);
 inline constexpr std::chrono::milliseconds kJackProbeTimeout{3000};
 
 // Runs `ask` in a child process (a fork that only asks and exits) and gives its answer:

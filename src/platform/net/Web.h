@@ -67,10 +67,12 @@ class Web : public EngineListener {
   // Drives transfers until no request is in flight (shutting down, tests).
   void Finish();
 
+  // The transport's own record of one request in flight (each transport has its own).
+  struct Transfer;
+
  private:
   friend class WebRequest;
   static constexpr long kMaxRedirects = 5;
-  struct Transfer;
   void Start(std::shared_ptr<WebRequest> request, long long frame);
   void Launch(std::unique_ptr<Transfer> transfer, bool startNow);
   void Perform();
@@ -80,6 +82,8 @@ class Web : public EngineListener {
   // Finishes the requests whose picture is decoded or over its budget.
   void CollectDecoded();
   void DecodeLoop();
+  // Stops the decode thread (the transport's destructor calls it first).
+  void StopDecoding();
   bool WaitingForEarlier(long long frame) const;
   static size_t OnBody(char* data, size_t size, size_t count, void* user);
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);

@@ -1,6 +1,7 @@
 #include "platform/sdk/AdLayer.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/input/CloseOnBack.h"
 #include "platform/sdk/AdsSdk.h"
 #include "platform/ui/SceneLayout.h"
 #include "platform/ui/Widgets.h"
@@ -73,6 +74,9 @@ void AdLayer::Sync() {
     if (!full_) {
       full_ = AddPicture(*scene, "FullScreenAd", root_, {}, picture);
       full_->AddComponent<engine::Button>();  // takes every pointer; the advert's own click
+      // The back key is the advert's too, as on a phone: it closes the advert, never
+      // what lies behind it.
+      full_->AddComponent<engine::CloseOnBack>()->close = [] { AdNetwork::Get().CloseShowing(); };
       engine::GameObject* close = AddPicture(*scene, "AdCloseButton", full_, {}, kAdClosePicture);
       close->AddComponent<engine::Button>()->onClick.AddListener([] { AdNetwork::Get().CloseShowing(); });
     }

@@ -3,10 +3,10 @@
 // and hit by the same pointer router as the scene: the loaded banner, 320 x 50 at the
 // top edge, and a full-screen advert with its close button. The full-screen advert is a
 // button that does nothing, so it takes every pointer and no key or control behind it
-// hears one; its close button closes it. The network keeps the layer in step whenever
-// what it shows changes, and every frame (a banner whose view went away). The pictures
-// are named here and painted by whoever registers them. Depends on the engine core, the
-// UI and the ad network stand-in.
+// hears one; its close button and the back key close it. The network keeps the layer in
+// step whenever what it shows changes, and every frame (a banner whose view went away).
+// The pictures are named here and painted by whoever registers them. Depends on the
+// engine core, the UI, the back key (input) and the ad network stand-in.
 #pragma once
 
 #include "platform/core/Engine.h"

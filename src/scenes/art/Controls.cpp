@@ -55,7 +55,12 @@ struct Pen {
 
 // The plain marks: close, check, menu, the arrows, the list.
 void DrawMark(const Pen& pen, Icon icon) {
-  [[maybe_unused]] auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
+  // those in the lambdas below.
+  [[maybe_unused]] Raster& r = pen.r;
+  [[maybe_unused]] Fonts& fonts = pen.fonts;
+  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
+  [[maybe_unused]] const RGBA c = pen.c;
   switch (icon) {
     case Icon::Close:
       r.Line({cx - h * 0.6f, cy - h * 0.6f}, {cx + h * 0.6f, cy + h * 0.6f}, lw, c);
@@ -88,7 +93,12 @@ void DrawMark(const Pen& pen, Icon icon) {
 
 // The tools of the bar: the gear, the power sign, the two magnifiers.
 void DrawTool(const Pen& pen, Icon icon) {
-  [[maybe_unused]] auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
+  // those in the lambdas below.
+  [[maybe_unused]] Raster& r = pen.r;
+  [[maybe_unused]] Fonts& fonts = pen.fonts;
+  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
+  [[maybe_unused]] const RGBA c = pen.c;
   switch (icon) {
     case Icon::Gear: {
       for (int i = 0; i < 8; ++i) {
@@ -132,7 +142,12 @@ void DrawTool(const Pen& pen, Icon icon) {
 
 // A take's controls: record, play, stop, share, delete.
 void DrawTake(const Pen& pen, Icon icon) {
-  [[maybe_unused]] auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
+  // those in the lambdas below.
+  [[maybe_unused]] Raster& r = pen.r;
+  [[maybe_unused]] Fonts& fonts = pen.fonts;
+  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
+  [[maybe_unused]] const RGBA c = pen.c;
   switch (icon) {
     case Icon::Record:
       r.Circle(cx, cy, h * 0.5f, Hex(0xE53935));
@@ -167,7 +182,12 @@ void DrawTake(const Pen& pen, Icon icon) {
 
 // The settings bar's links: mail, rating, video, privacy, licence, other apps, advert.
 void DrawLink(const Pen& pen, Icon icon) {
-  auto& [r, fonts, cx, cy, h, lw, c] = pen;
+  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
+  // those in the lambdas below.
+  [[maybe_unused]] Raster& r = pen.r;
+  [[maybe_unused]] Fonts& fonts = pen.fonts;
+  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
+  [[maybe_unused]] const RGBA c = pen.c;
   switch (icon) {
     case Icon::Mail:
       r.Fill(cx - h, cy - h, cx + h, cy + h,

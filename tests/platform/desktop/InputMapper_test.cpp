@@ -301,14 +301,18 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   ad->Show();
   ASSERT_TRUE(sdk::AdNetwork::Get().showing());
 
-  // Neither a button nor a key under the advert hears the pointer, nor a letter key.
+  // Neither a button nor a key under the advert hears the pointer, nor a letter key,
+  // nor does the wheel scroll the keys behind it.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
   Send(Finger(SDL_FINGERDOWN, 3, 300, 500));
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
+  Send(Mouse(SDL_MOUSEMOTION, 200, 200));
+  Send(Wheel(-1));
   Frame();
   EXPECT_TRUE(presses.empty());
   EXPECT_EQ(engine::Input::touchCount(), 0);
+  EXPECT_FLOAT_EQ(Get<engine::Scrollbar>("Bar")->value(), 0);
   Send(Finger(SDL_FINGERUP, 3, 300, 500));
   Send(Key(SDL_KEYUP, SDL_SCANCODE_A));
 

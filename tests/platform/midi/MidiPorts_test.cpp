@@ -171,7 +171,7 @@ TEST(MidiPortsTest, WithoutASequencerMidiIsOffOnce) {
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd/seq", ec)) GTEST_SKIP() << "this machine has an ALSA sequencer";
   said.clear();
-  MidiPorts real(keyboard, [](std::string& why) { return engine::OpenRtMidiBackend("Test", why); }, say);
+  MidiPorts real(keyboard, [](std::string& why) { return engine::OpenMidiBackend("Test", why); }, say);
   EXPECT_FALSE(real.Start());
   EXPECT_FALSE(real.on());
   ASSERT_EQ(said.size(), 1u);

@@ -120,7 +120,7 @@ class RtMidiBackend : public MidiBackend {
 
 }  // namespace
 
-std::unique_ptr<MidiBackend> OpenRtMidiBackend(const std::string& clientName, std::string& why) {
+std::unique_ptr<MidiBackend> OpenMidiBackend(const std::string& clientName, std::string& why) {
   std::vector<RtMidi::Api> compiled;
   RtMidi::getCompiledApi(compiled);
   for (RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {

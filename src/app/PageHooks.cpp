@@ -1,0 +1,7 @@
+#include "app/PageHooks.h"
+
+namespace app {
+
+void InstallPageHooks(DesktopProbe&) {}
+
+}  // namespace app

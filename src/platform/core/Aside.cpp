@@ -1,0 +1,7 @@
+#include "platform/core/Aside.h"
+
+namespace engine {
+
+std::launch AsideLaunch() { return std::launch::async; }
+
+}  // namespace engine

@@ -1,0 +1,294 @@
+// The browser build under test: the built site (build-web/site, or SONARIS_SITE) served
+// by a server of our own on 127.0.0.1, opened in Debian's Chromium in a phone's shape,
+// played with real touches. Every case fails on any console error or page error. The
+// adverts' configuration host is answered by the test (with the headers a real host
+// must send), so no request leaves the machine.
+//
+//   node run.js            # every case
+//   node run.js slide      # the cases whose name has "slide" in it
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const h = require("./harness");
+const { serve } = require("./server");
+
+const SITE = process.env.SONARIS_SITE || path.join(__dirname, "../../build-web/site");
+const CONFIG_HOST = "https://velmora.github.io";
+const AD_LINK = "https://www.example.com/organ";
+const dump = (page) => page.evaluate(() => window.sonaris.dump());
+const level = (page) => page.evaluate(() => window.sonaris.outputLevel());
+
+// The configuration host, as the test wants it: adverts off but the house advert, with
+// CORS allowed. Anything else outside the site is refused (and would be an error).
+function outsideWorld(config) {
+  return async (page) => {
+    await page.setRequestInterception(true);
+    page.on("request", (req) => {
+      const url = req.url();
+      if (url.startsWith(CONFIG_HOST + "/r/velmora/")) {
+        return req.respond({ status: 200, contentType: "application/json", headers: { "Access-Control-Allow-Origin": "*" },
+          body: JSON.stringify(config) });
+      }
+      if (url === CONFIG_HOST + "/ad.png") {
+        return req.respond({ status: 200, contentType: "image/png", headers: { "Access-Control-Allow-Origin": "*" },
+          body: fs.readFileSync(path.join(SITE, "icon-192.png")) });
+      }
+      req.continue();
+    });
+  };
+}
+const QUIET = { isInterstitialAdEnabled: false, isBannerAdEnabled: false, isAppOpenAdEnabled: false, isHomeScreenAdEnabled: false };
+
+async function open(ctx, url, viewport) {
+  const page = await ctx.browser.newPage();
+  const errors = [];
+  page.on("console", (m) => {
+    if (m.type() === "error") errors.push(m.text());
+    if (process.env.VERBOSE) console.log(`  | ${m.text()}`);
+  });
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await (ctx.world || outsideWorld(QUIET))(page);
+  await page.setViewport(viewport || h.PHONE);
+  const cdp = await page.target().createCDPSession();
+  await page.goto(url || ctx.site.base);
+  await h.ready(page);
+  ctx.errors.push(errors);
+  return { page, cdp };
+}
+
+// The fingers on these keys, down together, then up together.
+async function press(cdp, points) {
+  await h.touch(cdp, "touchStart", points);
+}
+
+const CASES = [
+  ["a first visit goes through consent to the main scene", async (ctx) => {
+    const { page, cdp } = await open(ctx);
+    const first = await dump(page);
+    if (first.scene !== "first") throw new Error(`a first visit starts in ${first.scene}`);
+    await h.toMainScene(page, cdp);
+    const state = await dump(page);
+    if (!h.object(state, "C4")) throw new Error("no key C4 in the main scene");
+  }],
+
+  ["ten fingers on ten keys sound while held, and the output is silent after the last lift", async (ctx) => {
+    const { page, cdp } = await open(ctx);
+    await h.toMainScene(page, cdp);
+    const keys = ["C4", "D4", "E4", "F4", "G4", "A4", "B4", "C5", "D5", "E5"];
+    const points = [];
+    for (const [i, k] of keys.entries()) {
+      const p = await h.pointOf(page, k);
+      if (!p) throw new Error(`${k} cannot be touched`);
+      points.push({ id: i + 1, ...p });
+    }
+    await press(cdp, points);
+    await h.until(page, (ks) => {
+      const s = window.sonaris.dump();
+      return ks.every((k) => { const o = s.objects.find((x) => x.name === k && x.active); return o && o.voice && o.voice.playing; });
+    }, "all ten keys playing", 5000, keys);
+    await h.sleep(300);
+    const held = await level(page);
+    if (!(held > -40)) throw new Error(`ten held keys play at ${held} dBFS`);
+    const state = await dump(page);
+    const notPressed = keys.filter((k) => !/Pressed$/.test(h.object(state, k).sprite));
+    if (notPressed.length) throw new Error(`shown unpressed while held: ${notPressed}`);
+    await h.touch(cdp, "touchEnd", []);
+    const lifted = Date.now();
+    await h.until(page, () => window.sonaris.outputLevel() < -90, "silence after the lift", 3000);
+    ctx.report.push(`silent within ${Date.now() - lifted} ms of the lift (the level covers the last 100 ms)`);
+  }],
+
+  ["a slide across keys plays the key under the finger", async (ctx) => {
+    const { page, cdp } = await open(ctx);
+    await h.toMainScene(page, cdp);
+    const from = await h.pointOf(page, "C4"), to = await h.pointOf(page, "G4");
+    await h.touch(cdp, "touchStart", [{ id: 1, ...from }]);
+    for (let i = 1; i <= 10; i++) {
+      await h.touch(cdp, "touchMove", [{ id: 1, x: from.x + (to.x - from.x) * i / 10, y: from.y }]);
+      await h.sleep(30);
+    }
+    await h.until(page, () => {
+      const s = window.sonaris.dump(), on = (k) => s.objects.find((x) => x.name === k && x.active).voice.playing;
+      return on("G4") && !on("C4");
+    }, "G4 sounding and C4 stopped under the slid finger", 3000);
+    await h.touch(cdp, "touchEnd", []);
+  }],
+
+  ["pitch, labels and zoom are kept over a reload", async (ctx) => {
+    const { page, cdp } = await open(ctx);
+    await h.toMainScene(page, cdp);
+    const before = await dump(page);
+    await h.tap(page, cdp, "PitchUpButton");
+    await h.tap(page, cdp, "MusicNoteButton");
+    await h.tap(page, cdp, "ZoomOutButton");
+    await h.sleep(300);
+    const changed = await dump(page);
+    for (const key of ["key_pitch_index", "key_music_note", "key_zoom_level"])
+      if (JSON.stringify(changed.prefs[key]) === JSON.stringify(before.prefs[key])) throw new Error(`${key} did not change`);
+    await page.reload();
+    await h.ready(page);
+    await h.until(page, () => window.sonaris.dump().scene === "main", "the main scene after the reload (consent kept)");
+    const after = await dump(page);
+    for (const key of ["key_pitch_index", "key_music_note", "key_zoom_level"])
+      if (JSON.stringify(after.prefs[key]) !== JSON.stringify(changed.prefs[key]))
+        throw new Error(`${key} is ${JSON.stringify(after.prefs[key])} after the reload, was ${JSON.stringify(changed.prefs[key])}`);
+    if (after.switches.CURRENT_PITCH !== changed.switches.CURRENT_PITCH) throw new Error("the pitch was not restored");
+  }],
+
+  ["after one visit the app opens and plays with the server gone", async (ctx) => {
+    const { page, cdp } = await open(ctx);
+    await h.toMainScene(page, cdp);
+    await h.until(page, () => navigator.serviceWorker.controller || navigator.serviceWorker.ready.then(() => true),
+      "the service worker", 15000);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await ctx.site.stop();
+    ctx.siteStopped = true;
+    await page.reload();
+    await h.ready(page);
+    await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("A4"), "the main scene offline");
+    const p = await h.pointOf(page, "A4");
+    await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+    await h.until(page, () => window.sonaris.outputLevel() > -40, "A4 sounding offline", 5000);
+    await h.touch(cdp, "touchEnd", []);
+  }],
+];
+
+// A 16-bit mono WAV of a steady tone, what Chromium's fake microphone plays.
+function toneWav(file, seconds = 10, hz = 440) {
+  const rate = 48000, n = rate * seconds, data = Buffer.alloc(44 + n * 2);
+  data.write("RIFF", 0); data.writeUInt32LE(36 + n * 2, 4); data.write("WAVEfmt ", 8);
+  data.writeUInt32LE(16, 16); data.writeUInt16LE(1, 20); data.writeUInt16LE(1, 22);
+  data.writeUInt32LE(rate, 24); data.writeUInt32LE(rate * 2, 28); data.writeUInt16LE(2, 32); data.writeUInt16LE(16, 34);
+  data.write("data", 36); data.writeUInt32LE(n * 2, 40);
+  for (let i = 0; i < n; i++) data.writeInt16LE(Math.round(12000 * Math.sin(2 * Math.PI * hz * i / rate)), 44 + i * 2);
+  fs.writeFileSync(file, data);
+}
+
+async function recordTake(ctx) {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.tap(page, cdp, "RecordButton");
+  await h.until(page, () => window.sonaris.dump().world.microphoneRecording, "the microphone recording", 5000);
+  await h.sleep(1500);
+  await h.tap(page, cdp, "RecordButton");
+  await h.until(page, () => !window.sonaris.dump().world.microphoneRecording, "the take stopping", 5000);
+  await h.sleep(500);
+  await page.reload();
+  await h.ready(page);
+  await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("RecordingsButton"),
+    "the main scene after the reload");
+  await h.tap(page, cdp, "RecordingsButton");
+  const listed = await h.until(page, () => {
+    const s = window.sonaris.dump();
+    const names = s.objects.filter((o) => o.active && /recording-\d+\.wav/.test(o.text || "")).map((o) => o.text);
+    return names.length ? names : null;
+  }, "the take listed after the reload", 5000);
+  await h.sleep(500);  // the panel slides in
+  // A row's buttons are named after its take: play, share, delete, in that order.
+  await h.tap(page, cdp, listed[0]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "the take playing", 5000);
+  ctx.report.push(`listed: ${listed.join(", ")}`);
+}
+
+// The house advert: its link opens in a new tab when the link policy allows it, and
+// nothing opens for one it refuses.
+async function houseAdvert(ctx, link, opens) {
+  ctx.world = outsideWorld({ ...QUIET, isHomeScreenAdEnabled: true, homeScreenAdInfo: { link, imgUrl: CONFIG_HOST + "/ad.png" } });
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  const opened = [];
+  ctx.browser.on("targetcreated", (t) => { if (t.type() === "page") opened.push(t.url()); });
+  await h.sleep(500);  // the configuration and its picture
+  await h.tap(page, cdp, "TopBarCloseButton");
+  await h.sleep(400);
+  await h.tap(page, cdp, "TopBarOpenButton");
+  await h.until(page, () => window.sonaris.pointOf("AdvertButton"), "the house advert", 5000);
+  await h.tap(page, cdp, "AdvertButton");
+  await h.sleep(1500);
+  const state = await dump(page);
+  if (opens) {
+    if (!opened.some((u) => u.startsWith(link))) throw new Error(`no tab opened ${link} (tabs: ${opened})`);
+  } else if (opened.length) {
+    throw new Error(`a tab opened for a refused link: ${opened}`);
+  }
+  return state;
+}
+CASES.push(["a take from the microphone is saved, listed after a reload, and plays", recordTake,
+  (dir) => { const tone = path.join(dir, "tone.wav"); toneWav(tone);
+    return ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", `--use-file-for-fake-audio-capture=${tone}`]; }]);
+CASES.push(["the house advert opens a new tab for an allowed link", (ctx) => houseAdvert(ctx, ctx.site.base + "landing", true)]);
+CASES.push(["the house advert opens nothing for a refused link", (ctx) => houseAdvert(ctx, "javascript:alert(1)", false)]);
+
+// Every control of the main scene, reached by a touch at a screen size: the bar's own
+// controls pressed one by one, each panel opened, its controls found touchable, and
+// closed again by its own control.
+const BAR = ["PitchUpButton", "PitchDownButton", "CouplerButton", "CouplerButton", "MusicNoteButton",
+  "MusicNoteButton", "MusicNoteButton", "ZoomOutButton", "ZoomInButton", "RecordingsButton", "RecordingsCloseButton"];
+const PANELS = [
+  ["SoundButton", ["TransposeDownButton", "TransposeUpButton", "StopBassButton", "StopMiddleButton", "StopUpperButton",
+    "DroneButton", "VolumeDownButton", "VolumeUpButton", "ReverbButton"], "SoundCloseButton"],
+  ["SettingsButton", ["MailButton", "RateButton", "OtherAppButton", "PrivacyButton", "EulaButton", "ShareAppButton",
+    "ChannelButton", "ExitButton"], "SettingsCloseButton"],
+  ["TopBarCloseButton", [], "TopBarOpenButton"],
+];
+async function everyControl(ctx, viewport) {
+  const { page, cdp } = await open(ctx, null, viewport);
+  await h.toMainScene(page, cdp);
+  const tapWhenThere = async (name) => {
+    await h.until(page, (n) => window.sonaris.pointOf(n), `${name} touchable at ${viewport.width} x ${viewport.height}`, 3000, name);
+    await h.tap(page, cdp, name);
+    await h.sleep(350);  // the panels' animations
+  };
+  for (const name of BAR) await tapWhenThere(name);
+  for (const [opener, inside, closer] of PANELS) {
+    await tapWhenThere(opener);
+    for (const name of inside)
+      await h.until(page, (n) => window.sonaris.pointOf(n), `${name} touchable at ${viewport.width} x ${viewport.height}`, 3000, name);
+    await tapWhenThere(closer);
+  }
+}
+const SIZES = {
+  "640 x 360": { width: 640, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+  "a portrait phone": { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: false },
+  "a tablet": { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+};
+for (const [size, viewport] of Object.entries(SIZES))
+  CASES.push([`every control is pressed by a touch at ${size}`, (ctx) => everyControl(ctx, viewport)]);
+
+async function main() {
+  const only = process.argv[2];
+  let failed = 0;
+  const scratch = fs.mkdtempSync(path.join(require("os").tmpdir(), "sonaris-web-"));
+  for (const [name, run, flags] of CASES) {
+    if (only && !name.includes(only)) continue;
+    const ctx = { errors: [], report: [] };
+    ctx.site = await serve(SITE, { "/landing": (req, res) => { res.writeHead(200, { "Content-Type": "text/html" }); res.end("<p>landing</p>"); } });
+    const { browser, close } = await h.launch(flags ? flags(scratch) : []);
+    ctx.browser = browser;
+    const started = Date.now();
+    let error = null;
+    try {
+      await run(ctx);
+      const seen = ctx.errors.flat();
+      if (seen.length) error = new Error(`console errors: ${seen.join(" | ")}`);
+    } catch (e) {
+      error = e;
+    }
+    await close();
+    if (!ctx.siteStopped) await ctx.site.stop();
+    const secs = ((Date.now() - started) / 1000).toFixed(1);
+    if (error) {
+      failed++;
+      console.log(`FAIL ${name} (${secs} s): ${error.message}`);
+    } else {
+      console.log(`ok   ${name} (${secs} s)${ctx.report.length ? ": " + ctx.report.join("; ") : ""}`);
+    }
+  }
+  fs.rmSync(scratch, { recursive: true, force: true });
+  if (failed) {
+    console.log(`${failed} browser case(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });

@@ -1,0 +1,9 @@
+// The harmonium's reed voices (three banks, every note a transposed key can sound), made by our own deterministic generator
+// (VoiceWriter.cpp): the build writes them with voicegen, the browser in the page.
+#pragma once
+
+#include <string>
+
+// Writes the voices into outDir (made if missing), the middle reeds there and the bass
+// and upper reeds in bass/ and upper/; false with the reason.
+bool WriteVoices(const std::string& outDir, std::string& error);

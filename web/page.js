@@ -1,0 +1,81 @@
+// The page around the app: the canvas, the first tap that lets the browser play sound,
+// the service worker, the screen shown once the app has stopped, and window.sonaris for
+// scripts and tests (dump, pointOf, outputLevel; see docs/web.md).
+"use strict";
+var Module = {
+  canvas: document.getElementById("canvas"),
+  print: function (line) { console.log(line); },
+  printErr: function (line) { console.warn(line); },
+};
+
+(function () {
+  var canvas = Module.canvas;
+  var stop = function (e) { e.preventDefault(); };
+  // No long-press menu, no double-tap zoom, no pinch, no selection, no drag of the picture.
+  ["contextmenu", "dblclick", "gesturestart", "gesturechange", "selectstart", "dragstart"].forEach(function (type) {
+    document.addEventListener(type, stop, { passive: false });
+  });
+  document.addEventListener("touchmove", stop, { passive: false });
+
+  // The browser plays sound only after the user has touched the page. A key already
+  // held by then sounds from that moment on (its voice waits in the mixer).
+  var resume = function () {
+    var sdl = Module.SDL2, ctx = sdl && sdl.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume();
+  };
+  ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "keydown", "click"].forEach(function (type) {
+    window.addEventListener(type, resume, { capture: true, passive: true });
+  });
+
+  var ready;
+  var started = new Promise(function (resolve) { ready = resolve; });
+  Module.onRuntimeInitialized = function () { ready(); };
+
+  // The exit dialog's confirm: an installed app's window closes; a tab shows that the
+  // app has stopped, with a button that starts it again.
+  Module.onSonarisStopped = function () {
+    if (window.matchMedia && window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches) {
+      window.close();
+    }
+    canvas.style.display = "none";
+    document.getElementById("stopped").style.display = "flex";
+  };
+  document.getElementById("restart").addEventListener("click", function () { location.reload(); });
+
+  function text(ptr) {
+    var s = UTF8ToString(ptr);
+    Module._free(ptr);
+    return s;
+  }
+  window.sonaris = {
+    // Resolves once the app runs.
+    ready: started,
+    // The headless dump's JSON object.
+    dump: function () { return JSON.parse(text(Module._sonaris_dump())); },
+    // Where a touch lands on the object named `name`, in CSS pixels of the page, or
+    // null when nothing of it can be touched.
+    pointOf: function (name) {
+      var buf = stringToNewUTF8(String(name));
+      var s = text(Module._sonaris_point_of(buf));
+      Module._free(buf);
+      if (!s) return null;
+      var xy = s.split(" ").map(Number), box = canvas.getBoundingClientRect();
+      return { x: box.left + xy[0], y: box.top + xy[1] };
+    },
+    // The RMS, in dBFS, of the last 100 ms the mixer produced.
+    outputLevel: function () { return Module._sonaris_output_level(); },
+    // The browser's own output latency, in seconds, beside the app's.
+    audioLatency: function () {
+      var ctx = Module.SDL2 && Module.SDL2.audioContext;
+      return ctx ? { base: ctx.baseLatency || 0, output: ctx.outputLatency || 0, state: ctx.state } : null;
+    },
+  };
+
+  if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (e) {
+        console.warn("sonaris: no offline copy (" + e + ")");
+      });
+    });
+  }
+})();
