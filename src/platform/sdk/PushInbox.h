@@ -25,8 +25,9 @@ class PushInbox {
   static constexpr size_t kMaxMessageBytes = 64 * 1024;
   static constexpr int kPerFrame = 4;
   static constexpr double kFrameBudgetSeconds = 0.001;
-  // Names taken in one look; the rest wait for the next.
-  static constexpr size_t kMaxListed = 4096;
+  // Names taken in one look (so that a look costs a frame little), in name order among
+  // themselves; the rest wait for the next look.
+  static constexpr size_t kMaxListed = 256;
 
   // Creates the folder (for this user alone) if missing.
   explicit PushInbox(std::string folder);

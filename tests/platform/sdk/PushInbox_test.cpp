@@ -166,7 +166,8 @@ TEST_F(PushInboxTest, ABurstIsTakenAFewPerFrame) {
   }
   ASSERT_EQ(received.size(), static_cast<size_t>(kBurst));
   EXPECT_EQ(seen, received.size());
-  EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
+  std::sort(received.begin(), received.end());
+  EXPECT_EQ(std::unique(received.begin(), received.end()), received.end()) << "each message once";
   EXPECT_GE(frames, kBurst / sdk::PushInbox::kPerFrame);
   EXPECT_TRUE(fs::is_empty(inbox));
 }
