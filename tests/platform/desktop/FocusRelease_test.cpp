@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/DesktopDriver.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/input/Camera.h"
@@ -139,6 +141,66 @@ int RunFocusSteps(const std::string& display, const std::string& voices, const f
       std::fprintf(stderr, "the key stayed held after %s\n", what.c_str());
   }
   return status == 0 && held == all && released == all ? 0 : 1;
+}
+
+}  // namespace desktop_test
+
+namespace desktop_test {
+
+// The desktop loop renders the mixer itself when no sound card is open (and only then:
+// with a card its callback does). Without that rendering voices never end and replaced
+// clips are never freed: a clip that does not loop must come to its end either way.
+int RunOneClip(const std::string& display, const std::string& voices, const fs::path& dir, const char* audioDriver) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", audioDriver, 1);
+  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  engine::Engine::Reset();
+  int mainFrames = 0, voice = -1;
+  bool ended = false;
+  engine::Engine::Get().AddFrameObserver([&] {
+    engine::Engine& eng = engine::Engine::Get();
+    if (!eng.activeScene()) return;
+    ++mainFrames;
+    engine::Mixer& mixer = eng.mixer();
+    if (mainFrames == 10) {
+      voice = mixer.CreateVoice();
+      mixer.SetClip(voice, engine::AudioClip::Create("tenth", 4800, 1, 48000));  // 0.1 s
+      mixer.Play(voice);
+    } else if (voice >= 0 && !ended && !mixer.IsPlaying(voice)) {
+      ended = true;
+    }
+    if (ended || mainFrames > 600) {
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+  });
+  const int status = app::RunDesktop((dir / "data").string());
+  if (!ended) std::fprintf(stderr, "with the %s sound driver the clip never ended\n", audioDriver);
+  return status == 0 && ended ? 0 : 1;
+}
+
+TEST(DesktopSound, AClipComesToItsEndWithASoundCardAndWithout) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-one-clip";
+  fs::remove_all(dir);
+  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  ASSERT_FALSE(voices.empty());
+  // "dummy" is a sound card that plays into nothing; a driver that does not exist
+  // leaves the app without one ("sound is off").
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(RunOneClip(x.display(), voices, dir, driver));
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the app crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
+  }
 }
 
 }  // namespace desktop_test
