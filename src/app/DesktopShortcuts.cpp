@@ -23,14 +23,6 @@ bool Shows(const std::string& panel) {
   const std::string& state = animator ? animator->lastState() : std::string();
   return state.size() >= 4 && state.compare(state.size() - 4, 4, "Show") == 0;
 }
-
-// A full-screen advert in front takes the keys as it takes every pointer: a shortcut
-// presses no button behind it. The middle of the view is never the banner's.
-bool AdvertInFront() {
-  engine::PointerRouter& router = engine::PointerRouter::current();
-  const engine::Rect view = engine::SceneLayout::Screen();
-  return router.Ready() && !router.ReachesKeys(router.ToScreen({view.w / 2, view.h / 2}));
-}
 }  // namespace
 
 DesktopShortcuts::Key DesktopShortcuts::Parse(const std::string& keys) {
@@ -74,7 +66,8 @@ bool DesktopShortcuts::Handle(const SDL_Keysym& pressed) {
       engine::Device::current().RequestQuit();
       return true;
     }
-    if (AdvertInFront()) return true;
+    // A full-screen advert takes the keys as it takes every pointer.
+    if (engine::PointerRouter::current().SceneCovered()) return true;
     engine::Button* button = Shows(s.panel) ? ButtonNamed(s.closeButton) : ButtonNamed(s.button);
     if (button) engine::Engine::Get().Post([button] { button->Press(); });
     return true;

@@ -5,6 +5,7 @@
 #include "base/AppData.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/KeyTouchPoint.h"
 
@@ -72,6 +73,8 @@ void ShowComputerKeysRange(const std::vector<std::string>& letters) {
 }
 
 void RevealKey(const std::string& keyName) {
+  // Behind a full-screen advert a key press reaches nothing, the scroll included.
+  if (engine::PointerRouter::current().SceneCovered()) return;
   engine::GameObject* key = FindKey(keyName);
   engine::GameObject* content = key ? key->parent() : nullptr;
   engine::GameObject* viewport = content ? content->parent() : nullptr;

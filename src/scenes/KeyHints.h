@@ -21,7 +21,8 @@ void ShowComputerKeysRange(const std::vector<std::string>& letters);
 
 // Scrolls the keyboard the least that brings the whole key into view, with a little
 // room on its outer side; nothing when it is in view already. The scroll bar's
-// listeners hear of it as of any scroll (the place is stored).
+// listeners hear of it as of any scroll (the place is stored). Nothing behind a
+// full-screen advert.
 void RevealKey(const std::string& keyName);
 
 }  // namespace scenes

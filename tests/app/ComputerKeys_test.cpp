@@ -194,7 +194,8 @@ TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
 }
 
 // A full-screen advert takes the keys as it takes every pointer: no shortcut presses a
-// button behind it, and the back key closes the advert, not the panel it covers.
+// button behind it, no letter scrolls the keys, and the back key closes the advert,
+// not the panel it covers.
 TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
   app::DesktopShortcuts shortcuts{nullptr};
   mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
@@ -217,6 +218,14 @@ TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
   ad->Show();
   Frame();
   ASSERT_TRUE(sdk::AdNetwork::Get().showing());
+
+  // A letter for a key out of view neither plays nor scrolls the keyboard behind it.
+  const float scroll = Bar()->value();
+  tap(SDL_SCANCODE_Z, 0);
+  tap(SDL_SCANCODE_A, 0);  // C3, left of the view
+  EXPECT_EQ(Bar()->value(), scroll);
+  EXPECT_TRUE(Sounding().empty());
+  tap(SDL_SCANCODE_X, 0);
 
   const auto pitch = AppData::CURRENT_PITCH;
   tap(SDL_SCANCODE_C, 0);

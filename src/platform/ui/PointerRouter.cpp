@@ -158,6 +158,11 @@ bool PointerRouter::ReachesKeys(Vec2 screen) {
   return !(target.object && OnTopLayer(target.object));
 }
 
+bool PointerRouter::SceneCovered() {
+  const Rect view = SceneLayout::Screen();
+  return Ready() && !ReachesKeys(ToScreen({view.w / 2, view.h / 2}));
+}
+
 bool PointerRouter::KeyDown(int id, Vec2 screen) {
   if (!Ready()) return false;
   if (pointers_.count(id)) Up(id);

@@ -51,6 +51,10 @@ class PointerRouter : public EngineListener {
   // Whether a key finger put down there now would reach the keys (the MIDI keyboard
   // keeps its own fingers and asks).
   bool ReachesKeys(Vec2 screen);
+  // Whether the top layer stands in front of the whole scene (a full-screen advert: the
+  // banner never covers the middle of the view). Nothing that acts on the scene without
+  // a point (a shortcut, a key scrolled into view) reaches it then.
+  bool SceneCovered();
   // Lifts every pointer, as if each came up where it is (focus lost, quitting); nothing
   // is pressed.
   void ReleaseAll();

@@ -76,17 +76,21 @@ TEST(WindowFromOutside, ItsMinimumSizeFollowsItsShapeAndDestroyingItIsAClose) {
     XErrorHandler h;
     ~RestoreHandler() { XSetErrorHandler(h); }
   } restore{previous};
+  // SDL may make the window again while it starts (a renderer that needs other window
+  // flags): the search goes on until a window that carries its size hints answers.
   Window window = 0;
+  XSizeHints hints{};
+  long supplied = 0;
   for (int i = 0; i < 600 && !window; ++i) {
     window = FindWindow(d, DefaultRootWindow(d), "Sonaris");
+    if (window && !(XGetWMNormalHints(d, window, &hints, &supplied) && (hints.flags & PMinSize))) window = 0;
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_NE(window, 0u) << "the window never appeared";
   // Let it draw a few frames first: the failure came from drawing into the dead window.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (Window again = FindWindow(d, DefaultRootWindow(d), "Sonaris")) window = again;
 
-  XSizeHints hints{};
-  long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(d, window, &hints, &supplied));
   EXPECT_TRUE(hints.flags & PMinSize);
   // The window opens landscape: the smallest screen the layout serves, held sideways.
