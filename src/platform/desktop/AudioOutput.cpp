@@ -1,6 +1,7 @@
 #include "platform/desktop/AudioOutput.h"
 
 #include "platform/audio/Mixer.h"
+#include "platform/desktop/AudioPeriod.h"
 
 namespace desktop {
 
@@ -23,19 +24,9 @@ bool AudioOutput::Open(engine::Mixer& mixer, std::string& error, Tap tap) {
   want.freq = engine::Mixer::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = engine::Mixer::kChannels;
-  want.samples = kPeriodFrames;
   want.callback = &AudioOutput::Callback;
   want.userdata = this;
-  // Only the period may change here, so we learn whether the device runs the short one;
-  // SDL converts rate and format if the card wants others, so the callback always sees
-  // exactly what the mixer writes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ != 0 && obtained_.samples != kPeriodFrames) {
-    // Not granted: the longer period, fixed, whatever the device runs underneath.
-    SDL_CloseAudioDevice(device_);
-    want.samples = kFallbackPeriodFrames;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &obtained_, 0);
-  }
+  device_ = OpenAtSettledPeriod(want, obtained_);
   if (device_ == 0) {
     const char* why = SDL_GetError();
     error = (why && *why) ? why : "no audio device";
