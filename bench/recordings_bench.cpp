@@ -36,7 +36,11 @@ struct AppWithTakes {
     app::PrepareApp(dir.string());
     app::LaunchApp();
     auto& eng = engine::Engine::Get();
+    // The first scene hands over to the main scene, where the panel lives.
+    auto inMain = [&eng] { return eng.activeScene() && eng.activeScene()->name() == "main"; };
+    for (int i = 0; i < 120 && !inMain(); ++i) eng.RunFrame(1.0 / 60);
     for (int i = 0; i < 3; ++i) eng.RunFrame(1.0 / 60);
+    if (!inMain()) return;
     eng.activeScene()->ForEach([&](engine::GameObject& o) {
       if (auto* p = o.GetComponent<OV::RecordingPanel>()) panel = p;
     });

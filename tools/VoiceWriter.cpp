@@ -324,3 +324,28 @@ bool WriteVoices(const std::string& outDir, std::string& error) {
   }
   return true;
 }
+
+bool WriteVoiceFile(const std::string& path, std::string& error) {
+  const std::filesystem::path file = path;
+  const std::string folder = file.parent_path().filename().string();
+  const Bank bank = folder == "bass" ? Bank::Bass : folder == "upper" ? Bank::Upper : Bank::Middle;
+  const std::string stem = file.stem().string();
+  for (int note = kLowestNote; note <= kHighestNote; ++note) {
+    if (NoteName(note) != stem) continue;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const Voice voice = MakeVoice(note, bank);
+    engine::WavWriter writer;
+    if (!writer.Open(path, 1, kRate) || !writer.Write(voice.samples.data(), voice.samples.size()) || !writer.Close()) {
+      error = "cannot write " + path + ": " + writer.error();
+      return false;
+    }
+    if (!AppendSampleLoop(path, voice.loopStart, voice.loopEnd)) {
+      error = "cannot add the loop to " + path;
+      return false;
+    }
+    return true;
+  }
+  error = "no voice is named " + stem;
+  return false;
+}

@@ -30,7 +30,8 @@ void WithPanel(const ScenarioCommand& cmd, std::function<void(SoundController&)>
   });
 }
 
-void AddPanelCommands(ScenarioCommandTable& t) {
+// The pitch and the reeds: `transpose`, `stop`, `lower-coupler`, `drone`.
+void AddReedCommands(ScenarioCommandTable& t) {
   using S = ScenarioStage;
   t.Add({"transpose", S::Running,
          [](const ScenarioArgs& c) -> ScenarioError {
@@ -75,6 +76,11 @@ void AddPanelCommands(ScenarioCommandTable& t) {
            const bool on = cmd.args[0] == "on";
            WithPanel(cmd, [on](SoundController& s) { s.SetDrone(on); });
          }});
+}
+
+// The levels: `volume`, `reverb`.
+void AddLevelCommands(ScenarioCommandTable& t) {
+  using S = ScenarioStage;
   t.Add({"volume", S::Running,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(1, 1, "N")) return e;
@@ -99,6 +105,11 @@ void AddPanelCommands(ScenarioCommandTable& t) {
            const int wet = cmd.args.size() == 2 ? std::stoi(cmd.args[1]) : AppData::REVERB_WET_DEFAULT;
            WithPanel(cmd, [kind, wet](SoundController& s) { s.SetReverb(kind, wet); });
          }});
+}
+
+// The raga and what a take records: `raga`, `raga-silent`, `rec-source`.
+void AddRagaCommands(ScenarioCommandTable& t) {
+  using S = ScenarioStage;
   t.Add({"raga", S::Running,
          [](const ScenarioArgs& c) -> ScenarioError {
            if (auto e = c.Count(1, 1, "NAME|off")) return e;
@@ -169,7 +180,11 @@ void AddSoundDump(nlohmann::ordered_json& state) {
 }
 }  // namespace
 
-void AddSoundCommands(ScenarioCommandTable& commands) { AddPanelCommands(commands); }
+void AddSoundCommands(ScenarioCommandTable& commands) {
+  AddReedCommands(commands);
+  AddLevelCommands(commands);
+  AddRagaCommands(commands);
+}
 
 void InstallSoundHeadless() {
   AddDumpExtension(AddSoundDump);

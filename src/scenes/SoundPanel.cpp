@@ -12,6 +12,7 @@
 #include "keyboard/SoundController.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Microphone.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
 #include "scenes/DimAtLimits.h"
@@ -37,30 +38,26 @@ constexpr engine::Color kDimmedKey{0.62f, 0.6f, 0.58f, 1};
 // A black key cannot darken: it fades towards the keyboard's bed instead.
 constexpr engine::Color kDimmedBlackKey{1, 1, 1, 0.45f};
 
-engine::GameObject* Label(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
-                          const std::string& text, float x, float y, float w, float h, int size,
-                          engine::TextAlign align = engine::TextAlign::Left) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {x, y, 0};
-  obj->size = {w, h};
-  auto* t = obj->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = kCaptionInk;
-  t->align = align;
-  return obj;
+// A caption or a readout in the panel's ink.
+engine::LabelStyle Ink(float size, engine::TextAlign align) { return {size, kCaptionInk, align}; }
+
+float RowY(int row) { return kRowY + static_cast<float>(row) * kRowH; }
+
+// The caption at the left of a row.
+void AddCaption(engine::Scene& scene, engine::GameObject* panel, const std::string& name, const std::string& text,
+                int row) {
+  engine::AddLabel(scene, panel, name, text, {kMargin, RowY(row), kCaptionW, kControlH},
+                   Ink(22, engine::TextAlign::Left));
 }
 
 // A plate with a word on it; `text` may change later (its label is the first child).
 engine::GameObject* Control(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
-                            const std::string& text, float x, float y, float w, std::function<void()> onClick) {
-  engine::GameObject* obj = scene.CreateObject(name, parent);
-  obj->localPosition = {x, y, 0};
-  obj->size = {w, kControlH};
-  obj->AddComponent<engine::Image>()->sprite = {"soundControl"};
-  obj->AddComponent<engine::Button>()->onClick.AddListener(std::move(onClick));
-  Label(scene, obj, "Label", text, 0, 0, w, kControlH, 20, engine::TextAlign::Center)->GetComponent<engine::Text>()->color =
-      kFaceInk;
+                            const std::string& text, float x, int row, float w, std::function<void()> onClick) {
+  const engine::Rect at{x, RowY(row), w, kControlH};
+  engine::Button* button = engine::AddButton(scene, parent, name, "soundControl", at);
+  if (onClick) button->onClick.AddListener(std::move(onClick));
+  engine::GameObject* obj = button->gameObject();
+  engine::AddLabel(scene, obj, "Label", text, {0, 0, w, kControlH}, {20, kFaceInk, engine::TextAlign::Center});
   return obj;
 }
 
@@ -70,8 +67,6 @@ engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& na
     if (child->name == name) return child.get();
   return nullptr;
 }
-
-float RowY(int row) { return kRowY + static_cast<float>(row) * kRowH; }
 
 // Keeps the panel's words and lit plates in step with the values, and dims the keys
 // outside the raga; only what changed is touched.
@@ -120,11 +115,139 @@ class SoundPanelView : public engine::Component {
   }
   std::string shownRaga_;
 };
+// The pieces of the panel, top to bottom; each row adds its controls, and what they show
+// to the view.
+struct PanelParts {
+  engine::Scene& scene;
+  engine::GameObject* panel;
+  OV::SoundController* sound;
+  SoundPanelView* view;
+
+  // A readout in the middle of a row, kept to `value` by the view.
+  void Readout(const std::string& name, float x, int row, float w, float size, std::function<std::string()> value) {
+    engine::Text* t = engine::AddLabel(scene, panel, name, "", {x, RowY(row), w, kControlH},
+                                       Ink(size, engine::TextAlign::Center));
+    view->readouts.push_back({t, std::move(value)});
+  }
+  // A control's words kept to `value`.
+  void Words(engine::GameObject* control, std::function<std::string()> value) {
+    view->readouts.push_back({control->GetComponentInChildren<engine::Text>(), std::move(value)});
+  }
+  // A control's plate lit while `on`.
+  void Lit(engine::GameObject* control, std::function<bool()> on) {
+    view->lit.push_back({control->GetComponent<engine::Image>(), std::move(on)});
+  }
+};
+
+constexpr float kX0 = kMargin + kCaptionW;
+using OV::AppData;
+using OV::SoundController;
+
+void AddScaleRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "ScaleCaption", "Scale", row);
+  Control(p.scene, p.panel, "TransposeDownButton", "-", kX0, row, 64, [sound] { sound->OnTransposeDown(); });
+  p.Readout("TransposeText", kX0 + 72, row, 200, 24, [] { return SoundController::TransposeText(); });
+  Control(p.scene, p.panel, "TransposeUpButton", "+", kX0 + 280, row, 64, [sound] { sound->OnTransposeUp(); });
+}
+
+void AddStopsRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "StopsCaption", "Reeds", row);
+  const char* stopNames[] = {"StopBassButton", "StopMiddleButton", "StopUpperButton"};
+  const char* stopWords[] = {"Bass", "Middle", "Upper"};
+  const int stopBits[] = {AppData::STOP_BASS, AppData::STOP_MIDDLE, AppData::STOP_UPPER};
+  for (int b = 0; b < 3; ++b) {
+    engine::GameObject* stop = Control(p.scene, p.panel, stopNames[b], stopWords[b],
+                                       kX0 + 152.0f * static_cast<float>(b), row, 140, [sound, b] { sound->OnStop(b); });
+    const int bit = stopBits[b];
+    p.Lit(stop, [bit] { return (AppData::STOPS & bit) != 0; });
+  }
+}
+
+void AddPlayRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "PlayCaption", "Play", row);
+  engine::GameObject* lower = Control(p.scene, p.panel, "LowerCouplerButton", "Octave below", kX0, row, 200, {});
+  auto* lowerCoupler = lower->AddComponent<OV::LowerCouplerController>();
+  lowerCoupler->whiteKey = {"whiteKey"};
+  lowerCoupler->whiteKeyPressed = {"whiteKeyPressed"};
+  lowerCoupler->blackKey = {"blackKey"};
+  lowerCoupler->blackKeyPressed = {"blackKeyPressed"};
+  lowerCoupler->coupleBtnOff = {"soundControl"};
+  lowerCoupler->coupleBtnOn = {"soundControlOn"};
+  lower->GetComponent<engine::Button>()->onClick.AddListener([lowerCoupler] { lowerCoupler->OnCoupler(); });
+  engine::GameObject* drone =
+      Control(p.scene, p.panel, "DroneButton", "Drone", kX0 + 212, row, 140, [sound] { sound->OnDrone(); });
+  p.Lit(drone, [] { return AppData::IS_DRONE_ENABLED; });
+}
+
+void AddVolumeRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "VolumeCaption", "Volume", row);
+  Control(p.scene, p.panel, "VolumeDownButton", "-", kX0, row, 64, [sound] { sound->OnVolumeDown(); });
+  p.Readout("VolumeText", kX0 + 72, row, 200, 24, [] { return std::to_string(AppData::VOLUME) + " %"; });
+  Control(p.scene, p.panel, "VolumeUpButton", "+", kX0 + 280, row, 64, [sound] { sound->OnVolumeUp(); });
+}
+
+void AddReverbRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "ReverbCaption", "Reverb", row);
+  engine::GameObject* reverb =
+      Control(p.scene, p.panel, "ReverbButton", "", kX0, row, 140, [sound] { sound->OnReverb(); });
+  p.Words(reverb, [] {
+    const char* kinds[] = {"Off", "Room", "Hall"};
+    return std::string(kinds[AppData::REVERB % 3]);
+  });
+  p.Lit(reverb, [] { return AppData::REVERB != AppData::REVERB_OFF; });
+  Control(p.scene, p.panel, "ReverbWetDownButton", "-", kX0 + 152, row, 64, [sound] { sound->OnReverbWetDown(); });
+  p.Readout("ReverbWetText", kX0 + 224, row, 120, 22,
+            [] { return "wet " + std::to_string(AppData::REVERB_WET) + " %"; });
+  Control(p.scene, p.panel, "ReverbWetUpButton", "+", kX0 + 352, row, 64, [sound] { sound->OnReverbWetUp(); });
+}
+
+void AddRagaRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "RagaCaption", "Raga", row);
+  Control(p.scene, p.panel, "RagaPreviousButton", "<", kX0, row, 64, [sound] { sound->OnRagaPrevious(); });
+  p.Readout("RagaText", kX0 + 72, row, 160, 22, [] { return SoundController::RagaText(); });
+  Control(p.scene, p.panel, "RagaNextButton", ">", kX0 + 240, row, 64, [sound] { sound->OnRagaNext(); });
+  engine::GameObject* silent = Control(p.scene, p.panel, "RagaSilentButton", "Others silent", kX0 + 316, row, 150,
+                                       [sound] { sound->SetRagaSilent(!AppData::IS_RAGA_SILENT); });
+  p.Lit(silent, [] { return AppData::IS_RAGA_SILENT; });
+}
+
+void AddRecordRow(PanelParts& p, int row) {
+  OV::SoundController* sound = p.sound;
+  AddCaption(p.scene, p.panel, "RecordCaption", "Record", row);
+  engine::GameObject* source =
+      Control(p.scene, p.panel, "RecSourceButton", "", kX0, row, 340, [sound] { sound->OnRecSource(); });
+  p.Words(source, [] { return SoundController::RecSourceText(); });
+}
+
+// The buttons that would step past a limit look spent.
+void AddLimits(engine::GameObject* panel) {
+  auto button = [panel](const char* name) {
+    engine::GameObject* obj = ChildNamed(panel, name);
+    return obj ? obj->GetComponent<engine::Button>() : nullptr;
+  };
+  panel->AddComponent<DimAtLimits>()->rules = {
+      {button("TransposeDownButton"), [] { return AppData::TRANSPOSE <= AppData::TRANSPOSE_MIN; }},
+      {button("TransposeUpButton"), [] { return AppData::TRANSPOSE >= AppData::TRANSPOSE_MAX; }},
+      {button("VolumeDownButton"), [] { return AppData::VOLUME <= 0; }},
+      {button("VolumeUpButton"), [] { return AppData::VOLUME >= 100; }},
+      {button("ReverbWetDownButton"), [] { return AppData::REVERB_WET <= 0; }},
+      {button("ReverbWetUpButton"), [] { return AppData::REVERB_WET >= 100; }},
+      // The one stop out cannot go in: some reed must sound.
+      {button("StopBassButton"), [] { return AppData::STOPS == AppData::STOP_BASS; }},
+      {button("StopMiddleButton"), [] { return AppData::STOPS == AppData::STOP_MIDDLE; }},
+      {button("StopUpperButton"), [] { return AppData::STOPS == AppData::STOP_UPPER; }},
+  };
+}
 }  // namespace
 
 void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
-  engine::GameObject* panelObject = scene.CreateObject("SoundPanel", canvas);
-  panelObject->AddComponent<engine::Image>()->sprite = {"soundPanel"};
+  engine::GameObject* panelObject = engine::AddPicture(scene, canvas, "SoundPanel", "soundPanel", {})->gameObject();
   // It rests beyond the right edge, from under the top bar down to the bottom edge.
   AddPlacing(canvas, [panelObject](const ScreenPlan& plan) {
     const float y = plan.topBarY + plan.topBarH;
@@ -140,117 +263,20 @@ void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::G
   auto show = [animator] { animator->Play("SoundPanelShow"); };
   auto hide = [animator] { animator->Play("SoundPanelHide"); };
 
-  Label(scene, panelObject, "SoundTitle", "Sound", kMargin + 4, 16, 300, 48, 30);
-  engine::GameObject* close = scene.CreateObject("SoundCloseButton", panelObject);
-  close->localPosition = {kPanelW - kMargin - 56, 12, 0};
-  close->size = {56, 56};
-  close->AddComponent<engine::Image>()->sprite = {"closeButton"};
-  close->AddComponent<engine::Button>()->onClick.AddListener(hide);
+  engine::AddLabel(scene, panelObject, "SoundTitle", "Sound", {kMargin + 4, 16, 300, 48}, Ink(30, engine::TextAlign::Left));
+  engine::AddButton(scene, panelObject, "SoundCloseButton", "closeButton", {kPanelW - kMargin - 56, 12, 56, 56})
+      ->onClick.AddListener(hide);
   auto* back = panelObject->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SoundPanelShow"; };
   back->close = hide;
 
-  auto* view = panelObject->AddComponent<SoundPanelView>();
-  auto text = [](engine::GameObject* o) {
-    engine::Text* t = o->GetComponent<engine::Text>();
-    return t ? t : o->GetComponentInChildren<engine::Text>();
-  };
-  const float x0 = kMargin + kCaptionW;
-  using OV::AppData;
-  using OV::SoundController;
-
+  PanelParts parts{scene, panelObject, sound, panelObject->AddComponent<SoundPanelView>()};
   int row = 0;
-  Label(scene, panelObject, "ScaleCaption", "Scale", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  Control(scene, panelObject, "TransposeDownButton", "-", x0, RowY(row), 64, [sound] { sound->OnTransposeDown(); });
-  view->readouts.push_back({text(Label(scene, panelObject, "TransposeText", "", x0 + 72, RowY(row), 200, kControlH, 24,
-                                       engine::TextAlign::Center)),
-                            [] { return SoundController::TransposeText(); }});
-  Control(scene, panelObject, "TransposeUpButton", "+", x0 + 280, RowY(row), 64, [sound] { sound->OnTransposeUp(); });
-
-  ++row;
-  Label(scene, panelObject, "StopsCaption", "Reeds", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  const char* stopNames[] = {"StopBassButton", "StopMiddleButton", "StopUpperButton"};
-  const char* stopWords[] = {"Bass", "Middle", "Upper"};
-  const int stopBits[] = {AppData::STOP_BASS, AppData::STOP_MIDDLE, AppData::STOP_UPPER};
-  for (int b = 0; b < 3; ++b) {
-    engine::GameObject* stop = Control(scene, panelObject, stopNames[b], stopWords[b], x0 + 152.0f * static_cast<float>(b),
-                                       RowY(row), 140, [sound, b] { sound->OnStop(b); });
-    const int bit = stopBits[b];
-    view->lit.push_back({stop->GetComponent<engine::Image>(), [bit] { return (AppData::STOPS & bit) != 0; }});
-  }
-
-  ++row;
-  Label(scene, panelObject, "PlayCaption", "Play", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  engine::GameObject* lower = Control(scene, panelObject, "LowerCouplerButton", "Octave below", x0, RowY(row), 200, {});
-  auto* lowerCoupler = lower->AddComponent<OV::LowerCouplerController>();
-  lowerCoupler->whiteKey = {"whiteKey"};
-  lowerCoupler->whiteKeyPressed = {"whiteKeyPressed"};
-  lowerCoupler->blackKey = {"blackKey"};
-  lowerCoupler->blackKeyPressed = {"blackKeyPressed"};
-  lowerCoupler->coupleBtnOff = {"soundControl"};
-  lowerCoupler->coupleBtnOn = {"soundControlOn"};
-  lower->GetComponent<engine::Button>()->onClick.AddListener([lowerCoupler] { lowerCoupler->OnCoupler(); });
-  engine::GameObject* drone = Control(scene, panelObject, "DroneButton", "Drone", x0 + 212, RowY(row), 140,
-                                      [sound] { sound->OnDrone(); });
-  view->lit.push_back({drone->GetComponent<engine::Image>(), [] { return AppData::IS_DRONE_ENABLED; }});
-
-  ++row;
-  Label(scene, panelObject, "VolumeCaption", "Volume", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  Control(scene, panelObject, "VolumeDownButton", "-", x0, RowY(row), 64, [sound] { sound->OnVolumeDown(); });
-  view->readouts.push_back({text(Label(scene, panelObject, "VolumeText", "", x0 + 72, RowY(row), 200, kControlH, 24,
-                                       engine::TextAlign::Center)),
-                            [] { return std::to_string(AppData::VOLUME) + " %"; }});
-  Control(scene, panelObject, "VolumeUpButton", "+", x0 + 280, RowY(row), 64, [sound] { sound->OnVolumeUp(); });
-
-  ++row;
-  Label(scene, panelObject, "ReverbCaption", "Reverb", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  engine::GameObject* reverb = Control(scene, panelObject, "ReverbButton", "", x0, RowY(row), 140, [sound] { sound->OnReverb(); });
-  view->readouts.push_back({text(reverb), [] {
-                              const char* kinds[] = {"Off", "Room", "Hall"};
-                              return std::string(kinds[AppData::REVERB % 3]);
-                            }});
-  view->lit.push_back({reverb->GetComponent<engine::Image>(), [] { return AppData::REVERB != AppData::REVERB_OFF; }});
-  Control(scene, panelObject, "ReverbWetDownButton", "-", x0 + 152, RowY(row), 64, [sound] { sound->OnReverbWetDown(); });
-  view->readouts.push_back({text(Label(scene, panelObject, "ReverbWetText", "", x0 + 224, RowY(row), 120, kControlH, 22,
-                                       engine::TextAlign::Center)),
-                            [] { return "wet " + std::to_string(AppData::REVERB_WET) + " %"; }});
-  Control(scene, panelObject, "ReverbWetUpButton", "+", x0 + 352, RowY(row), 64, [sound] { sound->OnReverbWetUp(); });
-
-  ++row;
-  Label(scene, panelObject, "RagaCaption", "Raga", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  Control(scene, panelObject, "RagaPreviousButton", "<", x0, RowY(row), 64, [sound] { sound->OnRagaPrevious(); });
-  view->readouts.push_back({text(Label(scene, panelObject, "RagaText", "", x0 + 72, RowY(row), 160, kControlH, 22,
-                                       engine::TextAlign::Center)),
-                            [] { return SoundController::RagaText(); }});
-  Control(scene, panelObject, "RagaNextButton", ">", x0 + 240, RowY(row), 64, [sound] { sound->OnRagaNext(); });
-  engine::GameObject* silent = Control(scene, panelObject, "RagaSilentButton", "Others silent", x0 + 316, RowY(row), 150,
-                                       [sound] { sound->SetRagaSilent(!AppData::IS_RAGA_SILENT); });
-  view->lit.push_back({silent->GetComponent<engine::Image>(), [] { return AppData::IS_RAGA_SILENT; }});
-
-  ++row;
-  Label(scene, panelObject, "RecordCaption", "Record", kMargin, RowY(row), kCaptionW, kControlH, 22);
-  engine::GameObject* source = Control(scene, panelObject, "RecSourceButton", "", x0, RowY(row), 340,
-                                       [sound] { sound->OnRecSource(); });
-  view->readouts.push_back({text(source), [] { return SoundController::RecSourceText(); }});
-
-  view->content = ChildNamed(keyboard, "Content");
-
-  auto button = [panelObject](const char* name) {
-    engine::GameObject* obj = ChildNamed(panelObject, name);
-    return obj ? obj->GetComponent<engine::Button>() : nullptr;
-  };
-  panelObject->AddComponent<DimAtLimits>()->rules = {
-      {button("TransposeDownButton"), [] { return AppData::TRANSPOSE <= AppData::TRANSPOSE_MIN; }},
-      {button("TransposeUpButton"), [] { return AppData::TRANSPOSE >= AppData::TRANSPOSE_MAX; }},
-      {button("VolumeDownButton"), [] { return AppData::VOLUME <= 0; }},
-      {button("VolumeUpButton"), [] { return AppData::VOLUME >= 100; }},
-      {button("ReverbWetDownButton"), [] { return AppData::REVERB_WET <= 0; }},
-      {button("ReverbWetUpButton"), [] { return AppData::REVERB_WET >= 100; }},
-      // The one stop out cannot go in: some reed must sound.
-      {button("StopBassButton"), [] { return AppData::STOPS == AppData::STOP_BASS; }},
-      {button("StopMiddleButton"), [] { return AppData::STOPS == AppData::STOP_MIDDLE; }},
-      {button("StopUpperButton"), [] { return AppData::STOPS == AppData::STOP_UPPER; }},
-  };
+  for (void (*addRow)(PanelParts&, int) :
+       {AddScaleRow, AddStopsRow, AddPlayRow, AddVolumeRow, AddReverbRow, AddRagaRow, AddRecordRow})
+    addRow(parts, row++);
+  parts.view->content = ChildNamed(keyboard, "Content");
+  AddLimits(panelObject);
 
   if (engine::GameObject* open = scene.Find("SoundButton"))
     if (auto* b = open->GetComponent<engine::Button>()) b->onClick.AddListener(show);

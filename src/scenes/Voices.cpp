@@ -42,6 +42,7 @@ std::string VoicePath(const std::string& keyName) { return Directory() + "/" + k
 
 // The voices stay 16-bit as their files are: half the memory, and the same sound.
 engine::WavLoadResult ReadVoice(const std::string& path, const std::string& keyName) {
+  PrepareVoiceFile(path);
   engine::WavLoadLimits limits;
   limits.keepPcm16 = true;
   return engine::LoadWav(path, keyName, limits);

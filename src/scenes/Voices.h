@@ -15,6 +15,9 @@ namespace scenes {
 // The directory holding <key>.wav: $SONARIS_VOICES_DIR, else voices/ beside the
 // executable, else the build tree's.
 std::string VoicesDirectory();
+// Makes sure the voice file `path` (in VoicesDirectory) is there before it is read: the
+// build's files always are; the browser makes each one the first time it is asked for.
+void PrepareVoiceFile(const std::string& path);
 // The key's recording, or null (with an engine error line) when it cannot be read.
 // Takes the one PreloadVoices read when there is one (waiting for it if need be), else
 // reads the file now.

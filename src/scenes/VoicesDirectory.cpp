@@ -36,4 +36,6 @@ std::string VoicesDirectory() {
   return (base.empty() ? fs::path("share/sonaris/voices") : candidates[1]).lexically_normal().string();
 }
 
+void PrepareVoiceFile(const std::string&) {}
+
 }  // namespace scenes

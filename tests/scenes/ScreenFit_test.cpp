@@ -24,16 +24,16 @@
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/Layout.h"
 #include "shell/Notice.h"
+#include "support/EngineFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
 using engine::Vec2;
 
-class ScreenFitTest : public ::testing::Test {
+class ScreenFitTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    previous_ = engine::AppLog::SetSink([](std::string_view) {});
+    EngineFixture::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::path(SONARIS_BINARY_DIR) / "tmp" / "screen-fit" / info->name();
     fs::remove_all(dir_);
@@ -41,7 +41,7 @@ class ScreenFitTest : public ::testing::Test {
   }
   void TearDown() override {
     Stop();
-    engine::AppLog::SetSink(previous_);
+    EngineFixture::TearDown();
   }
   void Stop() {
     if (started_) app::StopApp();
@@ -55,17 +55,14 @@ class ScreenFitTest : public ::testing::Test {
     ASSERT_TRUE(app::PrepareApp((dir_ / "data").string()));
     started_ = true;
     app::LaunchApp();
-    for (int i = 0; i < 120 && Scene() != "main"; ++i) Frame();
+    for (int i = 0; i < 120 && Scene() != "main"; ++i) Frames();
     ASSERT_EQ(Scene(), "main");
-    Frame(40);  // the adverts' first answers
+    Frames(40);  // the adverts' first answers
   }
   static void Resize(Vec2 screen) { engine::Input::current().screenSize = screen; }
   static std::string Scene() {
     engine::Scene* s = engine::Engine::Get().activeScene();
     return s ? s->name() : "";
-  }
-  static void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
   }
   static engine::GameObject* Find(const std::string& name) { return engine::Engine::Get().activeScene()->Find(name); }
   static engine::PointerRouter& Router() { return engine::PointerRouter::current(); }
@@ -91,7 +88,7 @@ class ScreenFitTest : public ::testing::Test {
     EXPECT_TRUE(reach.point->x >= 0 && reach.point->y >= 0 && reach.point->x < screen.x && reach.point->y < screen.y);
     Router().Down(kFinger, *reach.point);
     Router().Up(kFinger);
-    Frame(20);
+    Frames(20);
   }
 
   // A full-screen advert, when one came up, is closed with its own cross.
@@ -129,10 +126,10 @@ class ScreenFitTest : public ::testing::Test {
     const Vec2 screen = engine::Input::current().screenSize;
     EXPECT_TRUE(key->x >= 0 && key->y >= 0 && key->x < screen.x && key->y < screen.y) << "C4 is off the screen";
     Router().Down(kFinger, *key);
-    Frame(2);
+    Frames(2);
     EXPECT_TRUE(Find("C4")->GetComponent<engine::AudioSource>()->IsPlaying()) << "C4 does not sound";
     Router().Up(kFinger);
-    Frame(2);
+    Frames(2);
 
     Press("RecordingsButton");
     EXPECT_EQ(State("RecordingsPanel"), "RecordingPanelShow");
@@ -174,7 +171,6 @@ class ScreenFitTest : public ::testing::Test {
   static constexpr int kFinger = 1;
   fs::path dir_;
   bool started_ = false;
-  engine::AppLog::Sink previous_;
 };
 
 struct Screen {
@@ -203,13 +199,13 @@ TEST_F(ScreenFitTest, TheSceneFollowsTheScreenWhenItTurns) {
   ASSERT_NO_FATAL_FAILURE(Start({1280, 720}));
   Press("SettingsButton");
   Resize({720, 1280});
-  Frame();
+  Frames();
   EXPECT_EQ(State("SettingsBar"), "SettingsBarShow");
   Press("SettingsCloseButton");
   Resize({640, 360});
-  Frame();
+  Frames();
   Resize({360, 740});
-  Frame();
+  Frames();
   PressEveryControl();
 }
 

@@ -34,6 +34,7 @@
 #include "base/Decimal.h"
 #include "base/UserPrefs.h"
 #include "shell/Utils.h"
+#include "support/EngineFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -48,9 +49,10 @@ struct Acks {
   std::atomic<bool> ready;      // the child's first write has returned
 };
 
-class CrashSafetyTest : public ::testing::Test {
+class CrashSafetyTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
+    EngineFixture::SetUp();
     dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "crash" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -61,11 +63,10 @@ class CrashSafetyTest : public ::testing::Test {
     const uint32_t seed = fixed ? static_cast<uint32_t>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
     std::printf("seed %u\n", seed);
     rng.seed(seed);
-    engine::Engine::Reset();
   }
   void TearDown() override {
     munmap(acks, sizeof(Acks));
-    engine::Engine::Reset();
+    EngineFixture::TearDown();
   }
 
   // Forks a child that runs `body` (which never returns) and kills it at a random

@@ -1,6 +1,9 @@
-// The browser's voices: made in the page, once per page load, by the same generator the
-// build runs (so they are the desktop's voices sample for sample), into the page's memory
-// file system. Nothing of them is downloaded.
+// The browser's voices: made in the page by the same generator the build runs (so they
+// are the desktop's voices sample for sample), into the page's memory file system, each
+// the first time it is asked for: the main scene's keys at its start, a bank or a
+// transposed note when it is first played. Nothing of them is downloaded.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "VoiceWriter.h"
@@ -9,11 +12,14 @@
 
 namespace scenes {
 
-std::string VoicesDirectory() {
-  const std::string dir = "/voices";
+std::string VoicesDirectory() { return "/voices"; }
+
+void PrepareVoiceFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return;
   std::string error;
-  if (!WriteVoices(dir, error)) engine::EngineError("Voices", "cannot make the voices: " + error);
-  return dir;
+  // A name that is no voice's is left to the reader, which says so.
+  if (!WriteVoiceFile(path, error)) engine::EngineError("Voices", "cannot make " + path + ": " + error);
 }
 
 }  // namespace scenes

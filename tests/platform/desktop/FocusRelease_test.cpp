@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
+#include "support/EngineFixture.h"
 #include "support/FixtureVoices.h"
 #include "support/Subprocess.h"
 
@@ -45,25 +47,42 @@ void Push(Uint32 type, SDL_WindowEventID window = SDL_WINDOWEVENT_NONE) {
   SDL_PushEvent(&e);
 }
 
+// The desktop run happens in a child process: the window's libraries keep memory until
+// the process ends (a sanitizer build would call it a leak), and the child ends without
+// asking. The child starts from the fixture's fresh engine and shows its log lines when
+// it fails.
+class DesktopRun : public test_support::EngineFixture {
+ protected:
+  void InChild(const std::function<int()>& run) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int status = run();
+      if (status != 0)
+        for (const std::string& line : log) std::fprintf(stderr, "%s\n", line.c_str());
+      std::fflush(nullptr);
+      _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the app crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
+  }
+};
+using DesktopFocus = DesktopRun;
+using DesktopSound = DesktopRun;
+
 int RunFocusSteps(const std::string& display, const std::string& voices, const fs::path& dir);
 
-TEST(DesktopFocus, LosingTheFocusOrMinimisingLetsGoOfEveryHeldKey) {
+TEST_F(DesktopFocus, LosingTheFocusOrMinimisingLetsGoOfEveryHeldKey) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
   const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-focus";
   fs::remove_all(dir);
   const std::string voices = WriteFixtureVoices((dir / "voices").string());
   ASSERT_FALSE(voices.empty());
-  // In a child process: the window's libraries keep memory until the process ends
-  // (a sanitizer build would call it a leak), and the child ends without asking.
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(RunFocusSteps(x.display(), voices, dir));
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the app crashed";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
+  InChild([&] { return RunFocusSteps(x.display(), voices, dir); });
 }
 
 // 0 when every step held its key and then let go of it.
@@ -72,7 +91,6 @@ int RunFocusSteps(const std::string& display, const std::string& voices, const f
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
-  engine::Engine::Reset();
 
   // Every step runs on the main thread after a frame: what the key pass saw is settled.
   struct Step {
@@ -155,7 +173,6 @@ int RunOneClip(const std::string& display, const std::string& voices, const fs::
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", audioDriver, 1);
   setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
-  engine::Engine::Reset();
   int mainFrames = 0, voice = -1;
   bool ended = false;
   engine::Engine::Get().AddFrameObserver([&] {
@@ -181,7 +198,7 @@ int RunOneClip(const std::string& display, const std::string& voices, const fs::
   return status == 0 && ended ? 0 : 1;
 }
 
-TEST(DesktopSound, AClipComesToItsEndWithASoundCardAndWithout) {
+TEST_F(DesktopSound, AClipComesToItsEndWithASoundCardAndWithout) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
   const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-one-clip";
@@ -192,14 +209,7 @@ TEST(DesktopSound, AClipComesToItsEndWithASoundCardAndWithout) {
   // leaves the app without one ("sound is off").
   for (const char* driver : {"dummy", "no-such-driver"}) {
     SCOPED_TRACE(driver);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(RunOneClip(x.display(), voices, dir, driver));
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the app crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
+    InChild([&] { return RunOneClip(x.display(), voices, dir, driver); });
   }
 }
 

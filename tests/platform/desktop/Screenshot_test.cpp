@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "support/EngineFixture.h"
 #include "support/FixtureVoices.h"
 #include "support/Subprocess.h"
 #include "app/AppStartup.h"
@@ -57,9 +58,10 @@ Mean MeanIn(SDL_Surface* s, engine::Rect r) {
   return m;
 }
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public test_support::EngineFixture {
  protected:
   void SetUp() override {
+    EngineFixture::SetUp();
     dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-screenshot" /
           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
@@ -79,7 +81,6 @@ class ScreenshotTest : public ::testing::Test {
   std::map<std::string, engine::Rect> KeyRects(engine::Vec2 screen, const std::vector<std::string>& names) {
     std::map<std::string, engine::Rect> rects;
     engine::Engine::Reset();
-    auto previous = engine::AppLog::SetSink([](std::string_view) {});
     engine::Engine& eng = engine::Engine::Get();
     engine::Input::current().screenSize = screen;
     if (app::PrepareApp((dir / "layout-data").string())) {
@@ -98,7 +99,6 @@ class ScreenshotTest : public ::testing::Test {
       app::StopApp();
     }
     engine::Engine::Reset();
-    engine::AppLog::SetSink(previous);
     return rects;
   }
   fs::path dir;
@@ -166,7 +166,6 @@ TEST_F(ScreenshotTest, AnUnwritablePathIsReportedAndTheRunGoesOn) {
 
 TEST_F(ScreenshotTest, DrawsWithoutAScene) {
   // Before anything is loaded there is only the background; drawing must still work.
-  engine::Engine::Reset();
   std::string error;
   SDL_Surface* s = desktop::DrawSceneToSurface(nullptr, 64, 36, error);
   ASSERT_NE(s, nullptr) << error;
@@ -174,7 +173,6 @@ TEST_F(ScreenshotTest, DrawsWithoutAScene) {
   SDL_FreeSurface(s);
   EXPECT_EQ(desktop::DrawSceneToSurface(nullptr, 0, 10, error), nullptr);
   EXPECT_FALSE(error.empty());
-  engine::Engine::Reset();
 }
 
 }  // namespace desktop_test
