@@ -98,6 +98,21 @@ void Touch(const ScenarioCommand& cmd) {
 // through the same router as every touch; it has a pointer of its own.
 constexpr int kPressPointer = std::numeric_limits<int>::min();
 
+}  // namespace
+
+void PressReachable(const ScenarioCommand& cmd, const std::string& what, std::function<engine::Button*()> find) {
+  engine::PointerRouter::current().WhenShown([cmd, what, find] {
+    engine::PointerRouter& router = engine::PointerRouter::current();
+    engine::Button* button = find();
+    engine::PointerRouter::Reach reach = router.ReachOf(button ? button->gameObject() : nullptr);
+    if (!reach.point) FailScenario(cmd, what + " " + reach.why);
+    router.Down(kPressPointer, *reach.point);
+    router.Up(kPressPointer);
+  });
+}
+
+namespace {
+
 engine::Button* FindButton(const std::string& name, size_t& count) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   engine::Button* first = nullptr;
@@ -119,14 +134,9 @@ void Press(const ScenarioCommand& cmd) {
   FindButton(name, count);
   if (count == 0) FailScenario(cmd, "no active button " + QuoteScenarioToken(name));
   if (count > 1) FailScenario(cmd, "more than one active button " + QuoteScenarioToken(name));
-  engine::PointerRouter::current().WhenShown([cmd, name] {
-    engine::PointerRouter& router = engine::PointerRouter::current();
+  PressReachable(cmd, "button " + QuoteScenarioToken(name), [name] {
     size_t ignored = 0;
-    engine::Button* button = FindButton(name, ignored);
-    engine::PointerRouter::Reach reach = router.ReachOf(button ? button->gameObject() : nullptr);
-    if (!reach.point) FailScenario(cmd, "button " + QuoteScenarioToken(name) + " " + reach.why);
-    router.Down(kPressPointer, *reach.point);
-    router.Up(kPressPointer);
+    return FindButton(name, ignored);
   });
 }
 

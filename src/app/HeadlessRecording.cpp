@@ -165,20 +165,15 @@ engine::Button* RowButton(const std::string& file, size_t index) {
   return nullptr;
 }
 
+// Pressed as `press` presses, at the button's visible point: a row of a closed panel, or
+// one scrolled out of view, cannot be pressed.
 void PressRowButton(const ScenarioCommand& cmd) {
   const std::string& file = cmd.args[0];
   const std::string& action = cmd.args[1];
   const size_t index = action == "play" ? 1 : action == "share" ? 2 : 3;
   if (!RowButton(file, index)) FailScenario(cmd, "no recordings-list row showing " + QuoteScenarioToken(file));
-  // Found again when the press happens: an earlier press of the same frame may have
-  // rebuilt the list (a deletion, the panel's opening) and destroyed this row.
-  engine::Engine::Get().Post([file, index] {
-    if (engine::Button* button = RowButton(file, index)) {
-      button->Press();
-      return;
-    }
-    engine::EngineError("row", "no recordings-list row showing " + QuoteScenarioToken(file) + " any more");
-  });
+  PressReachable(cmd, "the " + action + " button of the row showing " + QuoteScenarioToken(file),
+                 [file, index] { return RowButton(file, index); });
 }
 
 // Delivered in the next frame, to the object of that name, like the platform's message.

@@ -9,6 +9,10 @@
 
 #include "app/Scenario.h"
 
+namespace engine {
+class Button;
+}
+
 namespace app {
 
 struct HeadlessOptions {
@@ -34,6 +38,13 @@ std::string ResolveScenarioPath(const std::string& name);
 // Stops the run with exit status 2: "scenario line N: what" on stderr (a command that
 // cannot be carried out, such as a press of a button that is not there).
 [[noreturn]] void FailScenario(const ScenarioCommand& cmd, const std::string& what);
+
+// The user presses the button `find` returns: a finger down and up at once at its
+// visible point, through the pointer router like every touch, once the scene is shown
+// (`find` is asked then). Stops the run like FailScenario with "WHAT is not on screen",
+// "WHAT is covered by 'OTHER'" or "WHAT is not in the scene" when no finger can reach it.
+// `press` and `row` both press this way.
+void PressReachable(const ScenarioCommand& cmd, const std::string& what, std::function<engine::Button*()> find);
 
 // Every block the mixer renders, as it goes to --audio-out (the loopback microphone
 // listens here).

@@ -21,6 +21,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/AudioOutput.h"
 #include "platform/device/Device.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
@@ -211,6 +212,63 @@ TEST_F(DesktopSound, AClipComesToItsEndWithASoundCardAndWithout) {
     SCOPED_TRACE(driver);
     InChild([&] { return RunOneClip(x.display(), voices, dir, driver); });
   }
+}
+
+}  // namespace desktop_test
+
+namespace desktop_test {
+
+// With a sound card open its callback is the mixer's only renderer: the loop must not
+// render on the main thread as well (two threads in the mixer at once, and time running
+// at twice its pace). SDL's "disk" card writes every frame its callbacks render to a
+// file; the mixer's tap sees every frame rendered by anyone. The tap may see fewer (it
+// is turned on after the card starts), never more.
+int RunOnTheDiskCard(const std::string& display, const std::string& voices, const fs::path& dir, const fs::path& raw) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  int mainFrames = 0;
+  size_t tapped = 0;
+  std::vector<float> sink(1 << 16);
+  auto drain = [&] {
+    engine::Mixer& mixer = engine::Engine::Get().mixer();
+    for (size_t n; (n = mixer.ReadOutputTap(sink.data(), sink.size())) > 0;) tapped += n;
+  };
+  engine::Engine::Get().AddFrameObserver([&] {
+    engine::Engine& eng = engine::Engine::Get();
+    if (!eng.activeScene()) return;
+    if (++mainFrames == 1) eng.mixer().SetOutputTap(true);
+    drain();
+    if (mainFrames > 90) {
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+  });
+  const int status = app::RunDesktop((dir / "data").string());
+  drain();  // the card is closed: nothing renders any more
+  std::error_code ec;
+  const size_t cardFrames = static_cast<size_t>(fs::file_size(raw, ec)) / (2 * sizeof(float));
+  if (ec) std::fprintf(stderr, "the disk card wrote no file\n");
+  // A period the callback rendered but the closing card did not write is slack.
+  const bool once = !ec && tapped > 0 && tapped <= cardFrames + 2 * desktop::AudioOutput::kFallbackPeriodFrames;
+  if (!once) std::fprintf(stderr, "the mixer rendered %zu frames, the card played %zu\n", tapped, cardFrames);
+  return status == 0 && once ? 0 : 1;
+}
+
+TEST_F(DesktopSound, WithASoundCardOnlyItsCallbackRendersTheMixer) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  bool disk = false;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) disk = disk || std::string(SDL_GetAudioDriver(i)) == "disk";
+  if (!disk) GTEST_SKIP() << "SDL has no disk sound driver";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-disk-card";
+  fs::remove_all(dir);
+  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  ASSERT_FALSE(voices.empty());
+  InChild([&] { return RunOnTheDiskCard(x.display(), voices, dir, dir / "card.raw"); });
 }
 
 }  // namespace desktop_test

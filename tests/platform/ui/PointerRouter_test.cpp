@@ -118,4 +118,20 @@ TEST_F(PointerRouterTest, TheTopLayerTakesEveryPointerAndKeyFinger) {
   EXPECT_EQ(Touches().size(), 1u);
 }
 
+TEST_F(PointerRouterTest, AButtonFiresOnlyWhenThePressAndTheReleaseFallOnIt) {
+  const Vec2 icon = *router().PointOf("IconButton");
+  const Vec2 panel = *router().PointOf("PanelButton");
+  // Down on one, slid over the other and up there: neither is pressed.
+  router().Down(5, icon);
+  router().Move(5, panel);
+  router().Up(5);
+  Frame(2);
+  EXPECT_TRUE(presses.empty());
+  // Down and up on the same one: it is.
+  router().Down(6, panel);
+  router().Up(6);
+  Frame();
+  EXPECT_EQ(presses, std::vector<std::string>{"PanelButton"});
+}
+
 }  // namespace desktop_test
