@@ -44,38 +44,56 @@ Window FindWindow(Display* d, Window w, const char* title) {
 }
 }  // namespace
 
-TEST(WindowFromOutside, ItsMinimumSizeFollowsItsShapeAndDestroyingItIsAClose) {
-  VirtualDisplay x;
-  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "window-close";
-  fs::remove_all(dir);
-  const std::string voices = WriteFixtureVoices((dir / "voices").string());
-  ASSERT_FALSE(voices.empty());
+// The real app in a window on its own Xvfb, started in the background, and this test's
+// own connection to that display.
+class WindowFromOutside : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  }
+  void TearDown() override {
+    if (restoreHandler_) XSetErrorHandler(previous_);
+  }
+  void Launch(const std::string& name) {
+    const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / name;
+    fs::remove_all(dir);
+    const std::string voices = WriteFixtureVoices((dir / "voices").string());
+    ASSERT_FALSE(voices.empty());
+    app = Joined([this, dir, voices] {
+      run = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--data-dir", (dir / "data").string()},
+                       {{"ASAN_OPTIONS", "detect_leaks=0"},
+                        {"DISPLAY", x.display()},
+                        {"SDL_AUDIODRIVER", "dummy"},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"SONARIS_VOICES_DIR", voices}},
+                       90);
+    });
+    d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    // SDL makes and drops helper windows while it starts; one that goes away between
+    // listing and naming it is a BadWindow for this search, not a failure of the app.
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    restoreHandler_ = true;
+  }
 
-  ProcessResult run;
   // Joined on every way out, so a failed check still waits for the app's own time limit.
   struct Joined : std::thread {
     using std::thread::thread;
+    Joined& operator=(Joined&&) = default;
     ~Joined() { if (joinable()) join(); }
   };
-  Joined app([&] {
-    run = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--data-dir", (dir / "data").string()},
-                     {{"ASAN_OPTIONS", "detect_leaks=0"},
-                      {"DISPLAY", x.display()},
-                      {"SDL_AUDIODRIVER", "dummy"},
-                      {"SDL_VIDEODRIVER", "x11"},
-                      {"SONARIS_VOICES_DIR", voices}},
-                     90);
-  });
-  Display* d = XOpenDisplay(x.display().c_str());
-  ASSERT_NE(d, nullptr);
-  // SDL makes and drops helper windows while it starts; one that goes away between
-  // listing and naming it is a BadWindow for this search, not a failure of the app.
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  struct RestoreHandler {
-    XErrorHandler h;
-    ~RestoreHandler() { XSetErrorHandler(h); }
-  } restore{previous};
+  VirtualDisplay x;
+  ProcessResult run;
+  Joined app;
+  Display* d = nullptr;
+
+ private:
+  XErrorHandler previous_ = nullptr;
+  bool restoreHandler_ = false;
+};
+
+TEST_F(WindowFromOutside, ItsMinimumSizeFollowsItsShapeAndDestroyingItIsAClose) {
+  ASSERT_NO_FATAL_FAILURE(Launch("window-close"));
   // SDL may make the window again while it starts (a renderer that needs other window
   // flags): the search goes on until a window that carries its size hints answers.
   Window window = 0;
@@ -117,34 +135,8 @@ TEST(WindowFromOutside, ItsMinimumSizeFollowsItsShapeAndDestroyingItIsAClose) {
 
 // SIGHUP (closing the terminal the app was started from, a logout) ended the desktop app
 // at once, a take in progress thrown away. It now quits as the close button does.
-TEST(WindowFromOutside, AHangUpSignalIsAQuitLikeTheCloseButton) {
-  VirtualDisplay x;
-  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "window-hangup";
-  fs::remove_all(dir);
-  const std::string voices = WriteFixtureVoices((dir / "voices").string());
-  ASSERT_FALSE(voices.empty());
-  ProcessResult run;
-  struct Joined : std::thread {
-    using std::thread::thread;
-    ~Joined() { if (joinable()) join(); }
-  };
-  Joined app([&] {
-    run = RunProcess({std::string(SONARIS_BINARY_DIR) + "/sonaris", "--data-dir", (dir / "data").string()},
-                     {{"ASAN_OPTIONS", "detect_leaks=0"},
-                      {"DISPLAY", x.display()},
-                      {"SDL_AUDIODRIVER", "dummy"},
-                      {"SDL_VIDEODRIVER", "x11"},
-                      {"SONARIS_VOICES_DIR", voices}},
-                     90);
-  });
-  Display* d = XOpenDisplay(x.display().c_str());
-  ASSERT_NE(d, nullptr);
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  struct RestoreHandler {
-    XErrorHandler h;
-    ~RestoreHandler() { XSetErrorHandler(h); }
-  } restore{previous};
+TEST_F(WindowFromOutside, AHangUpSignalIsAQuitLikeTheCloseButton) {
+  ASSERT_NO_FATAL_FAILURE(Launch("window-hangup"));
   // The process behind the window, as SDL names it to the window manager. SDL may make
   // the window again while it starts: the search goes on until a window answers.
   const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
