@@ -11,6 +11,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
+#include "scenes/CaptionedButton.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
@@ -33,14 +34,9 @@ constexpr float kIcon = 40;
 // A row of the bar: a plate with its icon and its caption.
 engine::GameObject* AddRow(engine::Scene& scene, engine::GameObject* bar, int index, const std::string& name,
                            const std::string& icon, const std::string& caption, std::function<void()> onClick) {
-  engine::Button* button = engine::AddButton(scene, bar, name, "settingsRow",
-                                             {kMargin, kFirstRowY + index * (kRowH + kRowGap), kBarW - 2 * kMargin, kRowH});
-  button->onClick.AddListener(std::move(onClick));
-  engine::GameObject* row = button->gameObject();
-  engine::AddPicture(scene, row, "Icon", icon, {12, (kRowH - kIcon) / 2, kIcon, kIcon});
-  engine::AddLabel(scene, row, "Label", caption, {12 + kIcon + 16, 0, kBarW - 2 * kMargin - kIcon - 40, kRowH},
-                   {24, {0.23f, 0.14f, 0.08f, 1}, engine::TextAlign::Left});
-  return row;
+  const ButtonLook row{"settingsRow", {24, {0.23f, 0.14f, 0.08f, 1}, engine::TextAlign::Left}, kIcon};
+  const engine::Rect at{kMargin, kFirstRowY + index * (kRowH + kRowGap), kBarW - 2 * kMargin, kRowH};
+  return AddCaptionedButton(scene, bar, name, at, row, caption, std::move(onClick), icon)->gameObject();
 }
 }  // namespace
 

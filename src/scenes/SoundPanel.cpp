@@ -15,6 +15,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
+#include "scenes/CaptionedButton.h"
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
@@ -50,15 +51,12 @@ void AddCaption(engine::Scene& scene, engine::GameObject* panel, const std::stri
                    Ink(22, engine::TextAlign::Left));
 }
 
-// A plate with a word on it; `text` may change later (its label is the first child).
+// A plate with a word on it; `text` may change later.
 engine::GameObject* Control(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                             const std::string& text, float x, int row, float w, std::function<void()> onClick) {
-  const engine::Rect at{x, RowY(row), w, kControlH};
-  engine::Button* button = engine::AddButton(scene, parent, name, "soundControl", at);
-  if (onClick) button->onClick.AddListener(std::move(onClick));
-  engine::GameObject* obj = button->gameObject();
-  engine::AddLabel(scene, obj, "Label", text, {0, 0, w, kControlH}, {20, kFaceInk, engine::TextAlign::Center});
-  return obj;
+  const ButtonLook look{"soundControl", {20, kFaceInk, engine::TextAlign::Center}};
+  return AddCaptionedButton(scene, parent, name, {x, RowY(row), w, kControlH}, look, text, std::move(onClick))
+      ->gameObject();
 }
 
 engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& name) {
