@@ -144,11 +144,17 @@ class Desktop {
   bool Open(const std::string& dataDir) {
     device_.headless = false;
     device_.platform = engine::Platform::Desktop;
-    if (!PrepareApp(dataDir)) return false;
+    // The window first, so that it is on the screen while the data directory is checked
+    // and the store opened (some milliseconds, a flush to the disk among them).
+    window_ = OpenWindow();
+    if (!PrepareApp(dataDir)) {
+      if (window_) SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
     OpenLog();
     // A take's save never holds up a frame; quitting waits for it.
     engine::SaveThread::current().background = engine::AsideLaunch() == std::launch::async;  // none in the browser
-    window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
       engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError());
