@@ -1,5 +1,7 @@
 #include "platform/audio/MixKernels.h"
 
+#include <algorithm>
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define SONARIS_X86_LOOPS 1
@@ -93,14 +95,14 @@ __attribute__((target("avx2"))) void MixMonoAvx2(const T* d, uint64_t pos, uint6
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #define SONARIS_AVX512 __attribute__((target("avx512f,avx512bw")))
 
-SONARIS_AVX512 inline void Pairs16(const int16_t* d, __m512i index, __m512& a, __m512& b) {
-  const __m512i w = _mm512_i32gather_epi32(index, d, 2);
+SONARIS_AVX512 inline void Pairs16(const int16_t* d, __m512i index, __mmask16 live, __m512& a, __m512& b) {
+  const __m512i w = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, index, d, 2);
   a = _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(w, 16), 16));
   b = _mm512_cvtepi32_ps(_mm512_srai_epi32(w, 16));
 }
-SONARIS_AVX512 inline void Pairs16(const float* d, __m512i index, __m512& a, __m512& b) {
-  a = _mm512_i32gather_ps(index, d, 4);
-  b = _mm512_i32gather_ps(index, d + 1, 4);
+SONARIS_AVX512 inline void Pairs16(const float* d, __m512i index, __mmask16 live, __m512& a, __m512& b) {
+  a = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, d, 4);
+  b = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), live, index, d + 1, 4);
 }
 
 // At steps up to two samples a frame, sixteen frames' pairs lie within the 32 samples
@@ -127,46 +129,46 @@ SONARIS_AVX512 inline void Window16(const float* d, __m512i rel, uint32_t count,
   b = _mm512_permutex2var_ps(w0, _mm512_add_epi32(rel, _mm512_set1_epi32(1)), w1);
 }
 
+// Sixteen frames at a time; the last few frames as a group whose lanes past the end are
+// masked off (neither read nor written).
 template <class T>
 SONARIS_AVX512 void MixMonoAvx512(const T* d, uint64_t pos, uint64_t step, int n, float g, float dg, float* acc) {
-  int k = 0;
-  if (n >= 16) {
-    const Lanes<16> start(pos, step, 0);
-    __m512i index = _mm512_load_si512(start.index);
-    __m512i frac = _mm512_load_si512(start.frac);
-    __m512 kf = _mm512_load_ps(start.k);
-    const uint64_t advance = 16 * step;
-    const __m512i fracStep = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(advance)));
-    const __m512i indexStep = _mm512_set1_epi32(static_cast<int32_t>(advance >> 32));
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512 g16 = _mm512_set1_ps(g), dg16 = _mm512_set1_ps(dg), scale = _mm512_set1_ps(detail::PairScale(d));
-    const __m512 sixteen = _mm512_set1_ps(16.0f), unit = _mm512_set1_ps(kFrac);
-    const bool window = step <= kWindowStep;
-    uint64_t q = pos;  // lane 0's phase
-    for (; k + 16 <= n; k += 16) {
-      __m512 a, b;
-      if (window) {
-        const uint64_t first = q >> 32;
-        const uint32_t count = static_cast<uint32_t>(((q + 15 * step) >> 32) - first + 2);
-        Window16(d + first, _mm512_sub_epi32(index, _mm512_set1_epi32(static_cast<int32_t>(first))), count, a, b);
-      } else {
-        Pairs16(d, index, a, b);
-      }
-      const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(frac, 8)), unit);
-      const __m512 v = _mm512_add_ps(a, _mm512_mul_ps(_mm512_sub_ps(b, a), f));
-      const __m512 gain = _mm512_mul_ps(_mm512_add_ps(g16, _mm512_mul_ps(dg16, kf)), scale);
-      _mm512_storeu_ps(acc + k, _mm512_add_ps(_mm512_loadu_ps(acc + k), _mm512_mul_ps(v, gain)));
-      const __m512i next = _mm512_add_epi32(frac, fracStep);
-      const __mmask16 wrapped = _mm512_cmplt_epu32_mask(next, frac);
-      const __m512i stepped = _mm512_add_epi32(index, indexStep);
-      index = _mm512_mask_add_epi32(stepped, wrapped, stepped, one);
-      frac = next;
-      kf = _mm512_add_ps(kf, sixteen);
-      q += advance;
+  const Lanes<16> start(pos, step, 0);
+  __m512i index = _mm512_load_si512(start.index);
+  __m512i frac = _mm512_load_si512(start.frac);
+  __m512 kf = _mm512_load_ps(start.k);
+  const uint64_t advance = 16 * step;
+  const __m512i fracStep = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(advance)));
+  const __m512i indexStep = _mm512_set1_epi32(static_cast<int32_t>(advance >> 32));
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512 g16 = _mm512_set1_ps(g), dg16 = _mm512_set1_ps(dg), scale = _mm512_set1_ps(detail::PairScale(d));
+  const __m512 sixteen = _mm512_set1_ps(16.0f), unit = _mm512_set1_ps(kFrac);
+  const bool window = step <= kWindowStep;
+  uint64_t q = pos;  // lane 0's phase
+  for (int k = 0; k < n; k += 16) {
+    const int lanes = std::min(16, n - k);
+    const __mmask16 live = static_cast<__mmask16>((1u << lanes) - 1);
+    __m512 a, b;
+    if (window) {
+      const uint64_t first = q >> 32;
+      const uint32_t count =
+          static_cast<uint32_t>(((q + static_cast<uint64_t>(lanes - 1) * step) >> 32) - first + 2);
+      Window16(d + first, _mm512_sub_epi32(index, _mm512_set1_epi32(static_cast<int32_t>(first))), count, a, b);
+    } else {
+      Pairs16(d, index, live, a, b);
     }
+    const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(frac, 8)), unit);
+    const __m512 v = _mm512_add_ps(a, _mm512_mul_ps(_mm512_sub_ps(b, a), f));
+    const __m512 gain = _mm512_mul_ps(_mm512_add_ps(g16, _mm512_mul_ps(dg16, kf)), scale);
+    _mm512_mask_storeu_ps(acc + k, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, acc + k), _mm512_mul_ps(v, gain)));
+    const __m512i next = _mm512_add_epi32(frac, fracStep);
+    const __mmask16 wrapped = _mm512_cmplt_epu32_mask(next, frac);
+    const __m512i stepped = _mm512_add_epi32(index, indexStep);
+    index = _mm512_mask_add_epi32(stepped, wrapped, stepped, one);
+    frac = next;
+    kf = _mm512_add_ps(kf, sixteen);
+    q += advance;
   }
-  // What is left (under sixteen frames) eight at a time, then one by one.
-  MixMonoAvx2From(d, pos, step, k, n, g, dg, acc);
 }
 #pragma GCC diagnostic pop
 #endif
