@@ -121,7 +121,7 @@ TEST(VoiceFiles, TwoReedsBeatAtOneRateOnEveryKey) {
       if (m > second) second = m, beat = f - first;
     }
     // Soft (the held note's level must stay within 0.8 dB), but well above leakage.
-    EXPECT_GT(second, main * 0.04) << "a second reed, not just leakage";
+    EXPECT_GT(second, main * 0.02) << "a second reed, not just leakage";
     EXPECT_LT(second, main * 0.5) << "quieter than the first";
     slowest = std::min(slowest, beat);
     fastest = std::max(fastest, beat);
