@@ -37,16 +37,8 @@ size_t Ms(double ms) { return static_cast<size_t>(ms * kRate / 1000); }
 
 // Runs `body` after `start` and kStart frames; the speakers' sound, or null.
 std::shared_ptr<engine::AudioClip> Render(const std::string& name, const std::string& body) {
-  fs::create_directories(Dir());
-  const fs::path scenario = Dir() / (name + ".scenario"), out = Dir() / (name + ".wav");
-  std::ofstream(scenario) << "clock 1767225600000\nstart\nframes " << kStart << "\n" << body;
-  EXPECT_EQ(test_support::RunSonaris({"--headless", scenario.string(), "--data-dir", (Dir() / (name + "-data")).string(),
-                                      "--audio-out", out.string()}),
-            0)
-      << name;
-  auto loaded = engine::LoadWav(out.string(), name);
-  EXPECT_TRUE(loaded.clip) << loaded.error;
-  return loaded.clip;
+  return test_support::PlayScenario(Dir(), name,
+                                    "clock 1767225600000\nstart\nframes " + std::to_string(kStart) + "\n" + body);
 }
 
 double Level(const engine::AudioClip& clip, size_t from, size_t to) { return LevelDb(clip.data() + 2 * from, to - from, kLeft); }
