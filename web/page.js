@@ -31,18 +31,47 @@ var Module = {
     window.addEventListener(type, resume, { capture: true, passive: true });
   });
 
+  // The site's standing answer about the microphone, known before the first press of
+  // the record button (platform/browser/MicrophoneAccess.cpp asks when there is none).
+  var microphone = Module.sonarisMicrophone = { state: "prompt" };
+  if (navigator.permissions && navigator.permissions.query) {
+    navigator.permissions.query({ name: "microphone" }).then(function (status) {
+      microphone.state = status.state;
+      status.onchange = function () { microphone.state = status.state; };
+    }, function () {});
+  }
+
   var ready;
   var started = new Promise(function (resolve) { ready = resolve; });
   Module.onRuntimeInitialized = function () { ready(); };
 
+  var installed = function () {
+    return !!(window.matchMedia && window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches);
+  };
+  // Installed, the app keeps to landscape, as its manifest asks (a browser that does not
+  // follow the manifest's orientation is asked here; one without the call turns freely,
+  // and the layout serves portrait too).
+  if (installed() && screen.orientation && screen.orientation.lock) {
+    screen.orientation.lock("landscape").catch(function () {});
+  }
+
   // The exit dialog's confirm: an installed app's window closes; a tab shows that the
   // app has stopped, with a button that starts it again.
   Module.onSonarisStopped = function () {
-    if (window.matchMedia && window.matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches) {
-      window.close();
-    }
+    if (installed()) window.close();
     canvas.style.display = "none";
     document.getElementById("stopped").style.display = "flex";
+  };
+  // A file of the app's handed to the user as a download (a take shared where the
+  // browser cannot share files, "show the file").
+  Module.sonarisDownload = function (blob, name) {
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
   };
   document.getElementById("restart").addEventListener("click", function () { location.reload(); });
 
@@ -50,6 +79,12 @@ var Module = {
     var s = UTF8ToString(ptr);
     Module._free(ptr);
     return s;
+  }
+  // "x y" in CSS pixels of the canvas as a point of the page; null for "".
+  function onPage(s) {
+    if (!s) return null;
+    var xy = s.split(" ").map(Number), box = canvas.getBoundingClientRect();
+    return { x: box.left + xy[0], y: box.top + xy[1] };
   }
   window.sonaris = {
     // Resolves once the app runs.
@@ -62,9 +97,25 @@ var Module = {
       var buf = stringToNewUTF8(String(name));
       var s = text(Module._sonaris_point_of(buf));
       Module._free(buf);
-      if (!s) return null;
-      var xy = s.split(" ").map(Number), box = canvas.getBoundingClientRect();
-      return { x: box.left + xy[0], y: box.top + xy[1] };
+      return onPage(s);
+    },
+    // The same for the play, share or delete button of the recordings list's row
+    // showing `file`, as the headless `row FILE share` presses it.
+    pointOfRow: function (file, button) {
+      var index = ["play", "share", "delete"].indexOf(button) + 1;
+      if (index < 1) return null;
+      var buf = stringToNewUTF8(String(file));
+      var s = text(Module._sonaris_point_of_row(buf, index));
+      Module._free(buf);
+      return onPage(s);
+    },
+    // The WAV bytes of the voice the page made for `name` ("C4", "bass/C4",
+    // "upper/A5#"), made now if it was not yet; null when there is no such voice.
+    voice: function (name) {
+      var buf = stringToNewUTF8(String(name));
+      var path = text(Module._sonaris_voice(buf));
+      Module._free(buf);
+      return path ? FS.readFile(path) : null;
     },
     // The RMS, in dBFS, of the last 100 ms the mixer produced.
     outputLevel: function () { return Module._sonaris_output_level(); },

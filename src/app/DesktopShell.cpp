@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/desktop/Addresses.h"
 #include "platform/desktop/ConsentDialog.h"
-#include "platform/desktop/ShareDialog.h"
+#include "platform/desktop/ShareSheet.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/ConsentSdk.h"
@@ -23,7 +23,7 @@ DesktopShell::DesktopShell(const std::string& dataDir) {
     // Only the data directory itself is ever shown.
     if (folder == engine::Device::current().persistentDataPath) desktop::ShowDataDirectory(dataDir);
   };
-  device.shareHandler = [dataDir](const engine::SharePayload& share) { desktop::ShowShareDialog(share, dataDir); };
+  device.shareHandler = [dataDir](const engine::SharePayload& share) { desktop::OpenShareSheet(share, dataDir); };
   device.quitHandler = [] {
     // Quitting the way the window's close button does: the loop ends, the take is saved.
     SDL_Event quit{};

@@ -3,7 +3,14 @@
 // list of them is in HeadlessFeatures.cpp.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "app/ScenarioCommands.h"
+
+namespace engine {
+class Button;
+}
 
 namespace app {
 
@@ -19,6 +26,9 @@ void AddRunnerCommands(ScenarioCommandTable& commands);     // HeadlessCommands.
 void AddScreenshotCommand(ScenarioCommandTable& commands);  // HeadlessScreenshot.cpp
 void AddRecordingCommands(ScenarioCommandTable& commands);  // HeadlessRecording.cpp
 void InstallRecordingHeadless();                            // HeadlessRecording.cpp
+// The button of the active recordings-list row showing `file`: 1 play, 2 share,
+// 3 delete; null when there is none (HeadlessRecording.cpp; the page's hooks use it too).
+engine::Button* RowButton(const std::string& file, size_t index);
 void AddShellCommands(ScenarioCommandTable& commands);      // HeadlessShell.cpp
 void InstallShellHeadless();                                // HeadlessShell.cpp
 void AddAdsCommands(ScenarioCommandTable& commands);        // HeadlessAds.cpp

@@ -150,21 +150,6 @@ HeadlessMicrophone* CurrentBackend() {
   return dynamic_cast<HeadlessMicrophone*>(engine::Microphone::current().backend());
 }
 
-// The button of the active row showing `file` (child 1 play, 2 share, 3 delete), or null.
-engine::Button* RowButton(const std::string& file, size_t index) {
-  engine::Scene* scene = engine::Engine::Get().activeScene();
-  engine::GameObject* list = scene ? scene->Find("RecordingList") : nullptr;
-  if (!list) return nullptr;
-  for (const auto& row : list->children()) {
-    if (!row->activeSelf()) continue;
-    auto* label = row->GetComponentInChildren<engine::Text>();
-    if (!label || label->text != file) continue;
-    engine::GameObject* child = row->GetChild(index);
-    return child && child->activeInHierarchy() ? child->GetComponent<engine::Button>() : nullptr;
-  }
-  return nullptr;
-}
-
 // Pressed as `press` presses, at the button's visible point: a row of a closed panel, or
 // one scrolled out of view, cannot be pressed.
 void PressRowButton(const ScenarioCommand& cmd) {
@@ -192,6 +177,20 @@ void SendMuteMessage(const ScenarioCommand& cmd) {
 }
 
 }  // namespace
+
+engine::Button* RowButton(const std::string& file, size_t index) {
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  engine::GameObject* list = scene ? scene->Find("RecordingList") : nullptr;
+  if (!list) return nullptr;
+  for (const auto& row : list->children()) {
+    if (!row->activeSelf()) continue;
+    auto* label = row->GetComponentInChildren<engine::Text>();
+    if (!label || label->text != file) continue;
+    engine::GameObject* child = row->GetChild(index);
+    return child && child->activeInHierarchy() ? child->GetComponent<engine::Button>() : nullptr;
+  }
+  return nullptr;
+}
 
 void AddRecordingCommands(ScenarioCommandTable& commands) {
   commands.Add({"mic-source", ScenarioStage::Setup,

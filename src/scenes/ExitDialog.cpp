@@ -6,6 +6,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
+#include "scenes/CaptionedButton.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
@@ -24,10 +25,8 @@ constexpr float kAnswerH = 72;
 // An answer of the dialog: a button with its caption.
 engine::Button* AddAnswer(engine::Scene& scene, engine::GameObject* dialog, const std::string& name,
                           const std::string& picture, const std::string& caption, float x) {
-  engine::Button* button = engine::AddButton(scene, dialog, name, picture, {x, kDialogH - kAnswerH - 32, kAnswerW, kAnswerH});
-  engine::AddLabel(scene, button->gameObject(), "Label", caption, {0, 0, kAnswerW, kAnswerH},
-                   {28, {0.2f, 0.12f, 0.06f, 1}});
-  return button;
+  return AddCaptionedButton(scene, dialog, name, {x, kDialogH - kAnswerH - 32, kAnswerW, kAnswerH},
+                            {picture, {28, {0.2f, 0.12f, 0.06f, 1}}}, caption);
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "platform/input/CloseOnBack.h"
+#include "scenes/CaptionedButton.h"
 #include "scenes/DimAtLimits.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
@@ -50,22 +51,12 @@ void AddCaption(engine::Scene& scene, engine::GameObject* panel, const std::stri
                    Ink(22, engine::TextAlign::Left));
 }
 
-// A plate with a word on it; `text` may change later (its label is the first child).
+// A plate with a word on it; `text` may change later.
 engine::GameObject* Control(engine::Scene& scene, engine::GameObject* parent, const std::string& name,
                             const std::string& text, float x, int row, float w, std::function<void()> onClick) {
-  const engine::Rect at{x, RowY(row), w, kControlH};
-  engine::Button* button = engine::AddButton(scene, parent, name, "soundControl", at);
-  if (onClick) button->onClick.AddListener(std::move(onClick));
-  engine::GameObject* obj = button->gameObject();
-  engine::AddLabel(scene, obj, "Label", text, {0, 0, w, kControlH}, {20, kFaceInk, engine::TextAlign::Center});
-  return obj;
-}
-
-engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& name) {
-  if (!parent) return nullptr;
-  for (const auto& child : parent->children())
-    if (child->name == name) return child.get();
-  return nullptr;
+  const ButtonLook look{"soundControl", {20, kFaceInk, engine::TextAlign::Center}};
+  return AddCaptionedButton(scene, parent, name, {x, RowY(row), w, kControlH}, look, text, std::move(onClick))
+      ->gameObject();
 }
 
 // Keeps the panel's words and lit plates in step with the values, and dims the keys
@@ -228,7 +219,7 @@ void AddRecordRow(PanelParts& p, int row) {
 // The buttons that would step past a limit look spent.
 void AddLimits(engine::GameObject* panel) {
   auto button = [panel](const char* name) {
-    engine::GameObject* obj = ChildNamed(panel, name);
+    engine::GameObject* obj = panel->FindChild(name);
     return obj ? obj->GetComponent<engine::Button>() : nullptr;
   };
   panel->AddComponent<DimAtLimits>()->rules = {
@@ -275,7 +266,7 @@ void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::G
   for (void (*addRow)(PanelParts&, int) :
        {AddScaleRow, AddStopsRow, AddPlayRow, AddVolumeRow, AddReverbRow, AddRagaRow, AddRecordRow})
     addRow(parts, row++);
-  parts.view->content = ChildNamed(keyboard, "Content");
+  parts.view->content = keyboard->FindChild("Content");
   AddLimits(panelObject);
 
   if (engine::GameObject* open = scene.Find("SoundButton"))

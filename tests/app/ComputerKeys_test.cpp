@@ -53,11 +53,28 @@ class ComputerKeysTest : public test_support::EngineFixture {
     engine::Engine::Get().RunFrame(1.0 / 60);
     layout.Build(engine::Engine::Get().activeScene());
   }
-  void Key(Uint32 type, SDL_Scancode code) {
+  void Key(Uint32 type, SDL_Scancode code, Uint16 mod = 0) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
     mapper->Handle(e);
+  }
+  // A key pressed and let go (held for a frame when `held`), then time for the panels'
+  // animations to end.
+  void Tap(SDL_Scancode code, Uint16 mod = 0, bool held = false) {
+    Key(SDL_KEYDOWN, code, mod);
+    if (held) Frame();
+    Key(SDL_KEYUP, code, mod);
+    for (int i = 0; i < 20; ++i) Frame();
+  }
+  // The window's shortcuts, as the desktop driver hands them the keys.
+  void WithShortcuts() {
+    shortcuts.emplace(nullptr);
+    mapper->shortcut = [this](const SDL_Keysym& k) { return shortcuts->Handle(k); };
+  }
+  static std::string PanelState(const char* panel) {
+    return Obj(panel)->GetComponent<engine::Animator>()->lastState();
   }
   static engine::GameObject* Obj(const std::string& name) { return engine::Engine::Get().activeScene()->Find(name); }
   static std::set<std::string> Sounding() {
@@ -67,9 +84,7 @@ class ComputerKeysTest : public test_support::EngineFixture {
     return names;
   }
   static std::string Letter(const std::string& key) {
-    engine::GameObject* mark = nullptr;
-    for (const auto& child : scenes::FindKey(key)->children())
-      if (child->name == "KeyLetter") mark = child.get();
+    engine::GameObject* mark = scenes::FindKey(key)->FindChild("KeyLetter");
     if (!mark) return "(no mark)";
     if (auto* text = mark->GetComponent<engine::Text>()) return text->text;
     return mark->GetComponent<engine::TextMesh>()->text;
@@ -83,6 +98,7 @@ class ComputerKeysTest : public test_support::EngineFixture {
 
   app::ComputerKeys keys{4};
   std::optional<desktop::InputMapper> mapper;
+  std::optional<app::DesktopShortcuts> shortcuts;
   engine::SceneLayout layout;
 };
 
@@ -157,39 +173,32 @@ namespace {
 // The window's shortcuts press their buttons (a panel's key opens and closes it) and
 // play no note; a letter with Ctrl is no note either.
 TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
-  app::DesktopShortcuts shortcuts{nullptr};
-  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
-  auto press = [&](SDL_Scancode code, Uint16 mod) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = code;
-    e.key.keysym.mod = mod;
-    mapper->Handle(e);
-    Frame();
-    e.type = SDL_KEYUP;
-    mapper->Handle(e);
-    for (int i = 0; i < 20; ++i) Frame();  // the panels' animations end
-  };
+  WithShortcuts();
   // Each button with a key says it in its tooltip.
   EXPECT_EQ(Obj("RecordButton")->GetComponent<engine::Button>()->tooltip, "Start or stop a take (Ctrl+R)");
   EXPECT_EQ(Obj("CouplerButton")->GetComponent<engine::Button>()->tooltip, "Octave coupler on or off (C)");
   const auto pitch = AppData::CURRENT_PITCH;
-  press(SDL_SCANCODE_C, 0);
-  EXPECT_TRUE(AppData::IS_COUPLER_ENABLED);
-  press(SDL_SCANCODE_UP, 0);
-  EXPECT_TRUE(AppData::CURRENT_PITCH > pitch);
-  press(SDL_SCANCODE_DOWN, 0);
-  EXPECT_TRUE(AppData::CURRENT_PITCH == pitch);
-  press(SDL_SCANCODE_L, KMOD_LCTRL);
-  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
-  press(SDL_SCANCODE_L, KMOD_LCTRL);
-  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelHide");
-  press(SDL_SCANCODE_COMMA, KMOD_RCTRL);
-  EXPECT_EQ(Obj("SettingsBar")->GetComponent<engine::Animator>()->lastState(), "SettingsBarShow");
-  press(SDL_SCANCODE_COMMA, KMOD_RCTRL);
-  EXPECT_EQ(Obj("SettingsBar")->GetComponent<engine::Animator>()->lastState(), "SettingsBarHide");
+  struct Step {
+    SDL_Scancode key;
+    Uint16 mod;
+    std::function<bool()> done;
+  };
+  const Step steps[] = {
+      {SDL_SCANCODE_C, 0, [] { return AppData::IS_COUPLER_ENABLED; }},
+      {SDL_SCANCODE_UP, 0, [pitch] { return AppData::CURRENT_PITCH > pitch; }},
+      {SDL_SCANCODE_DOWN, 0, [pitch] { return AppData::CURRENT_PITCH == pitch; }},
+      // A panel's key opens it and closes it again; either Ctrl key does.
+      {SDL_SCANCODE_L, KMOD_LCTRL, [] { return PanelState("RecordingsPanel") == "RecordingPanelShow"; }},
+      {SDL_SCANCODE_L, KMOD_LCTRL, [] { return PanelState("RecordingsPanel") == "RecordingPanelHide"; }},
+      {SDL_SCANCODE_COMMA, KMOD_RCTRL, [] { return PanelState("SettingsBar") == "SettingsBarShow"; }},
+      {SDL_SCANCODE_COMMA, KMOD_RCTRL, [] { return PanelState("SettingsBar") == "SettingsBarHide"; }},
+  };
+  for (const Step& step : steps) {
+    Tap(step.key, step.mod, true);
+    EXPECT_TRUE(step.done()) << SDL_GetScancodeName(step.key) << " with " << step.mod;
+  }
   EXPECT_TRUE(Sounding().empty());
-  press(SDL_SCANCODE_Q, KMOD_LCTRL);
+  Tap(SDL_SCANCODE_Q, KMOD_LCTRL, true);
   EXPECT_TRUE(engine::Device::current().quitRequested);
 }
 
@@ -197,20 +206,9 @@ TEST_F(ComputerKeysTest, ShortcutsPressTheirButtonsAndPlayNothing) {
 // button behind it, no letter scrolls the keys, and the back key closes the advert,
 // not the panel it covers.
 TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
-  app::DesktopShortcuts shortcuts{nullptr};
-  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
-  auto tap = [&](SDL_Scancode code, Uint16 mod) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = code;
-    e.key.keysym.mod = mod;
-    mapper->Handle(e);
-    e.type = SDL_KEYUP;
-    mapper->Handle(e);
-    for (int i = 0; i < 20; ++i) Frame();
-  };
-  tap(SDL_SCANCODE_L, KMOD_LCTRL);
-  ASSERT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+  WithShortcuts();
+  Tap(SDL_SCANCODE_L, KMOD_LCTRL);
+  ASSERT_EQ(PanelState("RecordingsPanel"), "RecordingPanelShow");
   auto ad = std::make_shared<sdk::InterstitialAd>("unit");
   ad->LoadAd(sdk::AdRequest{});
   for (int i = 0; i < 30; ++i) Frame();
@@ -221,32 +219,31 @@ TEST_F(ComputerKeysTest, NoShortcutReachesBehindAFullScreenAdvert) {
 
   // A letter for a key out of view neither plays nor scrolls the keyboard behind it.
   const float scroll = Bar()->value();
-  tap(SDL_SCANCODE_Z, 0);
-  tap(SDL_SCANCODE_A, 0);  // C3, left of the view
+  Tap(SDL_SCANCODE_Z);
+  Tap(SDL_SCANCODE_A);  // C3, left of the view
   EXPECT_EQ(Bar()->value(), scroll);
   EXPECT_TRUE(Sounding().empty());
-  tap(SDL_SCANCODE_X, 0);
+  Tap(SDL_SCANCODE_X);
 
   const auto pitch = AppData::CURRENT_PITCH;
-  tap(SDL_SCANCODE_C, 0);
-  tap(SDL_SCANCODE_UP, 0);
-  tap(SDL_SCANCODE_L, KMOD_LCTRL);
+  Tap(SDL_SCANCODE_C);
+  Tap(SDL_SCANCODE_UP);
+  Tap(SDL_SCANCODE_L, KMOD_LCTRL);
   EXPECT_FALSE(AppData::IS_COUPLER_ENABLED);
   EXPECT_TRUE(AppData::CURRENT_PITCH == pitch);
-  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
+  EXPECT_EQ(PanelState("RecordingsPanel"), "RecordingPanelShow");
 
-  tap(SDL_SCANCODE_ESCAPE, 0);
+  Tap(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(sdk::AdNetwork::Get().showing());
-  EXPECT_EQ(Obj("RecordingsPanel")->GetComponent<engine::Animator>()->lastState(), "RecordingPanelShow");
-  tap(SDL_SCANCODE_C, 0);
+  EXPECT_EQ(PanelState("RecordingsPanel"), "RecordingPanelShow");
+  Tap(SDL_SCANCODE_C);
   EXPECT_TRUE(AppData::IS_COUPLER_ENABLED);
 }
 
 // Every key of the table without Ctrl is one that no note and no octave shift uses, and
 // each names a button of the scene; the player's keys press theirs.
 TEST_F(ComputerKeysTest, ShortcutKeysPlayNoNoteAndNameTheirButtons) {
-  app::DesktopShortcuts shortcuts{nullptr};
-  mapper->shortcut = [&](const SDL_Keysym& k) { return shortcuts.Handle(k); };
+  WithShortcuts();
   struct Case {
     SDL_Scancode key;
     std::function<bool()> done;
@@ -284,11 +281,9 @@ namespace {
 // view, the top bar says which keys it covers.
 TEST_F(ComputerKeysTest, KeyCapsAndTheKeysRangeWhenTheOctaveIsOutOfView) {
   auto cap = [](const std::string& key) {
-    for (const auto& child : scenes::FindKey(key)->children())
-      if (child->name == "KeyLetter")
-        for (const auto& c : child->children())
-          if (c->name == "KeyCap") return c->activeSelf();
-    return false;
+    engine::GameObject* mark = scenes::FindKey(key)->FindChild("KeyLetter");
+    engine::GameObject* keyCap = mark ? mark->FindChild("KeyCap") : nullptr;
+    return keyCap && keyCap->activeSelf();
   };
   EXPECT_TRUE(cap("C4"));
   EXPECT_TRUE(cap("C4#"));

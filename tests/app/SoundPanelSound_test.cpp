@@ -37,16 +37,22 @@ size_t Ms(double ms) { return static_cast<size_t>(ms * kRate / 1000); }
 
 // Runs `body` after `start` and kStart frames; the speakers' sound, or null.
 std::shared_ptr<engine::AudioClip> Render(const std::string& name, const std::string& body) {
-  fs::create_directories(Dir());
-  const fs::path scenario = Dir() / (name + ".scenario"), out = Dir() / (name + ".wav");
-  std::ofstream(scenario) << "clock 1767225600000\nstart\nframes " << kStart << "\n" << body;
-  EXPECT_EQ(test_support::RunSonaris({"--headless", scenario.string(), "--data-dir", (Dir() / (name + "-data")).string(),
-                                      "--audio-out", out.string()}),
-            0)
-      << name;
-  auto loaded = engine::LoadWav(out.string(), name);
-  EXPECT_TRUE(loaded.clip) << loaded.error;
-  return loaded.clip;
+  return test_support::PlayScenario(Dir(), name,
+                                    "clock 1767225600000\nstart\nframes " + std::to_string(kStart) + "\n" + body);
+}
+
+// The one take the run `name` saved, or null (with a failure).
+std::shared_ptr<engine::AudioClip> OnlyTake(const std::string& name) {
+  std::vector<fs::path> takes;
+  for (const auto& e : fs::directory_iterator(Dir() / (name + "-data")))
+    if (e.path().extension() == ".wav") takes.push_back(e.path());
+  if (takes.size() != 1) {
+    ADD_FAILURE() << name << " saved " << takes.size() << " takes, not one";
+    return nullptr;
+  }
+  auto take = engine::LoadWav(takes[0].string(), "take");
+  EXPECT_TRUE(take.clip) << take.error;
+  return take.clip;
 }
 
 double Level(const engine::AudioClip& clip, size_t from, size_t to) { return LevelDb(clip.data() + 2 * from, to - from, kLeft); }
@@ -76,17 +82,23 @@ TEST(SoundPanelSound, AHeldKeyDipsAtMostEightTenthsOfADecibelIn50Ms) {
   }
 }
 
-TEST(SoundPanelSound, ATenKeyChordSwingsAtMostTwoDecibelsIn100Ms) {
+// A whole minute, not a loop or two: the chord's beats (its fifths and thirds, each
+// voice's own second reed) run at rates that are no multiples of each other, and the
+// deepest swing comes when they happen to line up, which a short hold may never meet
+// (voices whose octaves drifted slowly apart swung 2.0 dB in 8 s and 2.4 dB in 60 s).
+TEST(SoundPanelSound, ATenKeyChordSwingsAtMostTwoDecibelsIn100MsOverAMinute) {
   const std::vector<std::string> chord = {"C3", "E3", "G3", "C4", "E4", "G4", "C5", "E5", "G5", "C6"};
   std::string body;
   for (size_t i = 0; i < chord.size(); ++i) body += "touch " + std::to_string(i + 1) + " down " + chord[i] + "\n";
-  body += "seconds 9\n";
+  body += "seconds 61\n";
   auto out = Render("chord", body);
   ASSERT_TRUE(out);
-  const size_t from = At(kStart) + Ms(1000), to = At(kStart) + Ms(9000);
-  const std::vector<double> windows = LevelEnvelope(out->data() + 2 * from, to - from, kLeft, Ms(100), Ms(10));
-  const auto [low, high] = std::minmax_element(windows.begin(), windows.end());
-  EXPECT_LE(*high - *low, 2.0);
+  const size_t from = At(kStart) + Ms(1000), to = At(kStart) + Ms(61000);
+  for (const size_t hop : {Ms(10), Ms(100)}) {
+    const std::vector<double> windows = LevelEnvelope(out->data() + 2 * from, to - from, kLeft, Ms(100), hop);
+    const auto [low, high] = std::minmax_element(windows.begin(), windows.end());
+    EXPECT_LE(*high - *low, 2.0) << "100 ms windows every " << hop << " frames";
+  }
 }
 
 // Each bank alone on a few keys, transposed to the ends of the range too: within 3 dB
@@ -170,28 +182,24 @@ TEST(SoundPanelSound, AnInstrumentTakeHoldsWhatTheSpeakersGot) {
       "reverb hall\nvolume 60\ntouch 1 up\nseconds 1\npress RecordButton\nframes 3\ntouch 2 up\nframes 30\n";
   auto out = Render("take", body);
   ASSERT_TRUE(out);
-  std::vector<fs::path> takes;
-  for (const auto& e : fs::directory_iterator(Dir() / "take-data"))
-    if (e.path().extension() == ".wav") takes.push_back(e.path());
-  ASSERT_EQ(takes.size(), 1u);
-  auto take = engine::LoadWav(takes[0].string(), "take");
-  ASSERT_TRUE(take.clip) << take.error;
-  EXPECT_EQ(take.clip->channels(), 1);
-  EXPECT_EQ(take.clip->frequency(), kRate);
+  auto take = OnlyTake("take");
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->channels(), 1);
+  EXPECT_EQ(take->frequency(), kRate);
   // Pressed in the third frame after the first kStart (frame N's sound is block N - 1),
   // and again 1 + 60 + 60 frames later.
   const size_t first = At(kStart + 2);
-  ASSERT_EQ(static_cast<size_t>(take.clip->frames()), At(1 + 60 + 60));
-  const float* t = take.clip->data();
+  ASSERT_EQ(static_cast<size_t>(take->frames()), At(1 + 60 + 60));
+  const float* t = take->data();
   const float* o = out->data() + 2 * first;
   double worst = 0, power = 0;
-  for (int i = 0; i < take.clip->frames(); ++i) {
+  for (int i = 0; i < take->frames(); ++i) {
     const double mono = 0.5 * (static_cast<double>(o[2 * i]) + o[2 * i + 1]);
     worst = std::max(worst, std::fabs(mono - t[i]));
     power += mono * mono;
   }
   EXPECT_LE(worst, 1.5 / 32767) << "differs by more than the 16-bit rounding of the two files";
-  EXPECT_GT(power / take.clip->frames(), 1e-4) << "the take should hold the chord";
+  EXPECT_GT(power / take->frames(), 1e-4) << "the take should hold the chord";
 }
 
 }  // namespace
@@ -205,19 +213,15 @@ TEST(SoundPanelSound, ATakeOfBothAddsTheMicrophoneToTheInstrument) {
       "frames 3\ntouch 1 up\nframes 10\n";
   auto out = Render("both", body);
   ASSERT_TRUE(out);
-  std::vector<fs::path> takes;
-  for (const auto& e : fs::directory_iterator(Dir() / "both-data"))
-    if (e.path().extension() == ".wav") takes.push_back(e.path());
-  ASSERT_EQ(takes.size(), 1u);
-  auto take = engine::LoadWav(takes[0].string(), "take");
-  ASSERT_TRUE(take.clip) << take.error;
-  EXPECT_EQ(take.clip->frequency(), kRate);
-  ASSERT_EQ(static_cast<size_t>(take.clip->frames()), At(1 + 60));
+  auto take = OnlyTake("both");
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->frequency(), kRate);
+  ASSERT_EQ(static_cast<size_t>(take->frames()), At(1 + 60));
   const float* o = out->data() + 2 * At(kStart + 2);
   double worst = 0;
-  for (int i = 0; i < take.clip->frames(); ++i) {
+  for (int i = 0; i < take->frames(); ++i) {
     const double both = std::clamp(static_cast<double>(o[2 * i]) + o[2 * i + 1], -1.0, 1.0);
-    worst = std::max(worst, std::fabs(both - take.clip->data()[i]));
+    worst = std::max(worst, std::fabs(both - take->data()[i]));
   }
   EXPECT_LE(worst, 2.5 / 32767);
 }

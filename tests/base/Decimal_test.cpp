@@ -20,6 +20,8 @@ Decimal D(const char* text) {
   return *d;
 }
 
+Decimal Apply(const Decimal& a, char op, const Decimal& b) { return op == '+' ? a + b : a - b; }
+
 TEST(DecimalTest, TextFormKeepsScale) {
   struct Case {
     long long coefficient;
@@ -97,17 +99,30 @@ TEST(DecimalTest, AdditionIsExactAtTheLargerScale) {
       {"792281625142643375935439503.35", '+', "0.0000000000000000000000000001", "792281625142643375935439503.35"},
   };
   for (const auto& c : cases) {
-    const Decimal a = D(c.a), b = D(c.b);
-    const Decimal r = c.op == '+' ? a + b : a - b;
-    EXPECT_EQ(r.ToString(), c.result) << c.a << ' ' << c.op << ' ' << c.b;
+    EXPECT_EQ(Apply(D(c.a), c.op, D(c.b)).ToString(), c.result) << c.a << ' ' << c.op << ' ' << c.b;
   }
 }
 
 TEST(DecimalTest, ResultBeyond96BitsAtScaleZeroThrows) {
-  EXPECT_THROW(D(kMax96) + D("1"), std::overflow_error);
-  EXPECT_THROW(-D(kMax96) - D("1"), std::overflow_error);
-  EXPECT_THROW(D(kMax96) + D("0.5"), std::overflow_error);  // ties to even: ...336
-  EXPECT_EQ((D(kMax96) + D("0.4")).ToString(), kMax96);
+  struct Case {
+    Decimal a;
+    char op;
+    Decimal b;
+    const char* result;  // null: the result does not fit
+  };
+  const Case cases[] = {
+      {D(kMax96), '+', D("1"), nullptr},
+      {-D(kMax96), '-', D("1"), nullptr},
+      {D(kMax96), '+', D("0.5"), nullptr},  // ties to even: ...336
+      {D(kMax96), '+', D("0.4"), kMax96},   // rounds back to the largest
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.a.ToString() + ' ' + c.op + ' ' + c.b.ToString();
+    if (c.result)
+      EXPECT_EQ(Apply(c.a, c.op, c.b).ToString(), c.result) << what;
+    else
+      EXPECT_THROW(Apply(c.a, c.op, c.b), std::overflow_error) << what;
+  }
 }
 
 TEST(DecimalTest, ComparisonIsByValue) {

@@ -61,8 +61,7 @@ TEST_F(TimerTest, TwelveStepsTickThirteenTimesTheLastJustAboveOne) {
 TEST_F(TimerTest, StepsItCannotCountEndAtOnceWithAnErrorLine) {
   for (float steps : {0.0f, -3.0f, std::nanf("")}) {
     SCOPED_TRACE(steps);
-    Fresh();
-    log.clear();
+    StartOver();
     values.clear();
     Run(1, steps, 5);
     EXPECT_TRUE(ended);

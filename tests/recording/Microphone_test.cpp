@@ -119,6 +119,35 @@ TEST_F(RecorderMicrophoneTest, PermissionIsAnsweredAfterTheFrameOfTheRequest) {
   }
 }
 
+// A platform that asks the user itself (a browser): the request stays pending over
+// frames until the user answers, and the answer is the permission.
+class AskingMicrophone : public FakeMicrophone {
+ public:
+  bool AsksUser() const override { return true; }
+  void AskPermission() override { ++asked; }
+  std::optional<bool> PermissionAnswer() override { return answer; }
+  int asked = 0;
+  std::optional<bool> answer;
+};
+
+TEST_F(RecorderMicrophoneTest, PermissionTheUserGivesIsWaitedForOverFrames) {
+  for (const bool granted : {true, false}) {
+    auto backend = std::make_unique<AskingMicrophone>();
+    AskingMicrophone* asking = backend.get();
+    microphone().SetBackend(std::move(backend));
+    microphone().permission = engine::MicPermission::Denied;
+    microphone().RequestPermission();
+    EXPECT_EQ(asking->asked, 1);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(microphone().permissionPending());
+    EXPECT_FALSE(microphone().HasPermission());
+    asking->answer = granted;
+    Frame();
+    EXPECT_FALSE(microphone().permissionPending());
+    EXPECT_EQ(microphone().HasPermission(), granted);
+  }
+}
+
 TEST_F(RecorderMicrophoneTest, CapsAreTheDefaultDevicesOnly) {
   microphone().devices = {"Built-in", "Headset"};
   microphone().minFrequency = 8000;

@@ -78,8 +78,7 @@ TEST_F(StartupTest, EveryConsentOutcomeReachesTheMainSceneOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Fresh();
-    log.clear();
+    StartOver();
     mainLoads = 0;
     Launch(c.script);
     Frames(20);

@@ -27,8 +27,7 @@ TEST_F(PushTest, EachBuildJoinsItsTopic) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.topic);
-    Fresh();
-    log.clear();
+    StartOver();
     OV::AppData::BUILD_RELEASE = c.release;
     device().platform = c.platform;
     {

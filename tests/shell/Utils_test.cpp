@@ -49,7 +49,7 @@ TEST_F(UtilsTest, FirstRunIsTrueOnceAlsoAcrossARelaunch) {
   EXPECT_TRUE(OV::Utils::IsFirstRun());
   EXPECT_FALSE(OV::Utils::IsFirstRun());
   prefs.Close();
-  engine::Engine::Reset();  // the relaunch
+  StartOver();  // the relaunch: a fresh engine opens the same store
   ASSERT_TRUE(engine::Engine::Get().prefs().Open(store.string()));
   EXPECT_FALSE(OV::Utils::IsFirstRun());
   EXPECT_EQ(OV::Utils::userPref().GetInt("FIRST_RUN", 7), 0);
@@ -71,7 +71,7 @@ TEST_F(UtilsTest, RatingAndLeavingPerPlatform) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.platform));
-    Fresh();
+    StartOver();
     device().platform = c.platform;
     device().packageId = "com.example.running";  // the running app's own, as the platform reports it
     bool background = false;

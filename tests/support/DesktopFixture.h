@@ -13,6 +13,7 @@
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Scenes.h"
 #include "support/EngineFixture.h"
@@ -28,10 +29,7 @@ class DesktopScene : public test_support::EngineFixture {
     engine::Input::current().screenSize = {1280, 720};
     eng.RegisterScene("fixture", [this](engine::Scene& s) { Build(s); });
     eng.LoadScene("fixture");
-    Frame();
-  }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
+    Frames();
   }
   engine::GameObject* Obj(const std::string& name) {
     engine::GameObject* found = nullptr;
@@ -46,30 +44,16 @@ class DesktopScene : public test_support::EngineFixture {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
-  engine::GameObject* Add(engine::Scene& s, const std::string& name, engine::GameObject* parent, engine::Rect r) {
-    engine::GameObject* o = s.CreateObject(name, parent);
-    o->localPosition = {r.x, r.y, 0};
-    o->size = {r.w, r.h};
-    return o;
-  }
-  engine::GameObject* Picture(engine::Scene& s, const std::string& name, engine::GameObject* parent, engine::Rect r,
-                              const std::string& picture) {
-    engine::GameObject* o = Add(s, name, parent, r);
-    o->AddComponent<engine::Image>()->sprite = {picture};
-    return o;
-  }
-  engine::GameObject* Sprite(engine::Scene& s, const std::string& name, engine::GameObject* parent, engine::Rect r,
-                             int order) {
-    engine::GameObject* o = Add(s, name, parent, r);
-    auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+  // A black key: a world sprite drawn in `order`, with its collider.
+  static void Sprite(engine::Scene& s, const std::string& name, engine::GameObject* parent, engine::Rect r, int order) {
+    auto* sprite = engine::AddObject(s, parent, name, r)->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = {"blackKey"};
     sprite->sortingOrder = order;
-    o->AddComponent<engine::BoxCollider2D>()->order = 1;
-    return o;
+    sprite->gameObject()->AddComponent<engine::BoxCollider2D>()->order = 1;
   }
+  // A button that notes its presses in `presses`.
   engine::Button* MakeButton(engine::Scene& s, const std::string& name, engine::GameObject* parent, engine::Rect r) {
-    engine::GameObject* o = Picture(s, name, parent, r, "closeButton");
-    auto* b = o->AddComponent<engine::Button>();
+    engine::Button* b = engine::AddButton(s, parent, name, "closeButton", r);
     b->onClick.AddListener([this, name] { presses.push_back(name); });
     return b;
   }
@@ -78,23 +62,23 @@ class DesktopScene : public test_support::EngineFixture {
     engine::GameObject* cam = s.CreateObject("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<engine::Camera>();
-    engine::GameObject* canvas = Add(s, "Canvas", nullptr, {0, 0, 1280, 720});
-    Picture(s, "Back", canvas, {0, 0, 1280, 720}, "woodFrame");
+    engine::GameObject* canvas = engine::AddObject(s, nullptr, "Canvas", {0, 0, 1280, 720});
+    engine::AddPicture(s, canvas, "Back", "woodFrame", {0, 0, 1280, 720});
 
     // Scroll view: viewport 400 wide at x 100; content 800 wide.
-    engine::GameObject* view = Add(s, "View", canvas, {100, 100, 400, 200});
+    engine::GameObject* view = engine::AddObject(s, canvas, "View", {100, 100, 400, 200});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
-    engine::GameObject* content = Add(s, "Content", view, {0, 0, 800, 200});
+    engine::GameObject* content = engine::AddObject(s, view, "Content", {0, 0, 800, 200});
     for (int i = 0; i < 8; ++i) {
-      engine::GameObject* key = Picture(s, "K" + std::to_string(i), content, {i * 100.0f, 0, 98, 200}, "whiteKey");
-      key->AddComponent<engine::BoxCollider2D>();
+      engine::Image* key = engine::AddPicture(s, content, "K" + std::to_string(i), "whiteKey", {i * 100.0f, 0, 98, 200});
+      key->gameObject()->AddComponent<engine::BoxCollider2D>();
     }
     // Black keys in scene order 0#, 1#, 2# with sorting orders 2, 1, 1.
     Sprite(s, "K0#", content, {70, 0, 60, 120}, 2);
     Sprite(s, "K1#", content, {170, 0, 60, 120}, 1);
     Sprite(s, "K2#", content, {270, 0, 60, 120}, 1);
 
-    engine::GameObject* bar = Picture(s, "Bar", canvas, {100, 320, 400, 40}, "scrollbarTrack");
+    engine::GameObject* bar = engine::AddPicture(s, canvas, "Bar", "scrollbarTrack", {100, 320, 400, 40})->gameObject();
     auto* scrollbar = bar->AddComponent<engine::Scrollbar>();
     scrollbar->handle = {"scrollbarHandle"};
     scroll->viewport = view;
@@ -102,11 +86,11 @@ class DesktopScene : public test_support::EngineFixture {
     scroll->horizontalScrollbar = scrollbar;
 
     engine::Button* withIcon = MakeButton(s, "IconButton", canvas, {600, 100, 80, 80});
-    Picture(s, "Icon", withIcon->gameObject(), {10, 10, 60, 60}, "someIcon");
+    engine::AddPicture(s, withIcon->gameObject(), "Icon", "someIcon", {10, 10, 60, 60});
     MakeButton(s, "Covered", canvas, {800, 100, 80, 80});
-    Picture(s, "Cover", canvas, {780, 80, 200, 200}, "coverPanel");
+    engine::AddPicture(s, canvas, "Cover", "coverPanel", {780, 80, 200, 200});
 
-    engine::GameObject* panel = Picture(s, "Panel", canvas, {900, 400, 200, 100}, "slidingPanel");
+    engine::GameObject* panel = engine::AddPicture(s, canvas, "Panel", "slidingPanel", {900, 400, 200, 100})->gameObject();
     auto* animator = panel->AddComponent<engine::Animator>();
     animator->states["Show"] = {{-100, 50}, 0.5f, 0.25f};
     animator->states["Gone"] = {{0, 0}, 0.0f, 0.0f};

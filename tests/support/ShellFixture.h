@@ -18,11 +18,6 @@ class ShellFixture : public test_support::EngineFixture {
     EngineFixture::SetUp();
     PrefsInMemory();
   }
-  // A fresh engine with the store in memory, keeping the captured lines.
-  static void Fresh() {
-    engine::Engine::Reset();
-    PrefsInMemory();
-  }
 
   engine::Device& device() { return engine::Device::current(); }
 };

@@ -44,10 +44,12 @@ async function open(ctx, url, viewport) {
   const errors = [];
   page.on("console", (m) => {
     if (m.type() === "error") errors.push(m.text());
+    (ctx.console || (ctx.console = [])).push(m.text());
     if (process.env.VERBOSE) console.log(`  | ${m.text()}`);
   });
   page.on("pageerror", (e) => errors.push(String(e)));
   await (ctx.world || outsideWorld(QUIET))(page);
+  if (ctx.beforeLoad) await ctx.beforeLoad(page);
   await page.setViewport(viewport || h.PHONE);
   const cdp = await page.target().createCDPSession();
   await page.goto(url || ctx.site.base);
@@ -254,6 +256,197 @@ const SIZES = {
 };
 for (const [size, viewport] of Object.entries(SIZES))
   CASES.push([`every control is pressed by a touch at ${size}`, (ctx) => everyControl(ctx, viewport)]);
+
+// The platform's edges in the browser: what the platform checks answer, push messages,
+// sharing a take, a refused microphone, the exit, the voices, the installed orientation.
+const DATA = "/libsdl/Velmora/Sonaris";
+const appLog = (page) => page.evaluate((d) => { try { return FS.readFile(d + "/sonaris.log", { encoding: "utf8" }); } catch (e) { return ""; } }, DATA);
+const takesIn = (page) => page.evaluate((d) => FS.readdir(d).filter((n) => /^recording-\d+\.wav$/.test(n)), DATA);
+const fileBytes = (page, name) => page.evaluate((p) => Array.from(FS.readFile(p)), `${DATA}/${name}`);
+const FAKE_MICROPHONE = (dir) => { const tone = path.join(dir, "tone.wav"); toneWav(tone);
+  return ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", `--use-file-for-fake-audio-capture=${tone}`]; };
+
+// A take of a second or so from the fake microphone; its file name once it is saved. A
+// first press may only ask for the microphone (the recorder then waits for a second).
+async function makeTake(page, cdp) {
+  const before = await takesIn(page);
+  await h.tap(page, cdp, "RecordButton");
+  try {
+    await h.until(page, () => window.sonaris.dump().world.microphoneRecording, "the take starting", 2000);
+  } catch (e) {
+    await h.tap(page, cdp, "RecordButton");
+    await h.until(page, () => window.sonaris.dump().world.microphoneRecording, "the take starting", 5000);
+  }
+  await h.sleep(1200);
+  await h.tap(page, cdp, "RecordButton");
+  return h.until(page, (d, old) => FS.readdir(d).find((n) => /^recording-\d+\.wav$/.test(n) && !old.includes(n)),
+    "the take saved", 5000, DATA, before);
+}
+
+async function tapRow(page, cdp, file, button) {
+  const p = await h.until(page, (f, b) => window.sonaris.pointOfRow(f, b), `the ${button} button of ${file}`, 5000, file, button);
+  await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+  await h.sleep(40);
+  await h.touch(cdp, "touchEnd", []);
+}
+
+CASES.push(["the platform checks answer as on the desktop, and push messages are off with one line", async (ctx) => {
+  ctx.beforeLoad = (page) => page.evaluateOnNewDocument(() => {
+    window.__opened = [];
+    window.open = (url) => { window.__opened.push(String(url)); return null; };
+  });
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.tap(page, cdp, "SettingsButton");
+  await h.sleep(350);
+  await h.tap(page, cdp, "MailButton");
+  await h.tap(page, cdp, "RateButton");
+  if (!(await h.pointOf(page, "ExitButton"))) throw new Error("no exit button (it is hidden on iPhone only)");
+  const opened = await h.until(page, () => window.__opened.length >= 2 && window.__opened, "the mail and the store page", 3000);
+  const want = ["mailto:support@example.com?subject=Velmora%5BAndroid%5D&body=",
+    "https://play.google.com/store/apps/details?id=com.velmora.sonaris"];
+  if (JSON.stringify(opened) !== JSON.stringify(want)) throw new Error(`opened ${JSON.stringify(opened)}, the desktop opens ${JSON.stringify(want)}`);
+  const log = await appLog(page);
+  // A release build subscribes Android to "broadcast" and every other platform to
+  // "iosbroadcast": the desktop's topic.
+  for (const line of ["OV_LOG: <ContextScreenManager> Not IOS platform", "OV_LOG: <OVFirebaseMessaging> Subscribed to topic: /topics/iosbroadcast"])
+    if (!log.includes(line)) throw new Error(`the log lacks "${line}"`);
+  const said = ctx.console.filter((l) => l === "sonaris: push messages are off in the browser");
+  if (said.length !== 1) throw new Error(`"push messages are off in the browser" said ${said.length} times`);
+  if (await page.evaluate((d) => FS.analyzePath(d + "/push-inbox").exists, DATA)) throw new Error("a push inbox was made in the data folder");
+}]);
+
+CASES.push(["a take is shared through the Web Share API with its file attached", async (ctx) => {
+  // The phone's share sheet, stood in for: headless Chromium has none.
+  ctx.beforeLoad = (page) => page.evaluateOnNewDocument(() => {
+    window.__shared = [];
+    Object.defineProperty(navigator, "canShare", { configurable: true,
+      value: (d) => !!(d && d.files && d.files.every((f) => f instanceof File && f.type === "audio/wav")) });
+    Object.defineProperty(navigator, "share", { configurable: true, value: async (d) => {
+      const f = d.files && d.files[0];
+      window.__shared.push({ title: d.title, text: d.text, url: d.url, count: d.files ? d.files.length : 0,
+        name: f && f.name, type: f && f.type, bytes: f ? Array.from(new Uint8Array(await f.arrayBuffer())) : null });
+    } });
+  });
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  const take = await makeTake(page, cdp);
+  await h.tap(page, cdp, "RecordingsButton");
+  await tapRow(page, cdp, take, "share");
+  const [shared] = await h.until(page, () => window.__shared.length && window.__shared, "the share sheet", 5000);
+  const bytes = await fileBytes(page, take);
+  if (shared.count !== 1 || shared.name !== take || shared.type !== "audio/wav") throw new Error(`shared ${shared.count} file(s): ${shared.name} ${shared.type}`);
+  if (shared.bytes.length !== bytes.length || shared.bytes.some((b, i) => b !== bytes[i])) throw new Error("the shared file is not the take's bytes");
+  if (shared.text !== "Piano Sonaris - Recording File") throw new Error(`shared text ${JSON.stringify(shared.text)}`);
+  ctx.report.push(`${take}, ${bytes.length} bytes`);
+}, FAKE_MICROPHONE]);
+
+CASES.push(["a take is downloaded as a .wav where the browser cannot share files", async (ctx) => {
+  const downloads = fs.mkdtempSync(path.join(require("os").tmpdir(), "sonaris-downloads-"));
+  try {
+    const { page, cdp } = await open(ctx);
+    const browserSession = await ctx.browser.target().createCDPSession();
+    await browserSession.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await h.toMainScene(page, cdp);
+    if (await page.evaluate(() => !!(navigator.canShare && navigator.canShare({ files: [new File(["x"], "x.wav", { type: "audio/wav" })] }))))
+      throw new Error("this Chromium can share files: the download is not what a share does here");
+    const take = await makeTake(page, cdp);
+    await h.tap(page, cdp, "RecordingsButton");
+    await tapRow(page, cdp, take, "share");
+    const file = path.join(downloads, take);
+    const start = Date.now();
+    while (!fs.existsSync(file)) {
+      if (Date.now() - start > 5000) throw new Error(`no download of ${take} (have: ${fs.readdirSync(downloads)})`);
+      await h.sleep(50);
+    }
+    await h.sleep(200);
+    const got = fs.readFileSync(file), bytes = await fileBytes(page, take);
+    if (got.length !== bytes.length || bytes.some((b, i) => b !== got[i])) throw new Error("the download is not the take's bytes");
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+}, FAKE_MICROPHONE]);
+
+CASES.push(["a refused microphone gives the desktop's notice and records nothing", async (ctx) => {
+  ctx.beforeLoad = async (page) => {
+    const session = await ctx.browser.target().createCDPSession();
+    await session.send("Browser.setPermission", { origin: ctx.site.base.replace(/\/$/, ""), permission: { name: "microphone" }, setting: "denied" });
+  };
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.tap(page, cdp, "RecordButton");
+  await h.until(page, () => window.sonaris.dump().objects.some((o) => o.active && o.text === "The microphone is not allowed: nothing is recorded"),
+    "the notice of a refused microphone", 5000);
+  const state = await dump(page);
+  if (state.world.microphoneRecording) throw new Error("a take runs without the microphone");
+  if (!(await appLog(page)).includes("OV_LOG: <AudioRecorder> Microphone not found")) throw new Error("no \"Microphone not found\" line");
+  await h.sleep(500);
+  if ((await takesIn(page)).length) throw new Error("a take was saved");
+}, () => ["--use-fake-device-for-media-stream"]]);
+
+CASES.push(["the exit's confirm in a tab shows that Sonaris has stopped, and its button starts it again", async (ctx) => {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.tap(page, cdp, "SettingsButton");
+  await h.sleep(350);
+  await h.tap(page, cdp, "ExitButton");
+  await h.sleep(300);
+  await h.tap(page, cdp, "ExitConfirmButton");
+  const button = await h.until(page, () => {
+    const screen = document.getElementById("stopped");
+    if (getComputedStyle(screen).display === "none" || getComputedStyle(Module.canvas).display !== "none") return null;
+    const b = document.getElementById("restart").getBoundingClientRect();
+    return { text: screen.innerText, x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  }, "the stopped screen", 5000);
+  if (!button.text.includes("Sonaris has stopped")) throw new Error(`the stopped screen says ${JSON.stringify(button.text)}`);
+  const reloaded = page.waitForNavigation({ timeout: 15000 });
+  await h.touch(cdp, "touchStart", [{ id: 1, x: button.x, y: button.y }]);
+  await h.sleep(40);
+  await h.touch(cdp, "touchEnd", []);
+  await reloaded;
+  await h.ready(page);
+  await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("A4"), "the main scene again");
+  const p = await h.pointOf(page, "A4");
+  await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "A4 sounding after the start again", 5000);
+  await h.touch(cdp, "touchEnd", []);
+}]);
+
+// The page makes its voices with the generator the desktop build runs: the same bytes.
+const NATIVE_VOICES = process.env.SONARIS_VOICES_DIR || path.join(__dirname, "../../build/voices");
+CASES.push(["the page's voices are the desktop's, byte for byte", async (ctx) => {
+  const { page } = await open(ctx);
+  const keys = ["C3", "A4", "D6", "bass/C4", "upper/F5#"];
+  for (const key of keys) {
+    const native = fs.readFileSync(path.join(NATIVE_VOICES, `${key}.wav`));
+    const made = Buffer.from(await page.evaluate((k) => { const b = window.sonaris.voice(k); return b ? Array.from(b) : null; }, key) || []);
+    if (!made.length) throw new Error(`the page made no voice ${key}`);
+    if (made.length !== native.length) throw new Error(`${key}: ${made.length} bytes in the page, ${native.length} on the desktop`);
+    if (!made.equals(native)) {
+      let first = 0;
+      while (made[first] === native[first]) first++;
+      throw new Error(`${key} differs from the desktop's from byte ${first} on`);
+    }
+  }
+  if (await page.evaluate(() => window.sonaris.voice("H9") !== null)) throw new Error("a voice for a key that is none");
+  ctx.report.push(keys.join(", "));
+}]);
+
+CASES.push(["installed, the app keeps to landscape", async (ctx) => {
+  const manifest = await (await fetch(ctx.site.base + "manifest.webmanifest")).json();
+  if (manifest.orientation !== "landscape" || !["fullscreen", "standalone"].includes(manifest.display))
+    throw new Error(`the manifest asks for ${manifest.orientation}, ${manifest.display}`);
+  // Opened as the installed app (its display mode), the page asks the screen to lock.
+  ctx.beforeLoad = (page) => page.evaluateOnNewDocument(() => {
+    window.__locked = [];
+    const real = window.matchMedia.bind(window);
+    window.matchMedia = (q) => (/display-mode: (standalone|fullscreen)/.test(q) ? { matches: true, media: q, addEventListener() {}, removeEventListener() {} } : real(q));
+    Object.defineProperty(screen.orientation, "lock", { configurable: true, value: (o) => { window.__locked.push(o); return Promise.resolve(); } });
+  });
+  const { page } = await open(ctx);
+  const locked = await page.evaluate(() => window.__locked);
+  if (JSON.stringify(locked) !== JSON.stringify(["landscape"])) throw new Error(`locked ${JSON.stringify(locked)}`);
+}]);
 
 // The sound out and the start (web/audio.js, web/voices.js).
 // A later visit reads the voices the first one made, byte for byte, and plays them.

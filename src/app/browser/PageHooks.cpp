@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -16,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessFeatures.h"
 #include "app/StateDump.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/PointerRouter.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Voices.h"
 
 namespace app {
 namespace {
@@ -55,6 +59,10 @@ char* Copy(const std::string& text) {
   return out;
 }
 
+std::string PointText(const std::optional<engine::Vec2>& p) {
+  return p ? std::to_string(p->x) + " " + std::to_string(p->y) : "";
+}
+
 }  // namespace
 
 void InstallPageHooks(DesktopProbe& probe) { probe.soundTap = LevelTap; }
@@ -68,9 +76,26 @@ EMSCRIPTEN_KEEPALIVE char* sonaris_dump() { return app::Copy(app::BuildState().d
 // "x y" in CSS pixels of the canvas, or "" when nothing of it can be touched.
 EMSCRIPTEN_KEEPALIVE char* sonaris_point_of(const char* name) {
   const std::string n = name ? name : "";
-  std::optional<engine::Vec2> p = engine::PointerRouter::current().PointOf(n);
-  if (!p) return app::Copy("");
-  return app::Copy(std::to_string(p->x) + " " + std::to_string(p->y));
+  return app::Copy(app::PointText(engine::PointerRouter::current().PointOf(n)));
+}
+
+// The same for a button of the recordings-list row showing `file` (1 play, 2 share,
+// 3 delete), as the headless `row` presses it.
+EMSCRIPTEN_KEEPALIVE char* sonaris_point_of_row(const char* file, int index) {
+  engine::Button* button = app::RowButton(file ? file : "", static_cast<size_t>(index < 0 ? 0 : index));
+  if (!button) return app::Copy("");
+  return app::Copy(app::PointText(engine::PointerRouter::current().ReachOf(button->gameObject()).point));
+}
+
+// The voice file the page made for `name` ("C4", "bass/C4", "upper/A5#"), made now if it
+// was not yet: its path, or "" when there is no such voice.
+EMSCRIPTEN_KEEPALIVE char* sonaris_voice(const char* name) {
+  const std::string n = name ? name : "";
+  if (n.empty() || n.find("..") != std::string::npos) return app::Copy("");
+  const std::string path = scenes::VoicesDirectory() + "/" + n + ".wav";
+  scenes::PrepareVoiceFile(path);
+  struct stat st;
+  return app::Copy(::stat(path.c_str(), &st) == 0 ? path : "");
 }
 
 EMSCRIPTEN_KEEPALIVE double sonaris_output_level() {

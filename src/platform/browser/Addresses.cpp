@@ -5,10 +5,8 @@
 #include "platform/desktop/Addresses.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace desktop {
 namespace {
@@ -26,15 +24,7 @@ EM_JS(int, OpenInNewTab, (const char* url), {
 EM_JS(int, DownloadFile, (const char* path), {
   try {
     var p = UTF8ToString(path);
-    var bytes = FS.readFile(p);
-    var blob = new Blob([bytes], { type: "audio/wav" });
-    var a = document.createElement("a");
-    a.href = URL.createObjectURL(blob);
-    a.download = p.substring(p.lastIndexOf("/") + 1);
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(function() { URL.revokeObjectURL(a.href); }, 60000);
+    Module.sonarisDownload(new Blob([FS.readFile(p)], { type: "audio/wav" }), p.substring(p.lastIndexOf("/") + 1));
     return 1;
   } catch (e) {
     return 0;
@@ -51,24 +41,6 @@ void AddressOpener::Open(const std::string& url) {
 }
 
 void AddressOpener::Poll() {}
-
-std::string FolderToShow(const std::string& file, const std::string& dataDir, std::string& why) {
-  namespace fs = std::filesystem;
-  std::string path = file.rfind("file://", 0) == 0 ? file.substr(7) : file;
-  struct stat st {};
-  if (path.empty() || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "it is not a file of its own";
-    return "";
-  }
-  std::error_code ec;
-  fs::path folder = fs::canonical(fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path(), ec);
-  fs::path data = ec ? fs::path() : fs::canonical(dataDir, ec);
-  if (ec || folder != data) {
-    why = "it is not in the app's data directory";
-    return "";
-  }
-  return data.string();
-}
 
 // The file itself, downloaded, when it is one of the data folder's.
 void ShowInDataDirectory(const std::string& file, const std::string& dataDir) {

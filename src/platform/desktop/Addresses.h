@@ -35,7 +35,8 @@ class AddressOpener {
 
 // The folder to show for `file` (a path or a file:// address): the data directory
 // itself, when the file lies directly in it as a regular file, not a link. Empty when
-// it does not, with `why` set.
+// it does not, with `why` set. One file for every build (FolderToShow.cpp): the browser's
+// download of a shared take asks the same question.
 std::string FolderToShow(const std::string& file, const std::string& dataDir, std::string& why);
 // Opens the data directory in the file manager when FolderToShow allows it.
 void ShowInDataDirectory(const std::string& file, const std::string& dataDir);

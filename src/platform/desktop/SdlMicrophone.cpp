@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/desktop/MicrophoneAccess.h"
+
 namespace desktop {
 
 SdlMicrophone::~SdlMicrophone() { StopCapture(); }
@@ -61,12 +63,16 @@ void SdlMicrophone::StopCapture() {
   ring_ = nullptr;
 }
 
+bool SdlMicrophone::AsksUser() const { return MicrophoneAsksUser(); }
+void SdlMicrophone::AskPermission() { AskForMicrophone(); }
+std::optional<bool> SdlMicrophone::PermissionAnswer() { return MicrophoneAnswer(); }
+
 bool InstallSdlMicrophone(engine::Microphone& microphone, std::string& why) {
   microphone.devices = SdlMicrophone::DeviceNames();
   // SDL resamples, so any rate the app asks for works.
   microphone.minFrequency = 0;
   microphone.maxFrequency = 0;
-  microphone.permission = engine::MicPermission::Granted;
+  microphone.permission = MicrophoneAllowed() ? engine::MicPermission::Granted : engine::MicPermission::Denied;
   microphone.SetBackend(std::make_unique<SdlMicrophone>());
   if (microphone.devices.empty()) {
     why = SDL_WasInit(SDL_INIT_AUDIO) ? "no capture device found" : "the audio subsystem is not running";

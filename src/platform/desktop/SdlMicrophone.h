@@ -25,6 +25,10 @@ class SdlMicrophone : public engine::MicrophoneBackend {
   bool StartCapture(const std::string& device, int frequency, engine::MicSampleRing& ring,
                     std::string& error) override;
   void StopCapture() override;
+  // The platform's permission (MicrophoneAccess.h): none to ask on the desktop.
+  bool AsksUser() const override;
+  void AskPermission() override;
+  std::optional<bool> PermissionAnswer() override;
   bool capturing() const { return device_ != 0; }
 
  private:

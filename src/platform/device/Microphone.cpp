@@ -48,6 +48,7 @@ void Microphone::RequestPermission() {
   HookIntoEngine();
   ++permissionRequests;
   pendingRequest_ = true;
+  if (backend_ && backend_->AsksUser()) backend_->AskPermission();
 }
 
 std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency,
@@ -126,7 +127,12 @@ bool Microphone::IsRecording(const std::string& device) const {
 bool Microphone::AnyRecording() const { return !recordingDevice_.empty(); }
 
 void Microphone::Pump() {
-  if (pendingRequest_) {
+  if (pendingRequest_ && backend_ && backend_->AsksUser()) {
+    if (std::optional<bool> answer = backend_->PermissionAnswer()) {
+      pendingRequest_ = false;
+      permission = *answer ? MicPermission::Granted : MicPermission::Denied;
+    }
+  } else if (pendingRequest_) {
     pendingRequest_ = false;
     if (permission == MicPermission::GrantOnAsk) permission = MicPermission::Granted;
     if (permission == MicPermission::DenyOnAsk) permission = MicPermission::Denied;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ class MicrophoneBackend {
                             std::string& error) = 0;
   // Stops capture. Once it returns, the capture side no longer touches the ring.
   virtual void StopCapture() = 0;
+
+  // Where the user answers the platform's own question (a browser), the backend keeps
+  // the permission: RequestPermission puts the question (AskPermission) and the answer
+  // is looked for once a frame (nullopt until the user gave it). A backend without one
+  // keeps these defaults, and the microphone's `permission` holds.
+  virtual bool AsksUser() const { return false; }
+  virtual void AskPermission() {}
+  virtual std::optional<bool> PermissionAnswer() { return std::nullopt; }
 };
 
 class Microphone {
@@ -69,7 +78,8 @@ class Microphone {
   void GetDeviceCaps(const std::string& device, int* minFreq, int* maxFreq) const;
 
   bool HasPermission() const { return permission == MicPermission::Granted; }
-  // Asks the user; the answer arrives after the current frame. A routine waits with
+  // Asks the user; the answer arrives after the current frame (or, where the backend
+  // asks the user itself, once the user has answered). A routine waits with
   //   WaitUntil answered{[&mic] { return !mic.permissionPending(); }};
   //   co_await answered;
   void RequestPermission();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AppLog.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/RegularFile.h"
@@ -40,6 +41,19 @@ const char* ConsentStatusName(ConsentStatus status) {
 }
 
 ConsentInformation& ConsentInformation::Get() { return engine::Engine::Get().Service<ConsentInformation>(); }
+
+void ConsentInformation::SetStateFile(std::string path) {
+  stateFile_ = std::move(path);
+  if (stateFile_.empty()) return;
+  const size_t slash = stateFile_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : stateFile_.substr(0, slash);
+  const std::string name = stateFile_.substr(slash == std::string::npos ? 0 : slash + 1);
+  const int removed =
+      engine::AtomicFile::RemoveLeftovers(folder, [&name](const std::string& target) { return target == name; });
+  if (removed > 0)
+    engine::AppLog::Info("ConsentSdk: removed " + std::to_string(removed) + (removed == 1 ? " unfinished copy" : " unfinished copies") +
+                         " of " + name + " left by an interrupted save");
+}
 
 void ConsentInformation::ReadFile() {
   stored_.reset();

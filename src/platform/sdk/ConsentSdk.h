@@ -57,8 +57,10 @@ class ConsentInformation {
   // One per engine, in its store; a fresh one has no script, no file and no presenter.
   static ConsentInformation& Get();
 
-  // Where the user's answer is kept between launches (empty: nowhere).
-  void SetStateFile(std::string path) { stateFile_ = std::move(path); }
+  // Where the user's answer is kept between launches (empty: nowhere). Set at start:
+  // a copy of the answer left half-written there by a save that died is removed, with a
+  // line; the answer itself and a save under way are left alone.
+  void SetStateFile(std::string path);
   void Script(ConsentScript script) { script_ = std::move(script); }
 
   // Shows the form; calls `answered` with whether the user consented once they chose.

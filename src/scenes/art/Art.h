@@ -34,13 +34,22 @@ inline const RGBA kInk = desktop::Hex(0x3B2414);
 float Smoothstep(float a, float b, float x);
 // The wood's colour at a point in design units: long grain, slow rings, fine fibres.
 RGBA WoodAt(float X, float Y);
+// The brass edge of a control's plate: its colour and its width in design units.
+struct PlateEdge {
+  RGBA color;
+  float width;
+};
+// A button's edge, and a switch's while it is off.
+inline const PlateEdge kButtonEdge{kBrass, 1.2f};
+inline const PlateEdge kOffEdge{desktop::WithAlpha(kBrass, 0.7f), 1.0f};
 // A rounded brass-edged plate filling the raster: the ground of the top bar's buttons.
-void PaintPlate(Raster& r, float u, RGBA border, float borderWidth);
-// A plate's icon (drawn by `icon` in the square of side s centred on cx, cy) and an
-// optional word: side by side when the plate is wide, stacked when it is tall enough,
-// the icon alone when small.
-void PlateWithIcon(Raster& r, Fonts& fonts, float u, const std::function<void(float cx, float cy, float s)>& icon,
-                   const std::string& word, RGBA wordColor);
+void PaintPlate(Raster& r, float u, PlateEdge edge);
+// Draws a control's sign in the square of side s centred on (cx, cy).
+using IconPainter = std::function<void(float cx, float cy, float s)>;
+// A control: its plate, its sign and an optional word on it. The two stand side by side
+// when the plate is wide, stacked when it is tall enough; a small plate shows the sign alone.
+void PaintControl(Raster& r, Fonts& fonts, float u, PlateEdge edge, const IconPainter& icon, const std::string& word,
+                  RGBA wordColor);
 
 // The keyboard (Keys.cpp).
 void PaintWoodFrame(Raster& r, float unit);

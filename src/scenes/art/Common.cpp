@@ -23,7 +23,7 @@ RGBA WoodAt(float X, float Y) {
   return Shade(c, 0.86f + 0.18f * fibre - 0.05f * Smoothstep(0.75f, 0.95f, pores));
 }
 
-void PaintPlate(Raster& r, float u, RGBA border, float borderWidth) {
+void PaintPlate(Raster& r, float u, PlateEdge edge) {
   const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
   const float radius = std::min(w, h) * 0.22f;
   auto box = [&](P2 p) { return sdf::Box(p, u, u, w - 2 * u, h - 2 * u, radius); };
@@ -34,12 +34,14 @@ void PaintPlate(Raster& r, float u, RGBA border, float borderWidth) {
   // A soft highlight on the upper half.
   r.Fill(0, 0, w, h * 0.5f, [&](P2 p) { return box(p) + 2 * u; },
          [&](P2 p) { return WithAlpha(Hex(0xFFFFFF), 0.07f * (1 - p.y / (h * 0.5f))); });
-  r.Fill(0, 0, w, h, [&](P2 p) { return std::fabs(box(p) + borderWidth) - borderWidth; },
-         [&](P2) { return border; });
+  const float edgeWidth = edge.width * u;
+  r.Fill(0, 0, w, h, [&](P2 p) { return std::fabs(box(p) + edgeWidth) - edgeWidth; },
+         [&](P2) { return edge.color; });
 }
 
-void PlateWithIcon(Raster& r, Fonts& fonts, float u, const std::function<void(float, float, float)>& icon,
-                   const std::string& word, RGBA wordColor) {
+void PaintControl(Raster& r, Fonts& fonts, float u, PlateEdge edge, const IconPainter& icon, const std::string& word,
+                  RGBA wordColor) {
+  PaintPlate(r, u, edge);
   const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
   const float pad = std::min(w, h) * 0.14f;
   if (!word.empty() && w >= h * 2.2f) {

@@ -45,22 +45,11 @@ Icon IconFor(std::string name) {
   return Icon::None;
 }
 
-// How an icon is drawn: centred on (cx, cy) in a square of half side h, lines lw wide.
-struct Pen {
-  Raster& r;
-  Fonts& fonts;
-  float cx, cy, h, lw;
-  RGBA c;
-};
+// Each family below draws its icons centred on (cx, cy) in a square of half side h,
+// lines lw wide, in colour c.
 
 // The plain marks: close, check, menu, the arrows, the list.
-void DrawMark(const Pen& pen, Icon icon) {
-  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
-  // those in the lambdas below.
-  [[maybe_unused]] Raster& r = pen.r;
-  [[maybe_unused]] Fonts& fonts = pen.fonts;
-  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
-  [[maybe_unused]] const RGBA c = pen.c;
+void DrawMark(Raster& r, Icon icon, float cx, float cy, float h, float lw, RGBA c) {
   switch (icon) {
     case Icon::Close:
       r.Line({cx - h * 0.6f, cy - h * 0.6f}, {cx + h * 0.6f, cy + h * 0.6f}, lw, c);
@@ -92,13 +81,7 @@ void DrawMark(const Pen& pen, Icon icon) {
 }
 
 // The tools of the bar: the gear, the power sign, the two magnifiers.
-void DrawTool(const Pen& pen, Icon icon) {
-  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
-  // those in the lambdas below.
-  [[maybe_unused]] Raster& r = pen.r;
-  [[maybe_unused]] Fonts& fonts = pen.fonts;
-  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
-  [[maybe_unused]] const RGBA c = pen.c;
+void DrawTool(Raster& r, Icon icon, float cx, float cy, float h, float lw, RGBA c) {
   switch (icon) {
     case Icon::Gear: {
       for (int i = 0; i < 8; ++i) {
@@ -141,13 +124,7 @@ void DrawTool(const Pen& pen, Icon icon) {
 }
 
 // A take's controls: record, play, stop, share, delete.
-void DrawTake(const Pen& pen, Icon icon) {
-  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
-  // those in the lambdas below.
-  [[maybe_unused]] Raster& r = pen.r;
-  [[maybe_unused]] Fonts& fonts = pen.fonts;
-  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
-  [[maybe_unused]] const RGBA c = pen.c;
+void DrawTake(Raster& r, Icon icon, float cx, float cy, float h, float lw, RGBA c) {
   switch (icon) {
     case Icon::Record:
       r.Circle(cx, cy, h * 0.5f, Hex(0xE53935));
@@ -181,13 +158,7 @@ void DrawTake(const Pen& pen, Icon icon) {
 }
 
 // The settings bar's links: mail, rating, video, privacy, licence, other apps, advert.
-void DrawLink(const Pen& pen, Icon icon) {
-  // One by one, not a structured binding: clang before 16 (the browser's) cannot capture
-  // those in the lambdas below.
-  [[maybe_unused]] Raster& r = pen.r;
-  [[maybe_unused]] Fonts& fonts = pen.fonts;
-  [[maybe_unused]] const float cx = pen.cx, cy = pen.cy, h = pen.h, lw = pen.lw;
-  [[maybe_unused]] const RGBA c = pen.c;
+void DrawLink(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float h, float lw, RGBA c) {
   switch (icon) {
     case Icon::Mail:
       r.Fill(cx - h, cy - h, cx + h, cy + h,
@@ -238,7 +209,7 @@ void DrawLink(const Pen& pen, Icon icon) {
 
 // Draws the icon in the square of side s centred on (cx, cy).
 void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, RGBA c) {
-  const Pen pen{r, fonts, cx, cy, s / 2, std::max(1.0f, s * 0.075f), c};
+  const float h = s / 2, lw = std::max(1.0f, s * 0.075f);
   switch (icon) {
     case Icon::Close:
     case Icon::Check:
@@ -246,18 +217,18 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
     case Icon::Up:
     case Icon::Down:
     case Icon::List:
-      return DrawMark(pen, icon);
+      return DrawMark(r, icon, cx, cy, h, lw, c);
     case Icon::Gear:
     case Icon::Power:
     case Icon::ZoomIn:
     case Icon::ZoomOut:
-      return DrawTool(pen, icon);
+      return DrawTool(r, icon, cx, cy, h, lw, c);
     case Icon::Record:
     case Icon::Play:
     case Icon::Stop:
     case Icon::Share:
     case Icon::Trash:
-      return DrawTake(pen, icon);
+      return DrawTake(r, icon, cx, cy, h, lw, c);
     case Icon::Mail:
     case Icon::Star:
     case Icon::Video:
@@ -265,7 +236,7 @@ void DrawIcon(Raster& r, Fonts& fonts, Icon icon, float cx, float cy, float s, R
     case Icon::Document:
     case Icon::Grid:
     case Icon::Advert:
-      return DrawLink(pen, icon);
+      return DrawLink(r, fonts, icon, cx, cy, h, lw, c);
     case Icon::None:
       return;
   }
@@ -281,10 +252,9 @@ void PaintIcon(Raster& r, Fonts& f, const std::string& name, RGBA color) {
 // the coupler is on.
 void PaintCoupler(Raster& r, Fonts& f, float u, bool on) {
   const float w = static_cast<float>(r.width());
-  PaintPlate(r, u, on ? kBrassLit : WithAlpha(kBrass, 0.7f), (on ? 1.6f : 1.0f) * u);
   RGBA ink = on ? kCream : Shade(kCream, 0.68f);
   // "8va", the score's mark for an octave up, is what the coupler adds.
-  PlateWithIcon(r, f, u, [&](float cx, float cy, float s) {
+  PaintControl(r, f, u, on ? PlateEdge{kBrassLit, 1.6f} : kOffEdge, [&](float cx, float cy, float s) {
     WriteText(r, f, "8va", cx, cy, s * 0.62f, true, on ? kBrassLit : ink, s * 1.5f);
   }, "Coupler", ink);
   // The lamp, in the plate's top right corner.
@@ -299,9 +269,8 @@ void PaintCoupler(Raster& r, Fonts& f, float u, bool on) {
 }
 
 void PaintSoundButton(Raster& r, Fonts& f, float u) {
-  PaintPlate(r, u, kBrass, 1.2f * u);
   // Three stop knobs in a row: the harmonium's own sign for its reeds.
-  PlateWithIcon(r, f, u, [&](float cx, float cy, float s) {
+  PaintControl(r, f, u, kButtonEdge, [&](float cx, float cy, float s) {
     for (int i = -1; i <= 1; ++i) {
       const float x = cx + static_cast<float>(i) * s * 0.32f;
       r.Line({x, cy + s * 0.1f}, {x, cy + s * 0.42f}, std::max(1.0f, s * 0.05f), kCream);
@@ -311,19 +280,17 @@ void PaintSoundButton(Raster& r, Fonts& f, float u) {
 }
 
 void PaintSoundControl(Raster& r, float u, bool on) {
-  PaintPlate(r, u, on ? kBrassLit : WithAlpha(kBrass, 0.7f), (on ? 1.8f : 1.0f) * u);
+  PaintPlate(r, u, on ? PlateEdge{kBrassLit, 1.8f} : kOffEdge);
 }
 
 void PaintRecordButton(Raster& r, Fonts& f, float u, bool on) {
   if (on) {
-    PaintPlate(r, u, Hex(0xFF5A4E), 1.6f * u);
-    PlateWithIcon(r, f, u, [&](float cx, float cy, float s) {
+    PaintControl(r, f, u, {Hex(0xFF5A4E), 1.6f}, [&](float cx, float cy, float s) {
       r.Circle(cx, cy, s * 0.42f, WithAlpha(Hex(0xFF3B30), 0.3f));
       r.Circle(cx, cy, s * 0.3f, Hex(0xFF3B30));
     }, "REC", Hex(0xFFD9D4));
   } else {
-    PaintPlate(r, u, WithAlpha(kBrass, 0.7f), 1.0f * u);
-    PlateWithIcon(r, f, u, [&](float cx, float cy, float s) {
+    PaintControl(r, f, u, kOffEdge, [&](float cx, float cy, float s) {
       r.Circle(cx, cy, s * 0.3f, Hex(0xA3362B));
       r.Ring(cx, cy, s * 0.38f, s * 0.03f, Shade(kCream, 0.8f));
     }, "Rec", Shade(kCream, 0.8f));
@@ -331,8 +298,7 @@ void PaintRecordButton(Raster& r, Fonts& f, float u, bool on) {
 }
 
 void PaintNoteMode(Raster& r, Fonts& f, float u, NoteMode mode) {
-  PaintPlate(r, u, kBrass, 1.2f * u);
-  PlateWithIcon(r, f, u, [&](float cx, float cy, float s) {
+  PaintControl(r, f, u, kButtonEdge, [&](float cx, float cy, float s) {
     if (mode == NoteMode::Western) return WriteText(r, f, "C D E", cx, cy, s * 0.42f, true, kCream, s * 1.1f);
     if (mode == NoteMode::Indian) return WriteText(r, f, "Sa Re", cx, cy, s * 0.42f, true, kCream, s * 1.1f);
     // A quaver, struck through.
@@ -355,14 +321,16 @@ void PaintAdvert(Raster& r, Fonts& f, float u) {
 
 void PaintButtonFace(Raster& r, Fonts& fonts, float unit, const ButtonFace& face) {
   const int width = r.width(), height = r.height();
-  PaintPlate(r, unit, kBrass, 1.2f * unit);
   Icon icon = Icon::None;
   if (face.withIcon) icon = IconFor(face.picture);
   if (face.withIcon && icon == Icon::None) icon = IconFor(face.object);
   if (icon != Icon::None) {
-    PlateWithIcon(r, fonts, unit, [&](float cx, float cy, float s) { DrawIcon(r, fonts, icon, cx, cy, s, kCream); }, "",
-                  kCream);
-  } else if (face.withIcon) {
+    PaintControl(r, fonts, unit, kButtonEdge,
+                 [&](float cx, float cy, float s) { DrawIcon(r, fonts, icon, cx, cy, s, kCream); }, "", kCream);
+    return;
+  }
+  PaintPlate(r, unit, kButtonEdge);
+  if (face.withIcon) {
     // No icon fits the name: say what it is.
     std::string caption = Caption(face.object);
     const std::string suffix = " Button";

@@ -91,7 +91,7 @@ TEST_F(InputMapperTest, AClickIsDownAndUpOnTheSameButton) {
   EXPECT_EQ(mapper->highlight().pressed, Obj("IconButton"));
   Send(Mouse(SDL_MOUSEBUTTONUP, 610, 170));
   EXPECT_TRUE(presses.empty()) << "the press arrives in the next frame, as a real one would";
-  Frame();
+  Frames();
   EXPECT_EQ(presses, std::vector<std::string>{"IconButton"});
   EXPECT_EQ(engine::Input::touchCount(), 0) << "a click on a button is no touch";
 
@@ -100,19 +100,19 @@ TEST_F(InputMapperTest, AClickIsDownAndUpOnTheSameButton) {
   Send(Mouse(SDL_MOUSEMOTION, 900, 600));
   EXPECT_EQ(mapper->highlight().pressed, nullptr) << "the pressed look goes while the pointer is off it";
   Send(Mouse(SDL_MOUSEBUTTONUP, 900, 600));
-  Frame();
+  Frames();
   EXPECT_EQ(presses.size(), 1u);
 
   // A button under a panel is not reached.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 840, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 840, 140));
-  Frame();
+  Frames();
   EXPECT_EQ(presses.size(), 1u);
 }
 
 TEST_F(InputMapperTest, TouchesOnKeysAreFingersAndNeverPressButtons) {
   Send(Finger(SDL_FINGERDOWN, 55, 150, 250));
-  Frame();
+  Frames();
   auto touches = Touches();
   ASSERT_EQ(touches.size(), 1u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Began);
@@ -122,17 +122,17 @@ TEST_F(InputMapperTest, TouchesOnKeysAreFingersAndNeverPressButtons) {
 
   // Slides over a button and lifts there: still the same finger, and no press.
   Send(Finger(SDL_FINGERMOTION, 55, 640, 140));
-  Frame();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 1u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Moved);
   EXPECT_FLOAT_EQ(touches[0].position.x, 640);
   Send(Finger(SDL_FINGERUP, 55, 640, 140));
-  Frame();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 1u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Ended);
-  Frame();
+  Frames();
   EXPECT_TRUE(presses.empty());
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
@@ -143,7 +143,7 @@ TEST_F(InputMapperTest, FingerIdsAreStableAndTheMouseIsOneMoreFinger) {
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 350, 250));
   // Mouse events SDL makes up from touches are not a second finger.
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 150, 250, SDL_TOUCH_MOUSEID));
-  Frame();
+  Frames();
   auto touches = Touches();
   ASSERT_EQ(touches.size(), 3u);
   EXPECT_EQ(touches[0].fingerId, 0);
@@ -152,22 +152,22 @@ TEST_F(InputMapperTest, FingerIdsAreStableAndTheMouseIsOneMoreFinger) {
 
   Send(Finger(SDL_FINGERUP, 900001, 150, 250));
   Send(Finger(SDL_FINGERMOTION, 900002, 260, 250));
-  Frame();
-  Frame();
+  Frames();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 2u);
   EXPECT_EQ(touches[0].fingerId, 1) << "the other finger keeps its id";
   // A new finger takes the freed id.
   Send(Finger(SDL_FINGERDOWN, 900003, 150, 250));
-  Frame();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 3u);
   EXPECT_EQ(touches[2].fingerId, 0);
 
   mapper->ReleaseAll();
-  Frame();
+  Frames();
   for (const auto& t : Touches()) EXPECT_EQ(t.phase, engine::TouchPhase::Ended);
-  Frame();
+  Frames();
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
@@ -183,7 +183,7 @@ TEST_F(InputMapperTest, TheScrollBarFollowsItsHandleAndTheWheel) {
   EXPECT_EQ(mapper->highlight().pressed, Obj("Bar"));
   Send(Mouse(SDL_MOUSEMOTION, static_cast<int>(handle.x + handle.w / 2 + room / 2), y));
   Send(Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(handle.x + handle.w / 2 + room / 2), y));
-  Frame();
+  Frames();
   EXPECT_NEAR(bar->value(), 0.5f, 0.01f);
   EXPECT_EQ(engine::Input::touchCount(), 0) << "dragging the bar plays nothing";
 
@@ -191,7 +191,7 @@ TEST_F(InputMapperTest, TheScrollBarFollowsItsHandleAndTheWheel) {
   Relayout();
   Send(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(track.x + 2), y));
   Send(Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(track.x + 2), y));
-  Frame();
+  Frames();
   EXPECT_FLOAT_EQ(bar->value(), 0);
 
   // Each wheel notch down moves the content by the wheel step, whatever the overflow.
@@ -199,11 +199,11 @@ TEST_F(InputMapperTest, TheScrollBarFollowsItsHandleAndTheWheel) {
   Send(Mouse(SDL_MOUSEMOTION, 200, 200));
   Send(Wheel(-1));
   Send(Wheel(-1));
-  Frame();
+  Frames();
   float overflow = Get<engine::ScrollRect>("View")->Overflow();
   EXPECT_NEAR(bar->value(), 2 * InputMapper::kWheelStep / overflow, 1e-5);
   Send(Wheel(+5));
-  Frame();
+  Frames();
   EXPECT_FLOAT_EQ(bar->value(), 0) << "stops at the end";
 }
 
@@ -212,7 +212,7 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_W));  // key 1
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A, 0, 1));  // auto-repeat: nothing new
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_S, KMOD_LCTRL));  // a shortcut, not a note
-  Frame();
+  Frames();
   auto touches = Touches();
   ASSERT_EQ(touches.size(), 2u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Began);
@@ -224,13 +224,13 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
   // at once, so already in the next frame).
   Get<engine::Scrollbar>("Bar")->SetValue(0.25f);
   mapper->BeforeFrame();
-  Frame();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 2u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Moved);
   EXPECT_FLOAT_EQ(touches[0].position.x, Obj("K0")->WorldRect().Center().x);
   mapper->BeforeFrame();
-  Frame();
+  Frames();
   EXPECT_EQ(Touches()[0].phase, engine::TouchPhase::Stationary) << "a resting key does not move";
 
   // A zoom pressed in a frame moves the keys before that frame's key pass: the finger
@@ -244,20 +244,20 @@ TEST_F(InputMapperTest, LetterKeysAreFingersRestingOnTheirKeys) {
     zoomedX = k0->WorldRect().Center().x;
   });
   mapper->BeforeFrame();
-  Frame();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 2u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Moved);
   EXPECT_FLOAT_EQ(touches[0].position.x, zoomedX);
 
   Send(Key(SDL_KEYUP, SDL_SCANCODE_A));
-  Frame();
+  Frames();
   touches = Touches();
   ASSERT_EQ(touches.size(), 2u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Ended);
   Send(Key(SDL_KEYUP, SDL_SCANCODE_W));
-  Frame();
-  Frame();
+  Frames();
+  Frames();
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
@@ -274,11 +274,11 @@ TEST_F(InputMapperTest, ALetterWithCtrlAltOrTheSystemKeyPlaysNoNote) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A, c.mod));
-    Frame();
+    Frames();
     EXPECT_EQ(engine::Input::touchCount(), c.fingers);
     Send(Key(SDL_KEYUP, SDL_SCANCODE_A, c.mod));
-    Frame();
-    Frame();
+    Frames();
+    Frames();
     EXPECT_EQ(engine::Input::touchCount(), 0);
   }
 }
@@ -288,7 +288,7 @@ TEST_F(InputMapperTest, OctaveKeysShiftTheMapWithinTheKeyboard) {
   Send(Key(SDL_KEYDOWN, KeyboardMap::kOctaveUp));
   EXPECT_EQ(keys.octave(), 3);
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_K));  // semitone 12: beyond this small keyboard
-  Frame();
+  Frames();
   EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
@@ -296,7 +296,7 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   engine::Engine::Get().DropService<sdk::AdNetwork>();
   auto ad = std::make_shared<sdk::InterstitialAd>("unit");
   ad->LoadAd(sdk::AdRequest{});
-  for (int i = 0; i < 30; ++i) Frame();
+  for (int i = 0; i < 30; ++i) Frames();
   ASSERT_TRUE(ad->IsLoaded());
   ad->Show();
   ASSERT_TRUE(sdk::AdNetwork::Get().showing());
@@ -309,7 +309,7 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   Send(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
   Send(Mouse(SDL_MOUSEMOTION, 200, 200));
   Send(Wheel(-1));
-  Frame();
+  Frames();
   EXPECT_TRUE(presses.empty());
   EXPECT_EQ(engine::Input::touchCount(), 0);
   EXPECT_FLOAT_EQ(Get<engine::Scrollbar>("Bar")->value(), 0);
@@ -321,11 +321,11 @@ TEST_F(InputMapperTest, AFullScreenAdvertTakesEveryPointerAndItsCrossClosesIt) {
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 1224, 56));
   Send(Mouse(SDL_MOUSEBUTTONUP, 1224, 56));
   EXPECT_TRUE(sdk::AdNetwork::Get().showing());
-  Frame();
+  Frames();
   EXPECT_FALSE(sdk::AdNetwork::Get().showing());
   Send(Mouse(SDL_MOUSEBUTTONDOWN, 640, 140));
   Send(Mouse(SDL_MOUSEBUTTONUP, 640, 140));
-  Frame();
+  Frames();
   EXPECT_EQ(presses, std::vector<std::string>{"IconButton"});
   engine::Engine::Get().DropService<sdk::AdNetwork>();
 }

@@ -48,7 +48,7 @@ class SceneRendererTest : public DesktopScene {
 
 TEST_F(SceneRendererTest, KeysAreCutAtTheViewportsEdge) {
   Get<engine::Scrollbar>("Bar")->SetValue(0.3f);
-  Frame();
+  Frames();
   Draw();
   // K1 now spans x 80..178; the viewport starts at 100.
   EXPECT_GT(At(140, 250).sum(), 600) << "ivory inside the viewport";
@@ -77,7 +77,7 @@ TEST_F(SceneRendererTest, AnimatorAlphaFadesAndPressedButtonsDarken) {
   Px panel = At(1050, 480);
   Px button = At(640, 175);  // the plate of IconButton, below its icon
   Get<engine::Animator>("Panel")->Play("Show");
-  Frame(30);
+  Frames(30);
   desktop::Highlight held;
   held.pressed = Obj("IconButton");
   Draw(1280, 720, held);
@@ -143,7 +143,7 @@ TEST_F(SceneRendererTest, ADownloadedPictureAndTheAdvertsAreDrawn) {
   banner->LoadAd(sdk::AdRequest{});
   auto full = std::make_shared<sdk::InterstitialAd>("unit");
   full->LoadAd(sdk::AdRequest{});
-  Frame(30);
+  Frames(30);
   Draw();
   EXPECT_GT(At(790, 45).sum(), 690) << "the banner's light strip, 480..800 x 0..50";
   EXPECT_GT(At(490, 45).sum(), 690);
@@ -180,14 +180,14 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
       {"the held button", [] {}, held},
       {"a banner above the scene", [&] {
          banner->LoadAd(sdk::AdRequest{});
-         Frame(30);
+         Frames(30);
        }, held},
   };
   EXPECT_TRUE(painter.DrawIfChanged(scene, none)) << "the first frame is always painted";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     c.make();
-    Frame();
+    Frames();
     EXPECT_EQ(painter.DrawIfChanged(scene, c.highlight), std::string(c.change) != "nothing");
     EXPECT_FALSE(painter.DrawIfChanged(scene, c.highlight)) << "and then not again";
   }

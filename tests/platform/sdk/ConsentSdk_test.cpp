@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "platform/sdk/ConsentSdk.h"
+#include "platform/storage/AtomicFile.h"
 #include "support/ShellFixture.h"
 
 namespace {
@@ -139,6 +141,32 @@ TEST_F(ConsentSdkTest, SomethingOtherThanAFileAtTheNameIsRefusedAtOnceAndLeftAlo
     EXPECT_EQ(fs::symlink_status(file).type(), c.fifo ? fs::file_type::fifo : fs::file_type::directory);
   }
   fs::remove_all(file);
+}
+
+// A crash in the middle of saving the answer leaves its hidden copy beside it: the next
+// launch removes it with a line, and only it: the answer, another file's copy and the
+// copy another instance is still writing stay.
+TEST_F(ConsentSdkTest, AHalfWrittenCopyLeftByACrashIsRemovedAtTheNextLaunch) {
+  std::ofstream(file) << R"({"status":"Obtained","consented":true})" << "\n";
+  const std::string leftover = engine::AtomicFile::TemporaryPathFor(file);
+  std::ofstream(leftover) << R"({"sta)";
+  const std::string otherFiles = engine::AtomicFile::TemporaryPathFor((dir / "notes.json").string());
+  std::ofstream(otherFiles) << "not ours";
+  engine::AtomicFile writing;
+  ASSERT_TRUE(writing.Open(file));
+  const std::string line = "ConsentSdk: removed 1 unfinished copy of consent.json left by an interrupted save";
+
+  EXPECT_EQ(Launch(), sdk::ConsentStatus::Obtained);
+  EXPECT_TRUE(sdk::ConsentInformation::Get().consented());
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(otherFiles));
+  EXPECT_TRUE(fs::exists(writing.temporaryPath()));
+  EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << ::testing::PrintToString(log);
+
+  log.clear();
+  EXPECT_EQ(Launch(), sdk::ConsentStatus::Obtained);
+  EXPECT_TRUE(log.empty()) << "nothing left to remove: " << ::testing::PrintToString(log);
+  writing.Abandon();
 }
 
 TEST_F(ConsentSdkTest, OutsideTheEuropeanAreaNoConsentIsRequired) {

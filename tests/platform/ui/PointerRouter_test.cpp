@@ -3,6 +3,7 @@
 // the top layer taking every pointer and key finger.
 #include "platform/ui/PointerRouter.h"
 
+#include "platform/ui/Build.h"
 #include "support/DesktopFixture.h"
 
 namespace desktop_test {
@@ -48,26 +49,26 @@ TEST_F(PointerRouterTest, TheTouchablePointOfAnObjectOrWhyThereIsNone) {
   router().Down(42, *router().PointOf("IconButton"));
   router().Up(42);
   EXPECT_TRUE(presses.empty());
-  Frame();
+  Frames();
   EXPECT_EQ(presses, std::vector<std::string>{"IconButton"});
 }
 
 TEST_F(PointerRouterTest, APointerHeldOnAControlOfASceneThatGoesIsAFingerOnTheNext) {
   const Vec2 point = *router().PointOf("IconButton");
   router().Down(7, point);
-  Frame();
+  Frames();
   EXPECT_TRUE(Touches().empty()) << "on a button, no finger";
 
   // The next scene loads; the pointer stays down and is a finger on what it covers.
   engine::Engine::Get().LoadScene("fixture");
-  Frame();
+  Frames();
   auto touches = Touches();
   ASSERT_EQ(touches.size(), 1u);
   EXPECT_EQ(touches[0].fingerId, 7);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Began);
   EXPECT_FLOAT_EQ(touches[0].position.x, point.x);
   router().Up(7);
-  Frame(2);
+  Frames(2);
   EXPECT_TRUE(presses.empty()) << "the button it went down on is gone: nothing is pressed";
   EXPECT_TRUE(Touches().empty());
 }
@@ -81,11 +82,11 @@ TEST_F(PointerRouterTest, WhatGoesDownBeforeTheSceneIsShownLandsAtTheEndOfItsFir
   bool ran = false;
   router().WhenShown([&] { ran = true; });
   EXPECT_FALSE(ran);
-  Frame();  // the scene's first frame: it is shown at its end, and the touch lands
+  Frames();  // the scene's first frame: it is shown at its end, and the touch lands
   EXPECT_TRUE(ran);
   EXPECT_TRUE(router().Ready());
   EXPECT_TRUE(Touches().empty());
-  Frame();
+  Frames();
   auto touches = Touches();
   ASSERT_EQ(touches.size(), 1u);
   EXPECT_EQ(touches[0].phase, engine::TouchPhase::Began);
@@ -96,25 +97,24 @@ TEST_F(PointerRouterTest, TheTopLayerTakesEveryPointerAndKeyFinger) {
   engine::Scene* scene = engine::Engine::Get().activeScene();
   engine::GameObject* layer = scene->CreateObject("Layer");  // added last, yet it must lie on top
   layer->AddComponent<engine::TopLayer>();
-  engine::GameObject* shade = Add(*scene, "Shade", layer, {0, 0, 1280, 720});
-  shade->AddComponent<engine::Image>()->sprite = {"dialogShade"};
-  Frame();
+  engine::AddPicture(*scene, layer, "Shade", "dialogShade", {0, 0, 1280, 720});
+  Frames();
   // The key finger's own point, a point on a key, a button: nothing behind the layer.
   EXPECT_FALSE(router().ReachesKeys({350, 250}));
   EXPECT_FALSE(router().KeyDown(3000, {350, 250}));
   router().Down(1, {350, 250});
   router().Down(2, *router().ReachOf(Obj("Shade")).point);
   EXPECT_EQ(router().ReachOf(Obj("IconButton")).why, "is covered by 'Shade'");
-  Frame();
+  Frames();
   EXPECT_TRUE(Touches().empty());
   router().Up(1);
   router().Up(2);
   router().Up(3000);
 
   scene->Destroy(layer);
-  Frame();
+  Frames();
   EXPECT_TRUE(router().KeyDown(3000, {350, 250}));
-  Frame();
+  Frames();
   EXPECT_EQ(Touches().size(), 1u);
 }
 
@@ -125,12 +125,12 @@ TEST_F(PointerRouterTest, AButtonFiresOnlyWhenThePressAndTheReleaseFallOnIt) {
   router().Down(5, icon);
   router().Move(5, panel);
   router().Up(5);
-  Frame(2);
+  Frames(2);
   EXPECT_TRUE(presses.empty());
   // Down and up on the same one: it is.
   router().Down(6, panel);
   router().Up(6);
-  Frame();
+  Frames();
   EXPECT_EQ(presses, std::vector<std::string>{"PanelButton"});
 }
 

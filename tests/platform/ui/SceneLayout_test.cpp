@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Build.h"
 #include "support/DesktopFixture.h"
 #include "app/StateDump.h"
 
@@ -52,7 +53,7 @@ TEST_F(SceneLayoutTest, ImagesInSceneOrderThenSpritesBySortingOrderWithinTheirPa
 
 TEST_F(SceneLayoutTest, ContentIsClippedToItsViewportAndFollowsTheScrollBar) {
   Get<engine::Scrollbar>("Bar")->SetValue(1);
-  Frame();  // the scroll view places its content in LateUpdate
+  Frames();  // the scroll view places its content in LateUpdate
   engine::SceneLayout layout = Layout();
   const auto* k7 = ItemOf(layout, "K7");
   ASSERT_NE(k7, nullptr);
@@ -68,7 +69,7 @@ TEST_F(SceneLayoutTest, ContentIsClippedToItsViewportAndFollowsTheScrollBar) {
 
 TEST_F(SceneLayoutTest, AnimatorOffsetsMoveAndItsAlphaFadesTheWholeSubtree) {
   Get<engine::Animator>("Panel")->Play("Show");
-  Frame(30);  // well past the 0.25 s of the state
+  Frames(30);  // well past the 0.25 s of the state
   engine::SceneLayout layout = Layout();
   const auto* panel = ItemOf(layout, "Panel");
   const auto* child = ItemOf(layout, "PanelButton");
@@ -84,7 +85,7 @@ TEST_F(SceneLayoutTest, AnimatorOffsetsMoveAndItsAlphaFadesTheWholeSubtree) {
   EXPECT_EQ(layout.TargetAt({940, 440}).button, nullptr);
 
   Get<engine::Animator>("Panel")->Play("Gone");
-  Frame();
+  Frames();
   layout = Layout();
   EXPECT_EQ(ItemOf(layout, "Panel"), nullptr) << "a fully transparent panel is not drawn";
   EXPECT_EQ(layout.TargetAt({820, 470}).button, nullptr) << "nor does it catch the pointer";
@@ -222,7 +223,7 @@ TEST(Intersect, OfRects) {
 
 TEST_F(SceneLayoutTest, ANewWidgetIsDrawnHitAndDumpedFromItsDescriptionAlone) {
   engine::Scene& scene = *engine::Engine::Get().activeScene();
-  engine::GameObject* o = Add(scene, "Badge", nullptr, {900, 600, 80, 40});
+  engine::GameObject* o = engine::AddObject(scene, nullptr, "Badge", {900, 600, 80, 40});
   o->AddComponent<Badge>();
   engine::SceneLayout layout = Layout();
   const engine::DrawItem* item = ItemOf(layout, "Badge", engine::ItemKind::Text);
