@@ -284,7 +284,14 @@ async function makeTake(page, cdp) {
 }
 
 async function tapRow(page, cdp, file, button) {
-  const p = await h.until(page, (f, b) => window.sonaris.pointOfRow(f, b), `the ${button} button of ${file}`, 5000, file, button);
+  // The panel slides in: the button is tapped where it has come to rest.
+  let p = null;
+  for (let last = null; ;) {
+    p = await h.until(page, (f, b) => window.sonaris.pointOfRow(f, b), `the ${button} button of ${file}`, 5000, file, button);
+    if (last && last.x === p.x && last.y === p.y) break;
+    last = p;
+    await h.sleep(60);
+  }
   await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
   await h.sleep(40);
   await h.touch(cdp, "touchEnd", []);
