@@ -1,8 +1,8 @@
 // The sound panel as a player hears it, measured from --audio-out (a minute of sound
 // renders in a fraction of a second): a held key's deepest 50 ms dip and a 10-key
-// chord's 100 ms swing over a minute, every reed bank about as
-// loud as its neighbours, every transposed key in tune, volume and reverb that never
-// click, and a take of the instrument that holds what the speakers got, sample by sample.
+// chord's 100 ms swing over a minute, every reed bank about as loud as its neighbours,
+// every transposed key in tune, volume and reverb that never click, and a take of the
+// instrument that holds what the speakers got, sample by sample.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
