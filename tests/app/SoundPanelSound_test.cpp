@@ -1,7 +1,8 @@
-// The sound panel as a player hears it, measured from --audio-out on short renders: a
-// held key's deepest 50 ms dip, a 10-key chord's 100 ms swing, every reed bank about as
-// loud as its neighbours, every transposed key in tune, volume and reverb that never
-// click, and a take of the instrument that holds what the speakers got, sample by sample.
+// The sound panel as a player hears it, measured from --audio-out (a minute of sound
+// renders in a fraction of a second): a held key's deepest 50 ms dip and a 10-key
+// chord's 100 ms swing over a minute, every reed bank about as loud as its neighbours,
+// every transposed key in tune, volume and reverb that never click, and a take of the
+// instrument that holds what the speakers got, sample by sample.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,10 +62,11 @@ double Level(const engine::AudioClip& clip, size_t from, size_t to) { return Lev
 std::string Words(const std::string& words) { return words + "frames 2\n"; }
 
 TEST(SoundPanelSound, AHeldKeyDipsAtMostEightTenthsOfADecibelIn50Ms) {
-  // Two loop seams of every bank's voice (a loop is about 4 s and repeats exactly, so
-  // 9 s stand for a minute). The upper reed, a few cents sharp, beats against the
-  // middle one on purpose (the tremolo of a harmonium's third reed): with it the level
-  // swells and ebbs, but never more than 2 dB below the held level.
+  // A minute: a voice's loop (about 4 s) repeats exactly, but the banks' loops are not
+  // all of one length (the upper reed's is its own), so what they do together is seen
+  // over the whole hold. The upper reed, a few cents sharp, beats against the middle
+  // one on purpose (the tremolo of a harmonium's third reed): with it the level swells
+  // and ebbs, but never more than 2 dB below the held level.
   const struct {
     const char* name;
     std::string stops;
@@ -73,9 +75,9 @@ TEST(SoundPanelSound, AHeldKeyDipsAtMostEightTenthsOfADecibelIn50Ms) {
                {"three reeds", "stop bass on\nstop upper on\n", 2.0}, {"upper", "stop upper on\nstop middle off\n", 0.8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto out = Render(std::string("held-") + c.name, Words(c.stops) + "touch 1 down C4\nseconds 9\ntouch 1 up\nframes 10\n");
+    auto out = Render(std::string("held-") + c.name, Words(c.stops) + "touch 1 down C4\nseconds 61\ntouch 1 up\nframes 10\n");
     ASSERT_TRUE(out);
-    const size_t from = At(kStart + 2) + Ms(1000), to = At(kStart + 2) + Ms(9000);
+    const size_t from = At(kStart + 2) + Ms(1000), to = At(kStart + 2) + Ms(61000);
     const double steady = Level(*out, from, to);
     const std::vector<double> levels = LevelEnvelope(out->data() + 2 * from, to - from, kLeft, Ms(50), Ms(5));
     EXPECT_LE(DeepestDip(levels, 0, levels.size(), steady), c.dip) << "steady " << steady << " dB";
