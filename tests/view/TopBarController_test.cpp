@@ -16,6 +16,15 @@ class TopBarControllerTest : public ControlsFixture {
       EXPECT_EQ(LabelOf(name), expected) << name << " in mode " << mode;
     }
   }
+  // The mode is set, stored, shown on the icon and on the keys (`labels`' names), and
+  // logged once since the log was last cleared.
+  void ExpectMode(int mode, const char* icon, int labels) {
+    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, mode);
+    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), mode);
+    EXPECT_EQ(modeImage->sprite.name, icon);
+    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(mode)}));
+    ExpectLabels(labels);
+  }
 };
 
 // What start-up makes of the stored mode, and where the button goes from there.
@@ -42,7 +51,7 @@ TEST_F(TopBarControllerTest, StartUpShowsTheStoredModeOnIconAndKeys) {
     StartOver();
     if (c.stored) prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.value);
     Load();
-    Frame();
+    Frames();
     EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, c.mode);
     EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), c.mode);
     EXPECT_EQ(modeImage->sprite.name, c.icon);
@@ -57,19 +66,16 @@ TEST_F(TopBarControllerTest, StartUpShowsTheStoredModeOnIconAndKeys) {
 
 TEST_F(TopBarControllerTest, TheButtonCyclesWesternSargamNoneAndRelabelsEveryKey) {
   Load();
-  Frame();
+  Frames();
   const struct {
     int mode;
     const char* icon;
   } steps[] = {{1, "indianNote"}, {2, "noMusicNote"}, {0, "westernNote"}, {1, "indianNote"}};
   for (const auto& step : steps) {
+    SCOPED_TRACE(step.icon);
     log.clear();
     topBar->OnChangeMusicNotes();
-    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, step.mode);
-    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), step.mode);
-    EXPECT_EQ(modeImage->sprite.name, step.icon);
-    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(step.mode)}));
-    ExpectLabels(step.mode);
+    ExpectMode(step.mode, step.icon, step.mode);
   }
 }
 
@@ -89,23 +95,19 @@ TEST_F(TopBarControllerTest, TheButtonStepsFromTheStoredValue) {
     SCOPED_TRACE(c.stored);
     StartOver();
     Load();
-    Frame();
+    Frames();
     topBar->OnChangeMusicNotes();  // sargam on icon and keys
     prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.stored);
     log.clear();
     topBar->OnChangeMusicNotes();
-    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, c.mode);
-    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), c.mode);
-    EXPECT_EQ(modeImage->sprite.name, c.icon);
-    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(c.mode)}));
-    ExpectLabels(c.labels);
+    ExpectMode(c.mode, c.icon, c.labels);
   }
 }
 
 TEST_F(TopBarControllerTest, AMissingKeyIsReportedAndTheOthersAreStillRelabelled) {
   Load();
   engine::Engine::Get().activeScene()->Find("E4")->SetActive(false);
-  Frame();
+  Frames();
   log.clear();
   topBar->OnChangeMusicNotes();
   EXPECT_EQ(LinesWith("Object with Name E4 is NOT found").size(), 1u);
@@ -115,7 +117,7 @@ TEST_F(TopBarControllerTest, AMissingKeyIsReportedAndTheOthersAreStillRelabelled
 
 TEST_F(TopBarControllerTest, ScrollPositionIsRestoredAndEveryLaterChangeStored) {
   Load();
-  Frame();
+  Frames();
   EXPECT_FLOAT_EQ(scrollbar->value(), 0.42f);
   // The restored default is not written back: only changes after start-up are.
   EXPECT_FALSE(prefs().HasKey(AppData::KEY_SCROLL_POS));
@@ -126,13 +128,13 @@ TEST_F(TopBarControllerTest, ScrollPositionIsRestoredAndEveryLaterChangeStored) 
   StartOver();
   prefs().SetFloat(AppData::KEY_SCROLL_POS, 0.91f);
   Load();
-  Frame();
+  Frames();
   EXPECT_EQ(scrollbar->value(), 0.91f);
 }
 
 TEST_F(TopBarControllerTest, WithoutAScrollBarTheModeStillWorks) {
   Load(/*withScrollbar=*/false);
-  Frame();
+  Frames();
   EXPECT_FALSE(prefs().HasKey(AppData::KEY_SCROLL_POS));
   topBar->OnChangeMusicNotes();
   EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, 1);
