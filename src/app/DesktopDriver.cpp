@@ -191,6 +191,7 @@ class Desktop {
     frameSeconds_ = 1.0 / std::clamp(refresh, 30, 240);
     last_ = SDL_GetPerformanceCounter();
     nextFrame_ = last_;
+    busyAt_ = last_;
     return true;
   }
 
@@ -211,6 +212,11 @@ class Desktop {
         wait_->Wait((nextFrame_ - now) / Ticks());
         got = SDL_PollEvent(&e) == 1;
       }
+    }
+    if (got) {
+      // Something happened: the display's rate again, from the frame now due at it.
+      busyAt_ = SDL_GetPerformanceCounter();
+      nextFrame_ = std::min(nextFrame_, last_ + static_cast<Uint64>(frameSeconds_ * Ticks()));
     }
     while (got) {
       if (e.type == SDL_QUIT) return false;
@@ -233,7 +239,13 @@ class Desktop {
     if (now < nextFrame_ && !desktop::HostedByPage()) return;
     double dt = std::clamp((now - last_) / Ticks(), 0.0005, 0.25);
     last_ = now;
-    const Uint64 period = static_cast<Uint64>((minimised_ ? kMinimisedFrame : frameSeconds_) * Ticks());
+    // A finger down (a MIDI note's too) or a new picture within the last second keeps
+    // the display's rate; after a second of nothing, a frame every 100 ms, as the
+    // browser's page does. Input plays the moment it comes either way (PumpEvents).
+    if (smoke_ || engine::Input::touchCount() > 0) busyAt_ = now;
+    const bool idle = now - busyAt_ > static_cast<Uint64>(kIdleAfter * Ticks());
+    const double seconds = minimised_ ? kMinimisedFrame : idle ? kIdleFrame : frameSeconds_;
+    const Uint64 period = static_cast<Uint64>(seconds * Ticks());
     // Keep to the display's rate on average; after a stall, start again from now.
     nextFrame_ = (now - nextFrame_ > period) ? now + period : nextFrame_ + period;
     engine::Input::current().screenSize = WindowSize(window_);
@@ -261,6 +273,7 @@ class Desktop {
     if (showable) repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
     if (painted) {
+      busyAt_ = SDL_GetPerformanceCounter();
       SDL_RenderPresent(renderer_);
       desktop::PictureChanged();
     }
@@ -424,6 +437,9 @@ class Desktop {
   static constexpr int kSilentBlock = 1024;
   // While minimised nothing is drawn; the engine idles along at 20 frames a second.
   static constexpr double kMinimisedFrame = 0.05;
+  // With nothing new for kIdleAfter seconds, ten frames a second.
+  static constexpr double kIdleAfter = 1.0;
+  static constexpr double kIdleFrame = 0.1;
 
   engine::Engine& eng_;
   engine::Device& device_;
@@ -453,6 +469,7 @@ class Desktop {
   double frameSeconds_ = 1.0 / 60;
   Uint64 last_ = 0;       // start of the last frame
   Uint64 nextFrame_ = 0;  // when the next one is due
+  Uint64 busyAt_ = 0;     // when something last happened (an event, a finger, a picture)
   std::vector<float> silence_ = std::vector<float>(kSilentBlock * engine::Mixer::kChannels);
   double silentFrames_ = 0;
 };
