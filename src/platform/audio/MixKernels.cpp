@@ -1,6 +1,8 @@
 #include "platform/audio/MixKernels.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -205,6 +207,17 @@ std::span<const MonoLoops> AvailableMonoLoops() {
   return {table.sets, table.count};
 }
 
-const MonoLoops& FastestMonoLoops() { return AvailableMonoLoops().front(); }
+const MonoLoops& FastestMonoLoops() {
+  // MIXER_LOOPS=NAME picks a narrower set, so that a test can hear the whole app through
+  // each; asked once, on the first mixer's creation (never on the audio thread).
+  static const MonoLoops& chosen = [] () -> const MonoLoops& {
+    const auto sets = AvailableMonoLoops();
+    if (const char* want = std::getenv("MIXER_LOOPS"))
+      for (const MonoLoops& set : sets)
+        if (std::strcmp(set.name, want) == 0) return set;
+    return sets.front();
+  }();
+  return chosen;
+}
 
 }  // namespace engine::mixing
