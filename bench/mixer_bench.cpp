@@ -5,7 +5,8 @@
 // its voices; BM_Mixer39VoicesFloat is the same over float clips. BM_MixerWorstCase is
 // the most the app can sound at once: every key in three banks with both couplers,
 // 280 voices over 117 clips. The counter x_realtime is seconds of sound made per CPU
-// second on one core.
+// second on one core. BM_MixLoop/N is the voices' inner loop alone, each set of it this
+// machine runs (0 the widest, the last the portable one), over a clip held in cache.
 //
 //   build/bench/sonaris_bench --benchmark_filter=Mixer --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/MixKernels.h"
 #include "platform/audio/Mixer.h"
 
 namespace {
@@ -125,4 +127,32 @@ void BM_MixerEveryReedAndHall(benchmark::State& state) {
 }
 BENCHMARK(BM_MixerEveryReedAndHall)->Arg(256)->Arg(800);
 
+}  // namespace
+
+namespace {
+// Each set of the voices' inner loops alone, over a clip that stays in the first-level
+// cache: 256 frames at pitch 1.05 per call.
+void BM_MixLoop(benchmark::State& state) {
+  const auto sets = engine::mixing::AvailableMonoLoops();
+  const size_t which = static_cast<size_t>(state.range(0));
+  if (which >= sets.size()) {
+    state.SkipWithError("no such set here");
+    return;
+  }
+  const auto& loops = sets[which];
+  state.SetLabel(loops.name);
+  std::vector<int16_t> clip(8192);
+  for (size_t i = 0; i < clip.size(); ++i) clip[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
+  std::vector<float> acc(256);
+  const uint64_t step = static_cast<uint64_t>(1.05 * 4294967296.0);
+  uint64_t pos = 0;
+  for (auto _ : state) {
+    loops(clip.data(), pos, step, 256, 0.5f, 0.0f, acc.data());
+    pos = (pos + 256 * step) % (uint64_t{7000} << 32);
+    benchmark::DoNotOptimize(acc.data());
+  }
+  state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 256,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixLoop)->DenseRange(0, 2);
 }  // namespace

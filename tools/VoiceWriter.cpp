@@ -47,7 +47,7 @@ constexpr int kBeatsPerLoop = 6;                       // 1.5 Hz on every key
 constexpr int kTableSize = 8192;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHighestPartial = 18000;  // well under Nyquist (24 kHz)
-constexpr double kSecondReedLevel = 0.06;  // beats gently: a held note never seems to fade
+constexpr double kSecondReedLevel = 0.04;  // beats gently: a held note never seems to fade
 constexpr double kNoiseLevel = 0.012;      // of the reed's RMS
 constexpr double kFadeInSeconds = 0.008;
 constexpr double kOnsetSeconds = 0.05;      // the slope of the first millisecond
@@ -57,6 +57,7 @@ constexpr double kLoudness = 0.112;        // -19 dB, the measure below
 constexpr int kFirstMidiNote = 48;  // C3, the lowest key: the seeds count from it
 constexpr int kLowestNote = 37;     // C2#: C3 eleven semitones down
 constexpr int kHighestNote = 97;    // C7#: D6 eleven semitones up
+constexpr int kLowestSounding = kLowestNote - 12;  // the bass reed of C2#
 constexpr double kUpperCents = 6;
 
 enum class Bank { Middle, Bass, Upper };
@@ -100,6 +101,12 @@ double PartialLevel(int n, double frequency, double pulse, double brightness) {
   double level = n / (1.0 + std::pow(n / corner, 3.0));
   level *= 1.0 + 0.6 * Bump(std::log2(f / 1200), 0.4) + 0.4 * Bump(std::log2(f / 2800), 0.35);
   if (n % 2 == 0) level *= 0.9;  // the swing is not quite symmetric: even partials stay
+  // The slot is open for about a third of each cycle, so the pulse's spectrum dips at
+  // every third partial, and the fundamental keeps some body. Both keep the beating of
+  // equal temperament's fifths (a root's third partial against its fifth's second) from
+  // swinging a held chord's level by more than 2 dB, however its beats line up.
+  if (n % 3 == 0) level *= 0.6;
+  if (n == 1) level *= 1.3;
   level /= std::sqrt(1.0 + std::pow(f / brightness, 4));
   const double taperFrom = 12000;
   if (f > taperFrom) level *= std::pow(std::cos(0.5 * kPi * std::min(1.0, (f - taperFrom) / (kHighestPartial - taperFrom))), 2);
@@ -201,10 +208,18 @@ Voice MakeVoice(int note, Bank bank) {
   const uint64_t seed = static_cast<uint64_t>(static_cast<int64_t>(key) + 1) + (bank == Bank::Middle ? 0 : bank == Bank::Bass ? 1000 : 2000);
   Random random(seed);
 
-  // The loop: whole cycles of the first reed in a whole number of frames. Its pitch
-  // moves by less than 0.01 cent for that.
-  const int64_t cycles1 = std::llround(frequency * kLoopSeconds);
-  const int64_t loop = std::llround(static_cast<double>(cycles1) * kRate / frequency);
+  // The loop: whole cycles of the first reed in a whole number of frames; its pitch
+  // moves by less than 0.01 cent for that. Every octave of a note (in the bass and
+  // middle banks alike, and in the upper bank among its own) shares the loop of the
+  // lowest one, with twice the cycles an octave up: its octaves are exactly 2:1, so the
+  // octaves of a chord or of the couplers never drift in phase against each other, and
+  // a long hold meets no slow swell that a short one does not. The loop is at most
+  // kLoopSeconds long.
+  const int octaves = (sounding - kLowestSounding) / 12;
+  const double lowest = frequency / std::ldexp(1.0, octaves);
+  const int64_t lowestCycles = static_cast<int64_t>(lowest * kLoopSeconds);
+  const int64_t loop = std::llround(static_cast<double>(lowestCycles) * kRate / lowest);
+  const int64_t cycles1 = lowestCycles << octaves;
   const int64_t cycles2 = cycles1 + kBeatsPerLoop;
   const int frames = kLoopStart + static_cast<int>(loop) + kTailFrames;
 

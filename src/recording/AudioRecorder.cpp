@@ -308,14 +308,16 @@ void AudioRecorder::Report(const Logger& logger, const std::string& filename, co
   }
 }
 
-bool AudioRecorder::Save(const std::string& path, std::string filename, const engine::AudioClip* clip) {
+bool AudioRecorder::BeginSave(const std::string& path, std::string& filename, bool hasClip) const {
   if (!EndsWithWavIgnoringCase(filename)) filename += ".wav";
   const std::string filepath = path + "/" + filename;
   Utils::Log("Wav file path: " + filepath);
-  if (!clip) {
-    logger.Error("The microphone gave no recording; nothing is saved to " + filepath);
-    return false;
-  }
+  if (!hasClip) logger.Error("The microphone gave no recording; nothing is saved to " + filepath);
+  return hasClip;
+}
+
+bool AudioRecorder::Save(const std::string& path, std::string filename, const engine::AudioClip* clip) {
+  if (!BeginSave(path, filename, clip != nullptr)) return false;
   const SaveResult result = WriteTake(path, filename, *clip);
   Report(logger, filename, result);
   return result.ok;
@@ -323,13 +325,7 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
 
 void AudioRecorder::SaveInBackground(const std::string& path, std::string filename,
                                      std::shared_ptr<const engine::AudioClip> clip) {
-  if (!EndsWithWavIgnoringCase(filename)) filename += ".wav";
-  const std::string filepath = path + "/" + filename;
-  Utils::Log("Wav file path: " + filepath);
-  if (!clip) {
-    logger.Error("The microphone gave no recording; nothing is saved to " + filepath);
-    return;
-  }
+  if (!BeginSave(path, filename, clip != nullptr)) return;
   // The list leaves the take out until its save is reported, which is once it lasts.
   TakesUnderWay& underWay = engine::Engine::Get().Service<TakesUnderWay>();
   underWay.names.insert(filename);

@@ -113,6 +113,9 @@ class AudioRecorder : public engine::Component {
 
  private:
   void StopAndSave();
+  // The start of both saves: ".wav" added to `filename` where it lacks one, the path
+  // logged; false, with its line, when there is no clip to save.
+  bool BeginSave(const std::string& path, std::string& filename, bool hasClip) const;
   // A take of what the speakers get (the mixer's output, mono, 48000 Hz), and with
   // `withMicrophone` the microphone's sound mixed into it.
   void StartInstrumentTake(bool withMicrophone);

@@ -52,15 +52,7 @@ engine::GameObject* AddLayout(engine::Scene& scene, engine::GameObject* parent, 
 }  // namespace
 
 void BuildFirstScene(engine::Scene& scene) {
-  engine::GameObject* camera = scene.CreateObject("Main Camera");
-  camera->tag = "MainCamera";
-  camera->AddComponent<engine::Camera>();
-
-  engine::GameObject* canvas = scene.CreateObject("Canvas");
-  auto* fit = canvas->AddComponent<ScreenFit>();
-  engine::GameObject* frame = scene.CreateObject("Frame", canvas);
-  frame->AddComponent<engine::Image>()->sprite = {"woodFrame"};
-
+  engine::GameObject* canvas = BuildCanvas(scene);
   engine::GameObject* screen = scene.CreateObject("ContextScreen", canvas);
   screen->AddComponent<OV::ContextScreenView>();
   auto* switcher = screen->AddComponent<OV::AutoSwitchLayout>();
@@ -69,18 +61,18 @@ void BuildFirstScene(engine::Scene& scene) {
   switcher->landscapeModeLayoutTransform = landscape;
   switcher->portraitModeLayoutTransform = portrait;
 
-  // Everything spans the view; the name plates stand in its middle, the portrait one
+  // The screen spans the view; the name plates stand in its middle, the portrait one
   // scaled down to leave a margin on a narrow view.
-  AddPlacing(canvas, [canvas, frame, screen, landscape, portrait](const ScreenPlan& plan) {
+  AddPlacing(canvas, [screen, landscape, portrait](const ScreenPlan& plan) {
     const engine::Vec2 view = plan.view;
-    canvas->size = frame->size = screen->size = view;
+    screen->size = view;
     for (engine::GameObject* plate : {landscape, portrait}) {
       const float scale = std::min(1.0f, (view.x - 2 * kPlateMargin) / plate->size.x);
       plate->localScale = {scale, scale, 1};
       plate->localPosition = {(view.x - plate->size.x * scale) / 2, (view.y - plate->size.y * scale) / 2, 0};
     }
   });
-  fit->Fit();
+  canvas->GetComponent<ScreenFit>()->Fit();
   canvas->AddComponent<PlateUnderDialog>()->plate = screen;
 
   engine::GameObject* manager = scene.CreateObject("ContextScreenManager");

@@ -15,11 +15,6 @@ namespace {
 // Room left beside a revealed key, in design pixels: a neighbour's edge shows too.
 constexpr float kRevealMargin = 24;
 
-engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
-  for (const auto& child : parent->children())
-    if (child->name == name) return child.get();
-  return nullptr;
-}
 }  // namespace
 
 int MarkComputerKeys(const std::vector<std::string>& letters) {
@@ -27,11 +22,11 @@ int MarkComputerKeys(const std::vector<std::string>& letters) {
   int marked = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     engine::GameObject* key = FindKey(names[i]);
-    engine::GameObject* mark = key ? Child(key, "KeyLetter") : nullptr;
+    engine::GameObject* mark = key ? key->FindChild("KeyLetter") : nullptr;
     if (!mark) continue;
     ++marked;
     const std::string& letter = i < letters.size() ? letters[i] : std::string();
-    if (engine::GameObject* cap = Child(mark, "KeyCap"); cap && cap->activeSelf() != !letter.empty())
+    if (engine::GameObject* cap = mark->FindChild("KeyCap"); cap && cap->activeSelf() != !letter.empty())
       cap->SetActive(!letter.empty());
     if (auto* text = mark->GetComponent<engine::Text>()) {
       if (text->text != letter) text->text = letter;

@@ -11,21 +11,7 @@
 namespace scenes {
 
 void BuildMainScene(engine::Scene& scene) {
-  engine::GameObject* camera = scene.CreateObject("Main Camera");
-  camera->tag = "MainCamera";
-  camera->AddComponent<engine::Camera>();
-
-  // The canvas spans the view the screen shows; every piece places itself on it for
-  // that view, and again whenever the view changes.
-  engine::GameObject* canvas = scene.CreateObject("Canvas");
-  auto* fit = canvas->AddComponent<ScreenFit>();
-
-  engine::GameObject* frame = scene.CreateObject("Frame", canvas);
-  frame->AddComponent<engine::Image>()->sprite = {"woodFrame"};
-  AddPlacing(canvas, [canvas, frame](const ScreenPlan& plan) {
-    canvas->size = plan.view;
-    frame->size = plan.view;
-  });
+  engine::GameObject* canvas = BuildCanvas(scene);
 
   engine::GameObject* keyboard = BuildKeyboard(scene, canvas);
   engine::GameObject* bar = BuildTopBar(scene, canvas, keyboard);
@@ -36,7 +22,7 @@ void BuildMainScene(engine::Scene& scene) {
   BuildSettings(scene, canvas);
   BuildNotice(scene, canvas);
   BuildExitDialog(scene, canvas);
-  fit->Fit();
+  canvas->GetComponent<ScreenFit>()->Fit();
 
   // Icon buttons say what they do, and their key, when the mouse rests on them.
   scene.ForEach([](engine::GameObject& o) {

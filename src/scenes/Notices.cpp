@@ -61,24 +61,16 @@ void BuildNotice(engine::Scene& scene, engine::GameObject* canvas) {
   engine::GameObject* sign = nullptr;
   engine::GameObject* keys = nullptr;
   if (engine::GameObject* bar = scene.Find("TopBar")) {
-    sign = scene.CreateObject("SoundOffSign", bar);
-    sign->localPosition.y = -kBannerH + 8;
-    sign->size = {kSignW, kBannerH - 16};
-    auto* text = sign->AddComponent<engine::Text>();
-    text->text = "Sound is off";
-    text->fontSize = 20;
-    text->color = {1, 0.55f, 0.45f, 1};
-    text->align = engine::TextAlign::Right;
+    sign = engine::AddLabel(scene, bar, "SoundOffSign", "Sound is off", {0, -kBannerH + 8, kSignW, kBannerH - 16},
+                            {20, {1, 0.55f, 0.45f, 1}, engine::TextAlign::Right})
+               ->gameObject();
     status->soundOffSign = sign;
     // Which keys the computer keyboard plays, while none of them is in view (the
     // desktop keeps it).
-    keys = scene.CreateObject("KeysRangeText", bar);
-    keys->localPosition = {kScreenW - 32 - 2 * kSignW, -kBannerH + 8, 0};
-    keys->size = {kSignW, kBannerH - 16};
-    auto* keysText = keys->AddComponent<engine::Text>();
-    keysText->fontSize = 20;
-    keysText->color = {0.96f, 0.91f, 0.79f, 1};
-    keysText->align = engine::TextAlign::Right;
+    keys = engine::AddLabel(scene, bar, "KeysRangeText", "",
+                            {kScreenW - 32 - 2 * kSignW, -kBannerH + 8, kSignW, kBannerH - 16},
+                            {20, {0.96f, 0.91f, 0.79f, 1}, engine::TextAlign::Right})
+               ->gameObject();
   }
   if (engine::GameObject* midi = scene.Find("MidiStatus")) status->midiText = midi->GetComponent<engine::Text>();
 

@@ -17,6 +17,10 @@ void RegisterPictures();
 void BuildFirstScene(engine::Scene& scene);
 void BuildMainScene(engine::Scene& scene);
 
+// What both scenes stand on: the main camera, and the canvas spanning the view (with
+// the scene's ScreenFit) under the wooden frame that fills it. Returns the canvas.
+engine::GameObject* BuildCanvas(engine::Scene& scene);
+
 // Pieces of the main scene, each in its own file.
 engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canvas);
 // The top bar: pitch, coupler, note labels, zoom. `keyboard` carries the KeyController.

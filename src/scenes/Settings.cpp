@@ -30,6 +30,7 @@ constexpr float kRowH = 56;
 constexpr float kRowGap = 6;
 constexpr float kFirstRowY = 128;
 constexpr float kIcon = 40;
+constexpr engine::Color kIvory{0.96f, 0.91f, 0.79f, 1};  // the words on the bar's dark wood
 
 // A row of the bar: a plate with its icon and its caption.
 engine::GameObject* AddRow(engine::Scene& scene, engine::GameObject* bar, int index, const std::string& name,
@@ -50,29 +51,12 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   animator->states["SettingsBarHide"] = {{0, 0}, 1, 0.25f};
   auto* settings = bar->AddComponent<OV::SettingsController>();
 
-  engine::GameObject* title = scene.CreateObject("SettingsTitle", bar);
-  title->localPosition = {kMargin + 4, 20, 0};
-  title->size = {260, 48};
-  auto* titleText = title->AddComponent<engine::Text>();
-  titleText->text = "Settings";
-  titleText->fontSize = 32;
-  titleText->color = {0.96f, 0.91f, 0.79f, 1};
-  titleText->align = engine::TextAlign::Left;
-
-  engine::GameObject* version = scene.CreateObject("ReleaseText", bar);
-  version->localPosition = {kMargin + 4, 70, 0};
-  version->size = {kBarW - 2 * kMargin, 32};
-  auto* versionText = version->AddComponent<engine::Text>();
-  versionText->fontSize = 18;
-  versionText->color = {0.79f, 0.63f, 0.35f, 1};
-  versionText->align = engine::TextAlign::Left;
-  settings->ReleaseText = versionText;
-
-  engine::GameObject* close = scene.CreateObject("SettingsCloseButton", bar);
-  close->localPosition = {kBarW - kMargin - 64, 16, 0};
-  close->size = {64, 64};
-  close->AddComponent<engine::Image>()->sprite = {"closeButton"};
-  close->AddComponent<engine::Button>()->onClick.AddListener([settings] { settings->CloseSettingsBar(); });
+  engine::AddLabel(scene, bar, "SettingsTitle", "Settings", {kMargin + 4, 20, 260, 48},
+                   {32, kIvory, engine::TextAlign::Left});
+  settings->ReleaseText = engine::AddLabel(scene, bar, "ReleaseText", "", {kMargin + 4, 70, kBarW - 2 * kMargin, 32},
+                                           {18, {0.79f, 0.63f, 0.35f, 1}, engine::TextAlign::Left});
+  engine::AddButton(scene, bar, "SettingsCloseButton", "closeButton", {kBarW - kMargin - 64, 16, 64, 64})
+      ->onClick.AddListener([settings] { settings->CloseSettingsBar(); });
   auto* back = bar->AddComponent<engine::CloseOnBack>();
   back->isOpen = [animator] { return animator->lastState() == "SettingsBarShow"; };
   back->close = [settings] { settings->CloseSettingsBar(); };
@@ -94,13 +78,9 @@ void BuildSettings(engine::Scene& scene, engine::GameObject* canvas) {
   AddRow(scene, bar, row++, "ExitButton", "exitIcon", "Exit", {})->AddComponent<OV::HideOnIOS>();
 
   // The state of MIDI (the window's device status keeps it), below the last row.
-  engine::GameObject* midi = scene.CreateObject("MidiStatus", bar);
-  midi->localPosition = {kMargin + 4, kFirstRowY + row * (kRowH + kRowGap) - 2, 0};
-  midi->size = {kBarW - 2 * kMargin, kScreenH - (kFirstRowY + row * (kRowH + kRowGap))};
-  auto* midiText = midi->AddComponent<engine::Text>();
-  midiText->fontSize = 16;
-  midiText->color = {0.96f, 0.91f, 0.79f, 1};
-  midiText->align = engine::TextAlign::Left;
+  const float midiY = kFirstRowY + row * (kRowH + kRowGap);
+  engine::AddLabel(scene, bar, "MidiStatus", "", {kMargin + 4, midiY - 2, kBarW - 2 * kMargin, kScreenH - midiY},
+                   {16, kIvory, engine::TextAlign::Left});
 
   // The top bar's settings button opens the bar.
   if (engine::GameObject* open = scene.Find("SettingsButton"))

@@ -59,13 +59,6 @@ engine::GameObject* Control(engine::Scene& scene, engine::GameObject* parent, co
       ->gameObject();
 }
 
-engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& name) {
-  if (!parent) return nullptr;
-  for (const auto& child : parent->children())
-    if (child->name == name) return child.get();
-  return nullptr;
-}
-
 // Keeps the panel's words and lit plates in step with the values, and dims the keys
 // outside the raga; only what changed is touched.
 class SoundPanelView : public engine::Component {
@@ -226,7 +219,7 @@ void AddRecordRow(PanelParts& p, int row) {
 // The buttons that would step past a limit look spent.
 void AddLimits(engine::GameObject* panel) {
   auto button = [panel](const char* name) {
-    engine::GameObject* obj = ChildNamed(panel, name);
+    engine::GameObject* obj = panel->FindChild(name);
     return obj ? obj->GetComponent<engine::Button>() : nullptr;
   };
   panel->AddComponent<DimAtLimits>()->rules = {
@@ -273,7 +266,7 @@ void BuildSoundPanel(engine::Scene& scene, engine::GameObject* canvas, engine::G
   for (void (*addRow)(PanelParts&, int) :
        {AddScaleRow, AddStopsRow, AddPlayRow, AddVolumeRow, AddReverbRow, AddRagaRow, AddRecordRow})
     addRow(parts, row++);
-  parts.view->content = ChildNamed(keyboard, "Content");
+  parts.view->content = keyboard->FindChild("Content");
   AddLimits(panelObject);
 
   if (engine::GameObject* open = scene.Find("SoundButton"))

@@ -24,13 +24,6 @@ namespace scenes {
 using namespace layout;
 
 namespace {
-engine::GameObject* ChildNamed(engine::GameObject* parent, const std::string& name) {
-  if (!parent) return nullptr;
-  for (const auto& child : parent->children())
-    if (child->name == name) return child.get();
-  return nullptr;
-}
-
 // A button of the bar; the bar's placing rule gives it its place.
 engine::Button* AddBarButton(engine::Scene& scene, engine::GameObject* bar, const std::string& name,
                              const std::string& picture, std::function<void()> onClick) {
@@ -87,7 +80,7 @@ void PlaceBar(engine::GameObject* canvas, engine::GameObject* bar, engine::GameO
 // The pitch and zoom buttons look dimmed where their press would change nothing.
 void AddDimRules(engine::GameObject* bar, OV::Zoom* zoom) {
   auto button = [bar](const char* name) {
-    engine::GameObject* obj = ChildNamed(bar, name);
+    engine::GameObject* obj = bar->FindChild(name);
     return obj ? obj->GetComponent<engine::Button>() : nullptr;
   };
   bar->AddComponent<DimAtLimits>()->rules = {
@@ -100,9 +93,9 @@ void AddDimRules(engine::GameObject* bar, OV::Zoom* zoom) {
 }  // namespace
 
 engine::GameObject* BuildTopBar(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* keyboard) {
-  engine::GameObject* scrollbarObject = ChildNamed(canvas, "KeyboardScrollbar");
+  engine::GameObject* scrollbarObject = canvas->FindChild("KeyboardScrollbar");
   engine::Scrollbar* scrollbar = scrollbarObject ? scrollbarObject->GetComponent<engine::Scrollbar>() : nullptr;
-  engine::GameObject* content = ChildNamed(keyboard, "Content");
+  engine::GameObject* content = keyboard->FindChild("Content");
 
   // The open button lies under the bar, where the close button is: it shows (and takes
   // the pointer) once the bar has slid away.

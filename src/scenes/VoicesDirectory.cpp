@@ -14,12 +14,17 @@ std::string VoicesDirectory() {
   namespace fs = std::filesystem;
   if (const char* env = std::getenv("SONARIS_VOICES_DIR"); env && *env) return env;
   fs::path base;
-  if (char* b = SDL_GetBasePath()) {
+  std::error_code ec;
+  // The kernel's link to the program, as SDL reads it too: a run that plays without a
+  // window then never loads SDL.
+  if (fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec && self.is_absolute()) {
+    base = self.parent_path().lexically_normal();
+  } else if (char* b = SDL_GetBasePath()) {
     base = fs::path(b).lexically_normal();
     SDL_free(b);
     if (!base.has_filename()) base = base.parent_path();  // SDL ends it with a '/'
   }
-  std::error_code ec;
+  ec.clear();
   // Beside the executable in the build tree; PREFIX/share/sonaris/voices beside an
   // installed PREFIX/bin/sonaris.
   const fs::path candidates[] = {base / "voices", base.parent_path() / "share/sonaris/voices"};

@@ -4,33 +4,23 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <vector>
 
-#include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 using test_support::PeakFrequency;
-using test_support::RunSonaris;
+using test_support::PlayScenario;
 
 TEST(AudioOutTest, HeldC4SoundsItsFundamentalAndStopsOnRelease) {
-  fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "audio-out";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "audio-out";
   fs::remove_all(dir);
-  fs::create_directories(dir);
-  {
-    std::ofstream s(dir / "c4.scenario");
-    s << "start\nframes 3\ntouch 1 down C4\nseconds 2\ntouch 1 up\nseconds 0.5\n";
-  }
-  ASSERT_EQ(RunSonaris({"--headless", (dir / "c4.scenario").string(), "--data-dir", (dir / "data").string(),
-                        "--audio-out", (dir / "out.wav").string()}),
-            0);
-  auto loaded = engine::LoadWav((dir / "out.wav").string(), "out");
-  ASSERT_TRUE(loaded.clip) << loaded.error;
-  const engine::AudioClip& out = *loaded.clip;
+  auto played = PlayScenario(dir, "c4", "start\nframes 3\ntouch 1 down C4\nseconds 2\ntouch 1 up\nseconds 0.5\n");
+  ASSERT_TRUE(played);
+  const engine::AudioClip& out = *played;
   EXPECT_EQ(out.frequency(), 48000);
   EXPECT_EQ(out.channels(), 2);
   // 3 frames + 120 held + 30 after, 800 output frames each.

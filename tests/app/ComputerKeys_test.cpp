@@ -84,9 +84,7 @@ class ComputerKeysTest : public test_support::EngineFixture {
     return names;
   }
   static std::string Letter(const std::string& key) {
-    engine::GameObject* mark = nullptr;
-    for (const auto& child : scenes::FindKey(key)->children())
-      if (child->name == "KeyLetter") mark = child.get();
+    engine::GameObject* mark = scenes::FindKey(key)->FindChild("KeyLetter");
     if (!mark) return "(no mark)";
     if (auto* text = mark->GetComponent<engine::Text>()) return text->text;
     return mark->GetComponent<engine::TextMesh>()->text;
@@ -283,11 +281,9 @@ namespace {
 // view, the top bar says which keys it covers.
 TEST_F(ComputerKeysTest, KeyCapsAndTheKeysRangeWhenTheOctaveIsOutOfView) {
   auto cap = [](const std::string& key) {
-    for (const auto& child : scenes::FindKey(key)->children())
-      if (child->name == "KeyLetter")
-        for (const auto& c : child->children())
-          if (c->name == "KeyCap") return c->activeSelf();
-    return false;
+    engine::GameObject* mark = scenes::FindKey(key)->FindChild("KeyLetter");
+    engine::GameObject* keyCap = mark ? mark->FindChild("KeyCap") : nullptr;
+    return keyCap && keyCap->activeSelf();
   };
   EXPECT_TRUE(cap("C4"));
   EXPECT_TRUE(cap("C4#"));

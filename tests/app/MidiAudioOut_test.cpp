@@ -5,32 +5,22 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
-#include "platform/audio/WavFile.h"
 #include "support/HeadlessRun.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 using test_support::PeakFrequency;
-using test_support::RunSonaris;
+using test_support::PlayScenario;
 
 TEST(MidiAudioOutTest, ANoteOnSoundsItsKeyUntilItsNoteOff) {
-  fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "midi-audio-out";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "midi-audio-out";
   fs::remove_all(dir);
-  fs::create_directories(dir);
-  {
-    std::ofstream s(dir / "a4.scenario");
-    // A4 (note 69) for 3 s, then released.
-    s << "start\nframes 3\nmidi 90 45 7F\nseconds 3\nmidi 80 45 00\nseconds 0.5\n";
-  }
-  ASSERT_EQ(RunSonaris({"--headless", (dir / "a4.scenario").string(), "--data-dir", (dir / "data").string(),
-                        "--audio-out", (dir / "out.wav").string()}),
-            0);
-  auto loaded = engine::LoadWav((dir / "out.wav").string(), "out");
-  ASSERT_TRUE(loaded.clip) << loaded.error;
-  const engine::AudioClip& out = *loaded.clip;
+  // A4 (note 69) for 3 s, then released.
+  auto played = PlayScenario(dir, "a4", "start\nframes 3\nmidi 90 45 7F\nseconds 3\nmidi 80 45 00\nseconds 0.5\n");
+  ASSERT_TRUE(played);
+  const engine::AudioClip& out = *played;
   const int held = 4 * 800;  // the note's first frame
   double f = PeakFrequency(out, held + 24000, 48000, 420, 460, 0.05);
   EXPECT_NEAR(1200 * std::log2(f / 440.0), 0, 3.0) << f;

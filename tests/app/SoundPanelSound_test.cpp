@@ -37,16 +37,8 @@ size_t Ms(double ms) { return static_cast<size_t>(ms * kRate / 1000); }
 
 // Runs `body` after `start` and kStart frames; the speakers' sound, or null.
 std::shared_ptr<engine::AudioClip> Render(const std::string& name, const std::string& body) {
-  fs::create_directories(Dir());
-  const fs::path scenario = Dir() / (name + ".scenario"), out = Dir() / (name + ".wav");
-  std::ofstream(scenario) << "clock 1767225600000\nstart\nframes " << kStart << "\n" << body;
-  EXPECT_EQ(test_support::RunSonaris({"--headless", scenario.string(), "--data-dir", (Dir() / (name + "-data")).string(),
-                                      "--audio-out", out.string()}),
-            0)
-      << name;
-  auto loaded = engine::LoadWav(out.string(), name);
-  EXPECT_TRUE(loaded.clip) << loaded.error;
-  return loaded.clip;
+  return test_support::PlayScenario(Dir(), name,
+                                    "clock 1767225600000\nstart\nframes " + std::to_string(kStart) + "\n" + body);
 }
 
 double Level(const engine::AudioClip& clip, size_t from, size_t to) { return LevelDb(clip.data() + 2 * from, to - from, kLeft); }
@@ -76,17 +68,23 @@ TEST(SoundPanelSound, AHeldKeyDipsAtMostEightTenthsOfADecibelIn50Ms) {
   }
 }
 
-TEST(SoundPanelSound, ATenKeyChordSwingsAtMostTwoDecibelsIn100Ms) {
+// A whole minute, not a loop or two: the chord's beats (its fifths and thirds, each
+// voice's own second reed) run at rates that are no multiples of each other, and the
+// deepest swing comes when they happen to line up, which a short hold may never meet
+// (voices whose octaves drifted slowly apart swung 2.0 dB in 8 s and 2.4 dB in 60 s).
+TEST(SoundPanelSound, ATenKeyChordSwingsAtMostTwoDecibelsIn100MsOverAMinute) {
   const std::vector<std::string> chord = {"C3", "E3", "G3", "C4", "E4", "G4", "C5", "E5", "G5", "C6"};
   std::string body;
   for (size_t i = 0; i < chord.size(); ++i) body += "touch " + std::to_string(i + 1) + " down " + chord[i] + "\n";
-  body += "seconds 9\n";
+  body += "seconds 61\n";
   auto out = Render("chord", body);
   ASSERT_TRUE(out);
-  const size_t from = At(kStart) + Ms(1000), to = At(kStart) + Ms(9000);
-  const std::vector<double> windows = LevelEnvelope(out->data() + 2 * from, to - from, kLeft, Ms(100), Ms(10));
-  const auto [low, high] = std::minmax_element(windows.begin(), windows.end());
-  EXPECT_LE(*high - *low, 2.0);
+  const size_t from = At(kStart) + Ms(1000), to = At(kStart) + Ms(61000);
+  for (const size_t hop : {Ms(10), Ms(100)}) {
+    const std::vector<double> windows = LevelEnvelope(out->data() + 2 * from, to - from, kLeft, Ms(100), hop);
+    const auto [low, high] = std::minmax_element(windows.begin(), windows.end());
+    EXPECT_LE(*high - *low, 2.0) << "100 ms windows every " << hop << " frames";
+  }
 }
 
 // Each bank alone on a few keys, transposed to the ends of the range too: within 3 dB

@@ -48,25 +48,16 @@ const auto* const kRemoveDir = testing::AddGlobalTestEnvironment(new RemoveDir);
 // go to `bytes` when asked.
 std::shared_ptr<engine::AudioClip> Render(const std::string& name, const std::string& body, int frames,
                                           std::string* bytes = nullptr) {
-  fs::create_directories(Dir());
-  const fs::path scenario = Dir() / (name + ".scenario"), out = Dir() / (name + ".wav");
-  std::ofstream(scenario) << "start\nframes " << kStart << "\n" << body;
-  fs::remove(out);
-  EXPECT_EQ(test_support::RunSonaris({"--headless", scenario.string(), "--data-dir", (Dir() / (name + "-data")).string(),
-                                      "--audio-out", out.string()}),
-            0)
-      << name;
-  auto loaded = engine::LoadWav(out.string(), name);
-  EXPECT_TRUE(loaded.clip) << loaded.error;
-  if (loaded.clip && loaded.clip->frames() < (kStart + frames) * kFrame) {
-    ADD_FAILURE() << name << " played " << loaded.clip->frames() << " frames, too few";
+  auto played = test_support::PlayScenario(Dir(), name, "start\nframes " + std::to_string(kStart) + "\n" + body);
+  if (played && played->frames() < (kStart + frames) * kFrame) {
+    ADD_FAILURE() << name << " played " << played->frames() << " frames, too few";
     return nullptr;
   }
   if (bytes) {
-    std::ifstream in(out, std::ios::binary);
+    std::ifstream in(Dir() / (name + ".wav"), std::ios::binary);
     *bytes = std::string(std::istreambuf_iterator<char>(in), {});
   }
-  return loaded.clip;
+  return played;
 }
 
 // Output frame of the first sound of a touch given after `frames` app frames of the scenario.

@@ -2,14 +2,21 @@
 // the wall clock, in one process. Up to ten fingers come and go on the keys, the
 // coupler is toggled, the pitch, the zoom and the labels are stepped, the keyboard is
 // scrolled, takes are recorded, listed and deleted, and the top bar is opened and
-// closed. It checks that
+// closed. Every control of the sound panel is used, through its scenario words and
+// through presses in the opened panel: the scale changer, the three stops, the lower
+// coupler, the drone (whose taps latch keys), the volume, the reverb and its level,
+// the raga and its silent option, and what a take records. It checks that
 //   - the run ends normally (no crash, no failed command);
 //   - resident memory is flat after the first minute: it never grows by 1 MiB or more
 //     over what it was then (read from the `dump` lines the run prints while no take
 //     is running and the recordings panel is closed);
-//   - after the last finger lifts no voice sounds but coupled ones: those in their
-//     delayed stop and those the coupler left sounding when it was switched off, which
-//     ring to the end of their recording; once every recording would have ended, none.
+//   - after the last finger lifts, the drone switched off in the same frame (which lets
+//     every latched key go), no voice sounds but coupled ones: those in their delayed
+//     stop and those the coupler left sounding when it was switched off, which ring to
+//     the end of their recording; once every recording would have ended, none. The
+//     lower coupler is switched off for the last kLastVoiceSeconds of play, so that
+//     what it left ringing has ended by then and the coupled keys are the octave
+//     coupler's alone.
 //
 //   soak SONARIS DATA_DIR SECONDS [SEED]      (scripts/soak.sh runs it)
 //
@@ -69,6 +76,15 @@ std::string OctaveUp(const std::string& key, const std::vector<std::string>& key
   return std::find(keys.begin(), keys.end(), up) != keys.end() ? up : "";
 }
 
+// The highlighted ragas the scenario can name, in the letter cases a player might type.
+const char* const kRagas[] = {"Bilawal", "khamaj", "Kafi", "ASAVARI", "Bhairavi", "Bhairav", "Kalyan", "Marwa", "Purvi",
+                              "Todi", "Yaman", "bhupali", "Durga", "Malkauns", "Des", "Hamsadhwani", "Bageshri"};
+// The sound panel's buttons (the lower coupler's apart: it is kept out of the end).
+const char* const kPanelButtons[] = {"TransposeDownButton", "TransposeUpButton",  "StopBassButton",      "StopMiddleButton",
+                                     "StopUpperButton",     "DroneButton",        "VolumeDownButton",    "VolumeUpButton",
+                                     "ReverbButton",        "ReverbWetDownButton", "ReverbWetUpButton", "RagaPreviousButton",
+                                     "RagaNextButton",      "RagaSilentButton",   "RecSourceButton"};
+
 // Writes a random scenario of `frames` frames and remembers what its end should look like.
 struct Generator {
   explicit Generator(uint32_t seed) : rng(seed), keys(KeyNames()) {}
@@ -82,7 +98,10 @@ struct Generator {
   std::map<int, std::string> held;  // finger -> key
   bool coupler = false;
   bool topBarOpen = true;  // the bar starts open, its buttons in reach
-  int takes = 0, touches = 0, presses = 0;
+  int takes = 0, touches = 0, presses = 0, soundChanges = 0;
+  // From this frame on the lower coupler stays off (see the end).
+  int64_t lowerCouplerOffFrom = 0;
+  bool lowerCouplerOff = false;
   int64_t lastCheckpoint = 0;
 
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -142,6 +161,72 @@ struct Generator {
     ++takes;
   }
 
+  // Every reed the panel can ask for, read at the start: a stop or a transposition
+  // loads the voices it first needs and keeps them, so the memory of the first minute
+  // must hold them all. The reverb's and every recording source's first use too.
+  void WarmUp() {
+    out << "stop bass on\nstop upper on\n";
+    Frames(1);
+    for (const int semitones : {-11, 11, 0}) {
+      out << "transpose " << semitones << "\n";
+      Frames(2);
+    }
+    out << "reverb hall\n";
+    Frames(2);
+    out << "reverb off\nstop bass off\nstop upper off\n";
+    Frames(2);
+    for (const char* source : {"instrument", "both", "mic"}) {
+      out << "rec-source " << source << "\n";
+      Frames(1);
+      Take();
+    }
+  }
+
+  // One of the sound panel's scenario words, with a random value.
+  void SoundWord() {
+    static const char* const kOnOff[] = {"on", "off"};
+    static const char* const kBanks[] = {"bass", "middle", "upper"};
+    static const char* const kReverbs[] = {"off", "room", "hall"};
+    static const char* const kSources[] = {"mic", "instrument", "both"};
+    switch (Uniform(0, 8)) {
+      case 0: out << "transpose " << Uniform(-11, 11) << "\n"; break;
+      case 1: out << "stop " << kBanks[Uniform(0, 2)] << " " << kOnOff[Uniform(0, 1)] << "\n"; break;
+      case 2:
+        if (lowerCouplerOff) return;
+        out << "lower-coupler " << kOnOff[Uniform(0, 1)] << "\n";
+        break;
+      case 3: out << "drone " << kOnOff[Uniform(0, 1)] << "\n"; break;
+      case 4: out << "volume " << Uniform(0, 100) << "\n"; break;
+      case 5:
+        out << "reverb " << kReverbs[Uniform(0, 2)];
+        if (Uniform(0, 1)) out << " " << Uniform(0, 100);
+        out << "\n";
+        break;
+      case 6:
+        if (Uniform(0, 3) == 0) out << "raga off\n";
+        else out << "raga " << kRagas[Uniform(0, static_cast<int>(std::size(kRagas)) - 1)] << "\n";
+        break;
+      case 7: out << "raga-silent " << kOnOff[Uniform(0, 1)] << "\n"; break;
+      default: out << "rec-source " << kSources[Uniform(0, 2)] << "\n"; break;
+    }
+    ++soundChanges;
+    Frames(1);  // the word acts in the next frame, as the panel's press would
+  }
+
+  // The sound panel opened from the top bar, a few of its buttons pressed, and closed.
+  void SoundPanel() {
+    Press("SoundButton");
+    Frames(30);  // the panel slides in
+    for (int n = Uniform(1, 5); n > 0; --n) {
+      if (!lowerCouplerOff && Uniform(0, 15) == 0) Press("LowerCouplerButton");
+      else Press(kPanelButtons[Uniform(0, static_cast<int>(std::size(kPanelButtons)) - 1)]);
+      ++soundChanges;
+      Frames(Uniform(0, 10));
+    }
+    Press("SoundCloseButton");
+    Frames(30);
+  }
+
   void Checkpoint() {
     out << "dump\n";
     lastCheckpoint = frame;
@@ -155,9 +240,16 @@ struct Generator {
     // button until someone closed it, so the network never has an interstitial to show.
     out << "clock " << kClockStart << "\nad-load interstitial fail\nstart\n";
     Frames(10);
+    WarmUp();
     Checkpoint();
+    lowerCouplerOffFrom = frames - 60 * kLastVoiceSeconds;
     while (frame < frames) {
-      const int what = Uniform(0, 99);
+      if (!lowerCouplerOff && frame >= lowerCouplerOffFrom) {
+        out << "lower-coupler off\n";
+        Frames(1);
+        lowerCouplerOff = true;
+      }
+      const int what = Uniform(0, 109);
       if (what < 60) {
         Touch();
         Frames(Gap(1, 30));
@@ -183,8 +275,12 @@ struct Generator {
         Frames(Uniform(16, 40));  // the bar's animation, over before its buttons are pressed
       } else if (what < 98) {
         Take();
-      } else {
+      } else if (what < 100) {
         Frames(Gap(30, 120));  // a held chord
+      } else if (what < 108) {
+        SoundWord();
+      } else if (topBarOpen) {
+        SoundPanel();
       }
       if (frame - lastCheckpoint >= checkpointEvery) Checkpoint();
     }
@@ -199,6 +295,7 @@ struct Generator {
       out << "touch " << finger << " up\n";
       endHeld.push_back(key);
     }
+    out << "drone off\n";
     endCoupler = coupler;
     Frames(4);
     out << "dump\n";
@@ -323,9 +420,11 @@ int main(int argc, char** argv) {
     std::printf("soak: FAILED: %s\n", what.c_str());
     ok = false;
   };
-  std::printf("soak: %lld frames (%.0f s of play) in %.0f s; %d touches, %d presses, %d takes recorded and deleted\n",
-              static_cast<long long>(g.frame), static_cast<double>(g.frame) / 60.0, r.wallSeconds, g.touches,
-              g.presses, g.takes);
+  std::printf(
+      "soak: %lld frames (%.0f s of play) in %.0f s; %d touches, %d presses, %d takes recorded and deleted, %d changes "
+      "on the sound panel\n",
+      static_cast<long long>(g.frame), static_cast<double>(g.frame) / 60.0, r.wallSeconds, g.touches, g.presses,
+      g.takes, g.soundChanges);
   if (r.status != 0) {
     fail("the run ended with status " + std::to_string(r.status));
     for (const auto& e : r.errors) std::printf("  %s\n", e.c_str());

@@ -16,6 +16,15 @@ class TopBarControllerTest : public ControlsFixture {
       EXPECT_EQ(LabelOf(name), expected) << name << " in mode " << mode;
     }
   }
+  // The mode is set, stored, shown on the icon and on the keys (`labels`' names), and
+  // logged once since the log was last cleared.
+  void ExpectMode(int mode, const char* icon, int labels) {
+    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, mode);
+    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), mode);
+    EXPECT_EQ(modeImage->sprite.name, icon);
+    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(mode)}));
+    ExpectLabels(labels);
+  }
 };
 
 // What start-up makes of the stored mode, and where the button goes from there.
@@ -63,13 +72,10 @@ TEST_F(TopBarControllerTest, TheButtonCyclesWesternSargamNoneAndRelabelsEveryKey
     const char* icon;
   } steps[] = {{1, "indianNote"}, {2, "noMusicNote"}, {0, "westernNote"}, {1, "indianNote"}};
   for (const auto& step : steps) {
+    SCOPED_TRACE(step.icon);
     log.clear();
     topBar->OnChangeMusicNotes();
-    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, step.mode);
-    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), step.mode);
-    EXPECT_EQ(modeImage->sprite.name, step.icon);
-    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(step.mode)}));
-    ExpectLabels(step.mode);
+    ExpectMode(step.mode, step.icon, step.mode);
   }
 }
 
@@ -94,11 +100,7 @@ TEST_F(TopBarControllerTest, TheButtonStepsFromTheStoredValue) {
     prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.stored);
     log.clear();
     topBar->OnChangeMusicNotes();
-    EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, c.mode);
-    EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), c.mode);
-    EXPECT_EQ(modeImage->sprite.name, c.icon);
-    EXPECT_EQ(log, (std::vector<std::string>{"OV_LOG: <TopBarController> Music Note: " + std::to_string(c.mode)}));
-    ExpectLabels(c.labels);
+    ExpectMode(c.mode, c.icon, c.labels);
   }
 }
 

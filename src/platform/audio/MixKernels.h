@@ -1,11 +1,13 @@
 // The mixer's inner loops: one voice read through linear interpolation and added into
 // a sum, from float or 16-bit samples. Each has a plain scalar form, the reference the
-// tests hold the vector forms to, bit for bit. Only the mixer and its tests use this.
-// Depends on the standard library only.
+// tests hold the vector forms to, bit for bit: the portable four-lane loop here, and
+// wider ones for the machines that have them (MixKernels.cpp), picked once at run time.
+// Only the mixer and its tests use this. Depends on the standard library only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/audio/Vectors.h"
 
@@ -66,12 +68,15 @@ inline void Pairs(const int16_t* d, const uint64_t p[4], simd::Float4& a, simd::
   a = __builtin_convertvector((w << 16) >> 16, simd::Float4);
   b = __builtin_convertvector(w >> 16, simd::Float4);
 }
+}  // namespace detail
+#endif
+
+namespace detail {
 // The scale the pairs still need: 16-bit pairs come unscaled, since scaling by a power
 // of two commutes with every rounding on the way (the same bits, one multiply less).
 constexpr float PairScale(const float*) { return 1.0f; }
 constexpr float PairScale(const int16_t*) { return kPcm16Scale; }
 }  // namespace detail
-#endif
 
 // MixMonoScalar four frames at a time (the same bits).
 template <class T>
@@ -101,6 +106,25 @@ void MixMono(const T* __restrict d, uint64_t pos, uint64_t step, int n, float g,
 #endif
   detail::MixMonoFrom(d, pos, step, k, n, g, dg, acc);
 }
+
+// One set of mono loops (as MixMono) for both sample formats.
+template <class T>
+using MonoLoop = void (*)(const T* d, uint64_t pos, uint64_t step, int n, float g, float dg, float* acc);
+struct MonoLoops {
+  const char* name;
+  MonoLoop<int16_t> int16;
+  MonoLoop<float> float32;
+  void operator()(const int16_t* d, uint64_t pos, uint64_t step, int n, float g, float dg, float* acc) const {
+    int16(d, pos, step, n, g, dg, acc);
+  }
+  void operator()(const float* d, uint64_t pos, uint64_t step, int n, float g, float dg, float* acc) const {
+    float32(d, pos, step, n, g, dg, acc);
+  }
+};
+// Every set this machine runs, the widest first; the last is MixMono's, on every target.
+std::span<const MonoLoops> AvailableMonoLoops();
+// The first of them (the machine is asked once).
+const MonoLoops& FastestMonoLoops();
 
 // Two or more channels, `stride` apart: the first two go to left and right.
 template <class T>

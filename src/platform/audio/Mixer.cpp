@@ -69,7 +69,7 @@ struct Bus {
 // Mixes up to n frames of `s` at gain g + dg*k into the bus from `at` on.
 // Returns the frames produced: fewer than n only when a non-looping clip ended.
 template <class T>
-int MixFrom(const T* data, Source& s, int n, float g, float dg, Bus& acc, int at) {
+int MixFrom(const mixing::MonoLoops& loops, const T* data, Source& s, int n, float g, float dg, Bus& acc, int at) {
   // A looping voice reads up to its loop end and goes on from the loop start.
   const uint32_t end = s.loop ? s.loopEnd : s.frames;
   const uint64_t length = static_cast<uint64_t>(end) << 32;
@@ -91,7 +91,7 @@ int MixFrom(const T* data, Source& s, int n, float g, float dg, Bus& acc, int at
       to = std::min(to, from + kPrefetchBytes);
       for (const char* c = from; c < to; c += 64) simd::Prefetch(c);
       if (s.channels == 1)
-        mixing::MixMono(data, s.pos, s.step, m, gm, dg, acc.mono + at + done);
+        loops(data, s.pos, s.step, m, gm, dg, acc.mono + at + done);
       else
         mixing::MixStereo(data, s.channels, s.pos, s.step, m, gm, dg, acc.left + at + done, acc.right + at + done);
       s.pos += static_cast<uint64_t>(m) * s.step;
@@ -121,9 +121,9 @@ int MixFrom(const T* data, Source& s, int n, float g, float dg, Bus& acc, int at
   return done;
 }
 
-int MixSource(Source& s, int n, float g, float dg, Bus& acc, int at) {
+int MixSource(const mixing::MonoLoops& loops, Source& s, int n, float g, float dg, Bus& acc, int at) {
   if (!s.HasData()) return 0;
-  return s.ints ? MixFrom(s.ints, s, n, g, dg, acc, at) : MixFrom(s.floats, s, n, g, dg, acc, at);
+  return s.ints ? MixFrom(loops, s.ints, s, n, g, dg, acc, at) : MixFrom(loops, s.floats, s, n, g, dg, acc, at);
 }
 
 // An attack rises fast at first and settles gently into the held level; a release
@@ -207,6 +207,7 @@ struct Mixer::Impl {
   std::vector<Retired> retired;
 
   // ---- audio thread ----
+  const mixing::MonoLoops& loops = mixing::FastestMonoLoops();
   std::array<RenderVoice, kMaxVoices> voices;
   uint64_t processedSeq = 0;
   Bus dry;  // voices on their own
@@ -393,7 +394,7 @@ struct Mixer::Impl {
       const int m = std::min({n - k, kEnvelopeStep - t.done % kEnvelopeStep, t.length - t.done});
       const float g0 = t.gain * ReleaseCurve(static_cast<float>(t.done) / static_cast<float>(t.length));
       const float g1 = t.gain * ReleaseCurve(static_cast<float>(t.done + m) / static_cast<float>(t.length));
-      const int got = MixSource(t.src, m, g0, (g1 - g0) / static_cast<float>(m), bus, k);
+      const int got = MixSource(loops, t.src, m, g0, (g1 - g0) / static_cast<float>(m), bus, k);
       t.done = got < m ? t.length : t.done + m;
       k += m;
     }
@@ -424,7 +425,7 @@ struct Mixer::Impl {
       if (v.attackLength > 0) v.attackDone += m;
       const float g1 = v.gain * v.Envelope();
       if (v.attackLength > 0 && v.attackDone >= v.attackLength) v.attackLength = 0;
-      const int got = MixSource(v.src, m, g0, (g1 - g0) / static_cast<float>(m), bus, done);
+      const int got = MixSource(loops, v.src, m, g0, (g1 - g0) / static_cast<float>(m), bus, done);
       ended = got < m;
       done += m;
     }

@@ -40,6 +40,12 @@ GameObject* GameObject::GetChild(size_t index) const {
   return index < children_.size() ? children_[index].get() : nullptr;
 }
 
+GameObject* GameObject::FindChild(const std::string& childName) const {
+  for (const auto& child : children_)
+    if (child->name == childName) return child.get();
+  return nullptr;
+}
+
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   TransformStamp::Move();  // its world place is new
   child->parent_ = this;

@@ -42,6 +42,8 @@ class GameObject {
   Scene* scene() const;
   size_t childCount() const { return children_.size(); }
   GameObject* GetChild(size_t index) const;
+  // The first child (not a deeper descendant) named `childName`, or null.
+  GameObject* FindChild(const std::string& childName) const;
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
 
   GameObject* AddChild(std::unique_ptr<GameObject> child);

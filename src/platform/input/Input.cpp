@@ -7,48 +7,39 @@
 
 namespace engine {
 
+Input::Finger* Input::FingerDownWithId(int fingerId) {
+  for (auto& f : fingers_)
+    if (f.id == fingerId && !f.up && !f.cancelled) return &f;
+  return nullptr;
+}
+
 void Input::FingerDown(int fingerId, Vec2 screen) {
-  for (auto& f : fingers_) {
-    if (f.id == fingerId && !f.up && !f.cancelled) {
-      if (!(f.position == screen)) {
-        f.moved = true;
-        changed_ = true;
-      }
-      f.position = screen;
-      return;
-    }
-  }
+  // A finger that is down already only moves.
+  if (FingerDownWithId(fingerId)) return FingerMove(fingerId, screen);
   fingers_.push_back(Finger{fingerId, screen});
   changed_ = true;
 }
 
 void Input::FingerMove(int fingerId, Vec2 screen) {
-  for (auto& f : fingers_) {
-    if (f.id == fingerId && !f.up && !f.cancelled) {
-      if (!(f.position == screen)) {
-        f.moved = true;
-        changed_ = true;
-      }
-      f.position = screen;
-      return;
-    }
-  }
+  Finger* f = FingerDownWithId(fingerId);
+  if (!f || f->position == screen) return;
+  f->position = screen;
+  f->moved = true;
+  changed_ = true;
 }
 
 void Input::FingerUp(int fingerId) {
-  for (auto& f : fingers_)
-    if (f.id == fingerId && !f.up && !f.cancelled) {
-      f.up = true;
-      changed_ = true;
-    }
+  if (Finger* f = FingerDownWithId(fingerId)) {
+    f->up = true;
+    changed_ = true;
+  }
 }
 
 void Input::FingerCancel(int fingerId) {
-  for (auto& f : fingers_)
-    if (f.id == fingerId && !f.up && !f.cancelled) {
-      f.cancelled = true;
-      changed_ = true;
-    }
+  if (Finger* f = FingerDownWithId(fingerId)) {
+    f->cancelled = true;
+    changed_ = true;
+  }
 }
 
 void Input::BeginFrame() {

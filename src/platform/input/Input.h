@@ -78,6 +78,8 @@ class Input : public EngineListener {
     bool up = false;
     bool cancelled = false;
   };
+  // The finger of that id that is down (neither lifted nor cancelled), or null.
+  Finger* FingerDownWithId(int fingerId);
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;
   bool changed_ = false;

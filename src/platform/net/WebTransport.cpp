@@ -52,9 +52,9 @@ size_t Web::OnHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// libcurl is set up by the first request that goes out: a run that reaches no server
+// never loads it (nor the TLS libraries under it).
 Web::Web() {
-  EnsureCurl();
-  multi_ = curl_multi_init();
   decoder = [](const std::string& bytes, std::string& error) {
     return DecodeTexture(bytes, WebRequest::kMaxTextureSide, error);
   };
@@ -82,7 +82,6 @@ void Web::Start(std::shared_ptr<WebRequest> request, long long frame) {
 }
 
 void Web::Launch(std::unique_ptr<Transfer> t, bool startNow) {
-  auto* multi = static_cast<CURLM*>(multi_);
   WebRequest* r = t->request.get();
   if (onlyOverride && (baseOverride.empty() || !UnderBase(baseOverride, t->url))) {
     r->result_ = WebRequest::Result::ConnectionError;
@@ -91,6 +90,11 @@ void Web::Launch(std::unique_ptr<Transfer> t, bool startNow) {
                     : "redirected to " + t->url + ", which a headless run does not reach (only the http-base server is)";
     return;
   }
+  if (!multi_) {
+    EnsureCurl();
+    multi_ = curl_multi_init();
+  }
+  auto* multi = static_cast<CURLM*>(multi_);
   t->easy = curl_easy_init();
   if (!multi || !t->easy) {
     r->result_ = WebRequest::Result::ConnectionError;

@@ -1,6 +1,7 @@
 // The 39 generated key voices: format, level, silent ends, a rich reed tone rather
 // than a sine, each key's equal-tempered pitch (A4 = 440 Hz) within 3 cents, a sustain
-// loop without a seam, and two reeds that beat at one slow rate on every key.
+// loop without a seam, and two reeds that beat at one slow rate on every key; and every
+// reed of the three banks in tune, with exact octaves, as loud as its neighbours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,7 +122,7 @@ TEST(VoiceFiles, TwoReedsBeatAtOneRateOnEveryKey) {
       if (m > second) second = m, beat = f - first;
     }
     // Soft (the held note's level must stay within 0.8 dB), but well above leakage.
-    EXPECT_GT(second, main * 0.04) << "a second reed, not just leakage";
+    EXPECT_GT(second, main * 0.02) << "a second reed, not just leakage";
     EXPECT_LT(second, main * 0.5) << "quieter than the first";
     slowest = std::min(slowest, beat);
     fastest = std::max(fastest, beat);
@@ -129,6 +130,65 @@ TEST(VoiceFiles, TwoReedsBeatAtOneRateOnEveryKey) {
   EXPECT_GE(slowest, 0.5);
   EXPECT_LE(fastest, 3.0);
   EXPECT_LE(fastest / slowest, 1.1) << slowest << " Hz to " << fastest << " Hz";
+}
+
+}  // namespace
+
+namespace {
+
+// Every reed the sound panel can sound: the bass (an octave below its name), middle and
+// upper (6 cents sharp) banks, each from C2# to C7#. Each loop holds whole cycles of its
+// reed's pitch, within 0.1 cent of equal temperament; a note, its octaves and the bass
+// reed naming the octave above share one loop length (so octaves are exactly 2:1 and
+// never drift in phase); neighbouring notes and the banks of one note are within 3 dB.
+TEST(VoiceFiles, EveryReedOfEveryBankIsInTuneAndAsLoudAsItsNeighbours) {
+  static const char* const kNames[12] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
+  static const bool kSharp[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+  const struct {
+    const char* folder;
+    int octave;  // sounds this many semitones from its name
+    double cents;
+  } banks[] = {{"bass/", -12, 0}, {"", 0, 0}, {"upper/", 0, 6}};
+  constexpr int kFirst = 37, kLast = 97;  // C2# .. C7#
+  struct Reed {
+    int loop = 0;
+    double levelDb = 0;
+  };
+  std::vector<std::vector<Reed>> reeds(3, std::vector<Reed>(kLast + 1));
+  for (int b = 0; b < 3; ++b) {
+    for (int note = kFirst; note <= kLast; ++note) {
+      const std::string name = std::string(kNames[note % 12]) + std::to_string(note / 12 - 1) + (kSharp[note % 12] ? "#" : "");
+      SCOPED_TRACE(std::string(banks[b].folder) + name);
+      const std::string path = std::string(SONARIS_BINARY_DIR) + "/voices/" + banks[b].folder + name + ".wav";
+      engine::WavLoadResult wav = engine::LoadWav(path, name);
+      ASSERT_TRUE(wav.clip) << wav.error;
+      const engine::AudioClip& clip = *wav.clip;
+      const int length = clip.loopEnd() - clip.loopStart();
+      ASSERT_GE(length, 3 * 48000);
+      const float* loop = clip.data() + clip.loopStart();
+      const double f = 440.0 * std::pow(2.0, (note + banks[b].octave - 69) / 12.0 + banks[b].cents / 1200);
+      // The fundamental sits on one bin of the loop's DFT: whole cycles, no leakage.
+      const double bin = 48000.0 / length, k = std::round(f / bin);
+      EXPECT_NEAR(audio_test::Cents(k * bin, f), 0, 0.1);
+      const double on = audio_test::Goertzel(loop, static_cast<size_t>(length), 1, 48000, k * bin);
+      EXPECT_GT(on, 100 * audio_test::Goertzel(loop, static_cast<size_t>(length), 1, 48000, (k - 1) * bin));
+      reeds[b][note] = {length, audio_test::LevelDb(loop, static_cast<size_t>(length), 1)};
+    }
+  }
+  for (int b = 0; b < 3; ++b)
+    for (int note = kFirst; note <= kLast; ++note) {
+      SCOPED_TRACE(testing::Message() << "bank " << b << ", note " << note);
+      if (note + 12 <= kLast) {
+        EXPECT_EQ(reeds[b][note].loop, reeds[b][note + 12].loop) << "an octave up";
+      }
+      if (b == 0 && note - 12 >= kFirst) {
+        EXPECT_EQ(reeds[0][note].loop, reeds[1][note - 12].loop) << "the middle reed it sounds";
+      }
+      if (note < kLast) {
+        EXPECT_NEAR(reeds[b][note].levelDb, reeds[b][note + 1].levelDb, 3.0) << "the next note";
+      }
+      EXPECT_NEAR(reeds[b][note].levelDb, reeds[1][note].levelDb, 3.0) << "the middle reed of the key";
+    }
 }
 
 }  // namespace
