@@ -13,7 +13,7 @@
   var under = function (path) { return typeof path === "string" && path.indexOf(DATA + "/") === 0; };
   // changes: how many changes the app made; stored: how many of them the last good
   // save held. A waiter needs the changes made up to its call.
-  var state = { queued: false, running: false, again: false, saves: 0, failures: 0, changes: 0, stored: 0 };
+  var state = { queued: false, running: false, again: false, saves: 0, failures: 0, changes: 0, stored: 0, loading: false };
   var waiters = [];
   Module.sonarisStorage = state;
 
@@ -87,6 +87,9 @@
     });
   }
   function changed() {
+    // Reading the folder in writes its files here: that is no change to save (a save
+    // then would write back a half-read folder and drop what is not read in yet).
+    if (state.loading) return;
     for (var i = 0; i < arguments.length; i++) if (under(arguments[i])) touched[arguments[i]] = true;
     state.changes++;
     if (state.queued) return;
@@ -114,7 +117,9 @@
     FS.unlink = function (path) { var r = unlink.apply(FS, arguments); if (under(path)) changed(path); return r; };
     FS.rmdir = function (path) { var r = rmdir.apply(FS, arguments); if (under(path)) changed(path); return r; };
     addRunDependency("sonaris-storage");
+    state.loading = true;
     FS.syncfs(true, function (err) {
+      state.loading = false;
       if (err) console.warn("sonaris: the browser's storage cannot be read (" + err + "); starting empty");
       removeRunDependency("sonaris-storage");
     });

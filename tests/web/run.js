@@ -43,7 +43,8 @@ async function open(ctx, url, viewport) {
   const page = await ctx.browser.newPage();
   const errors = [];
   page.on("console", (m) => {
-    if (m.type() === "error") errors.push(m.text());
+    // Two saves of the data folder at once: one of them saw a folder the other changed.
+    if (m.type() === "error" || /FS\.syncfs operations in flight/.test(m.text())) errors.push(m.text());
     (ctx.console || (ctx.console = [])).push(m.text());
     if (process.env.VERBOSE) console.log(`  | ${m.text()}`);
   });
@@ -283,6 +284,21 @@ async function makeTake(page, cdp) {
     "the take saved", 5000, DATA, before);
 }
 
+// A tap once the object stands still (a bar or a dialog slides in first): a button
+// fires only when the press and the release both fall on it.
+async function tapSettled(page, cdp, name) {
+  let last = null;
+  const start = Date.now();
+  for (;;) {
+    const p = await h.pointOf(page, name);
+    if (p && last && p.x === last.x && p.y === last.y) break;
+    if (Date.now() - start > 5000) throw new Error(`${name} never stood still to be touched`);
+    last = p;
+    await h.sleep(150);
+  }
+  await h.tap(page, cdp, name);
+}
+
 async function tapRow(page, cdp, file, button) {
   const p = await h.until(page, (f, b) => window.sonaris.pointOfRow(f, b), `the ${button} button of ${file}`, 5000, file, button);
   await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
@@ -298,9 +314,8 @@ CASES.push(["the platform checks answer as on the desktop, and push messages are
   const { page, cdp } = await open(ctx);
   await h.toMainScene(page, cdp);
   await h.tap(page, cdp, "SettingsButton");
-  await h.sleep(350);
-  await h.tap(page, cdp, "MailButton");
-  await h.tap(page, cdp, "RateButton");
+  await tapSettled(page, cdp, "MailButton");
+  await tapSettled(page, cdp, "RateButton");
   if (!(await h.pointOf(page, "ExitButton"))) throw new Error("no exit button (it is hidden on iPhone only)");
   const opened = await h.until(page, () => window.__opened.length >= 2 && window.__opened, "the mail and the store page", 3000);
   const want = ["mailto:support@example.com?subject=Velmora%5BAndroid%5D&body=",
@@ -388,10 +403,8 @@ CASES.push(["the exit's confirm in a tab shows that Sonaris has stopped, and its
   const { page, cdp } = await open(ctx);
   await h.toMainScene(page, cdp);
   await h.tap(page, cdp, "SettingsButton");
-  await h.sleep(350);
-  await h.tap(page, cdp, "ExitButton");
-  await h.sleep(300);
-  await h.tap(page, cdp, "ExitConfirmButton");
+  await tapSettled(page, cdp, "ExitButton");
+  await tapSettled(page, cdp, "ExitConfirmButton");
   const button = await h.until(page, () => {
     const screen = document.getElementById("stopped");
     if (getComputedStyle(screen).display === "none" || getComputedStyle(Module.canvas).display !== "none") return null;
