@@ -15,7 +15,8 @@ set_target_properties(sonaris PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 
 set(FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(EXPORTS _main _malloc _free _sonaris_dump _sonaris_point_of _sonaris_point_of_row _sonaris_voice _sonaris_output_level
-  _sonaris_input_now _sonaris_midi_message _sonaris_storage_stored)
+  _sonaris_input_now _sonaris_midi_message _sonaris_storage_stored _sonaris_frame _sonaris_audio_render
+  _sonaris_mixer_speed _sonaris_heap_in_use)
 list(JOIN EXPORTS "," EXPORT_LIST)
 target_link_options(sonaris PRIVATE
   -fexceptions
@@ -32,9 +33,12 @@ target_link_options(sonaris PRIVATE
   # What SDL's Emscripten audio calls in the runtime (its own port would bring them in).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/BrowserRuntime.json
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/audio.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/voices.js"
   "SHELL:--preload-file ${FONT_DIR}/DejaVuSans.ttf@${FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${FONT_DIR}/DejaVuSans-Bold.ttf@${FONT_DIR}/DejaVuSans-Bold.ttf")
-set_property(TARGET sonaris APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/storage.js)
+set_property(TARGET sonaris APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/storage.js ${CMAKE_SOURCE_DIR}/web/audio.js
+  ${CMAKE_SOURCE_DIR}/web/voices.js)
 
 # The page around it; the service worker's version is named after the files, so a new
 # build replaces the old files on the next visit.

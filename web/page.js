@@ -10,6 +10,10 @@ var Module = {
 
 (function () {
   var canvas = Module.canvas;
+  // The app paints its own pixels and hands the canvas whole frames (SDL's window
+  // surface): a canvas kept in memory takes them with a copy, where one on the graphics
+  // card would upload each frame and read it back. SDL takes this context as it is.
+  canvas.getContext("2d", { alpha: false, willReadFrequently: true });
   var stop = function (e) { e.preventDefault(); };
   // No long-press menu, no double-tap zoom, no pinch, no selection, no drag of the picture.
   ["contextmenu", "dblclick", "gesturestart", "gesturechange", "selectstart", "dragstart"].forEach(function (type) {
@@ -120,6 +124,21 @@ var Module = {
       var ctx = Module.SDL2 && Module.SDL2.audioContext;
       return ctx ? { base: ctx.baseLatency || 0, output: ctx.outputLatency || 0, state: ctx.state } : null;
     },
+    // How the sound reaches the browser (web/audio.js): when the last sound out of
+    // silence was handed over (onsetAt, performance.now() milliseconds), how much is kept
+    // queued, and how often the queue ran dry while something sounded.
+    audioStats: function () {
+      var a = Module.sonarisAudio;
+      if (!a || !a.ctx) return null;
+      return { worklet: a.worklet, streaming: a.streaming, onsetAt: a.onsetAt, onsets: a.onsets,
+        queuedMs: a.target / a.rate * 1000, blockFrames: a.block, underruns: a.underruns,
+        dryMs: a.dryFrames / a.rate * 1000, blocksPosted: a.blocksPosted };
+    },
+    // Seconds of sound the mixer makes per second with `voices` voices (39 by default),
+    // measured in the page over `seconds` of sound on a mixer of its own.
+    mixerSpeed: function (voices, seconds) { return Module._sonaris_mixer_speed(voices || 39, seconds || 10); },
+    // The wasm memory's size and what of it the app's heap holds in use, in bytes.
+    memory: function () { return { wasm: HEAP8.length, heapInUse: Module._sonaris_heap_in_use() }; },
   };
 
   if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {

@@ -1,10 +1,11 @@
 // The offline copy: every file of the site in a cache named by the build's version.
 // A new version fills its own cache on install and drops the older ones once it takes
-// over, so the next visit after an update runs the new files.
+// over, so the next visit after an update runs the new files. The voices the page keeps
+// (web/voices.js) are the page's to replace.
 "use strict";
 const VERSION = "@SONARIS_SITE_VERSION@";
 const CACHE = "sonaris-" + VERSION;
-const FILES = ["./", "index.html", "page.js", "sonaris.js", "sonaris.wasm", "sonaris.data",
+const FILES = ["./", "index.html", "version.js", "page.js", "sonaris.js", "sonaris.wasm", "sonaris.data",
                "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
@@ -14,7 +15,7 @@ self.addEventListener("install", (event) => {
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((n) => n.startsWith("sonaris-") && n !== CACHE).map((n) => caches.delete(n))))
+    .then((names) => Promise.all(names.filter((n) => n.startsWith("sonaris-") && !n.startsWith("sonaris-voices-") && n !== CACHE).map((n) => caches.delete(n))))
     .then(() => self.clients.claim()));
 });
 

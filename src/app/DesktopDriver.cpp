@@ -246,7 +246,10 @@ class Desktop {
     }
     if (showable) repaint_ = false;
     if (smoke_) smoke_->AfterFrame(window_, renderer_);
-    if (painted) SDL_RenderPresent(renderer_);
+    if (painted) {
+      SDL_RenderPresent(renderer_);
+      desktop::PictureChanged();
+    }
   }
 
   // The scene goes first (a take in progress is ended and saved by its component), then

@@ -21,6 +21,11 @@ using OV::AppData;
 using OV::SoundController;
 
 ScenarioError OnOff(const ScenarioArgs& c, size_t i, std::string_view usage) { return c.Enum(i, {"on", "off"}, usage); }
+// The check of a command whose one argument is on or off.
+ScenarioError OnlyOnOff(const ScenarioArgs& c) {
+  if (auto e = c.Count(1, 1, "on|off")) return e;
+  return OnOff(c, 0, "on|off");
+}
 
 // In the next frame, on the panel's controller; a run without one stops with exit 2.
 void WithPanel(const ScenarioCommand& cmd, std::function<void(SoundController&)> act) {
@@ -56,10 +61,7 @@ void AddReedCommands(ScenarioCommandTable& t) {
            const bool out = cmd.args[1] == "on";
            WithPanel(cmd, [bank, out](SoundController& s) { s.SetStop(bank, out); });
          }});
-  t.Add({"lower-coupler", S::Running, [](const ScenarioArgs& c) -> ScenarioError {
-           if (auto e = c.Count(1, 1, "on|off")) return e;
-           return OnOff(c, 0, "on|off");
-         },
+  t.Add({"lower-coupler", S::Running, OnlyOnOff,
          [](const ScenarioCommand& cmd) {
            if (!OV::LowerCouplerController::instance) FailScenario(cmd, "no lower coupler in the scene");
            const bool on = cmd.args[0] == "on";
@@ -68,10 +70,7 @@ void AddReedCommands(ScenarioCommandTable& t) {
                OV::LowerCouplerController::instance->OnCoupler();
            });
          }});
-  t.Add({"drone", S::Running, [](const ScenarioArgs& c) -> ScenarioError {
-           if (auto e = c.Count(1, 1, "on|off")) return e;
-           return OnOff(c, 0, "on|off");
-         },
+  t.Add({"drone", S::Running, OnlyOnOff,
          [](const ScenarioCommand& cmd) {
            const bool on = cmd.args[0] == "on";
            WithPanel(cmd, [on](SoundController& s) { s.SetDrone(on); });
@@ -122,10 +121,7 @@ void AddRagaCommands(ScenarioCommandTable& t) {
            const std::string name = cmd.args[0] == "off" ? "" : cmd.args[0];
            WithPanel(cmd, [name](SoundController& s) { s.SetRaga(name); });
          }});
-  t.Add({"raga-silent", S::Running, [](const ScenarioArgs& c) -> ScenarioError {
-           if (auto e = c.Count(1, 1, "on|off")) return e;
-           return OnOff(c, 0, "on|off");
-         },
+  t.Add({"raga-silent", S::Running, OnlyOnOff,
          [](const ScenarioCommand& cmd) {
            const bool on = cmd.args[0] == "on";
            WithPanel(cmd, [on](SoundController& s) { s.SetRagaSilent(on); });

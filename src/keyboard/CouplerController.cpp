@@ -10,6 +10,23 @@
 #include "shell/Utils.h"
 
 namespace OV {
+namespace {
+// The first coupler of its kind to wake is the one in charge (its `instance`); another
+// one goes at once.
+template <class Coupler>
+void TakeCharge(Coupler*& instance, Coupler* self) {
+  if (!instance) {
+    instance = self;
+    return;
+  }
+  if (self->gameObject() && self->gameObject()->scene()) self->gameObject()->scene()->Destroy(self->gameObject());
+}
+// The scene that held the coupler is gone; never leave a dangling instance behind.
+template <class Coupler>
+void LeaveCharge(Coupler*& instance, const Coupler* self) {
+  if (instance == self) instance = nullptr;
+}
+}  // namespace
 
 CouplerController* CouplerController::instance = nullptr;
 
@@ -20,19 +37,9 @@ const OrderedMap<std::string> CouplerController::COUPLE_KEYS = {
     {"F4#", "F5#"}, {"G4", "G5"}, {"G4#", "G5#"}, {"A4", "A5"}, {"A4#", "A5#"}, {"B4", "B5"},
     {"C5", "C6"}, {"C5#", "C6#"}, {"D5", "D6"}};
 
-void CouplerController::Awake() {
-  if (!instance) {
-    instance = this;
-    return;
-  }
-  // Another coupler is in charge already.
-  if (gameObject() && gameObject()->scene()) gameObject()->scene()->Destroy(gameObject());
-}
+void CouplerController::Awake() { TakeCharge(instance, this); }
 
-void CouplerController::OnDestroy() {
-  // The scene that held the coupler is gone; never leave a dangling instance behind.
-  if (instance == this) instance = nullptr;
-}
+void CouplerController::OnDestroy() { LeaveCharge(instance, this); }
 
 bool& CouplerController::Enabled() const { return AppData::IS_COUPLER_ENABLED; }
 
@@ -47,17 +54,9 @@ const OrderedMap<std::string> LowerCouplerController::COUPLE_KEYS_LOWER = [] {
 
 bool& LowerCouplerController::Enabled() const { return AppData::IS_LOWER_COUPLER_ENABLED; }
 
-void LowerCouplerController::Awake() {
-  if (!instance) {
-    instance = this;
-    return;
-  }
-  if (gameObject() && gameObject()->scene()) gameObject()->scene()->Destroy(gameObject());
-}
+void LowerCouplerController::Awake() { TakeCharge(instance, this); }
 
-void LowerCouplerController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void LowerCouplerController::OnDestroy() { LeaveCharge(instance, this); }
 
 void CouplerController::Start() {
   for (const auto& [key, coupled] : Couplings()) {

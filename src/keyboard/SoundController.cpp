@@ -183,26 +183,16 @@ void SoundController::SetRaga(const std::string& name) {
   Utils::userPref().SetString(AppData::KEY_RAGA, AppData::RAGA);
 }
 
-void SoundController::OnRagaNext() {
-  const auto& all = AllRagas();
-  const Raga* now = FindRaga(AppData::RAGA);
-  if (!now) {
-    SetRaga(all.front().name);
-    return;
-  }
-  const size_t at = static_cast<size_t>(now - all.data());
-  SetRaga(at + 1 < all.size() ? all[at + 1].name : "");
-}
+void SoundController::OnRagaNext() { StepRaga(1); }
 
-void SoundController::OnRagaPrevious() {
+void SoundController::OnRagaPrevious() { StepRaga(-1); }
+
+void SoundController::StepRaga(int step) {
   const auto& all = AllRagas();
   const Raga* now = FindRaga(AppData::RAGA);
-  if (!now) {
-    SetRaga(all.back().name);
-    return;
-  }
-  const size_t at = static_cast<size_t>(now - all.data());
-  SetRaga(at > 0 ? all[at - 1].name : "");
+  const auto count = static_cast<std::ptrdiff_t>(all.size());
+  const std::ptrdiff_t at = (now ? now - all.data() : step > 0 ? -1 : count) + step;
+  SetRaga(at >= 0 && at < count ? all[static_cast<size_t>(at)].name : "");
 }
 
 void SoundController::SetRagaSilent(bool silent) {

@@ -83,6 +83,9 @@ class SoundController : public engine::Component {
   static constexpr int kWetStep = 10;
 
  private:
+  // `step` ragas on (back, when negative) through the list, "off" lying before the
+  // first and after the last.
+  void StepRaga(int step);
   void ApplyVoices();
   void ApplyVoice(const std::string& keyName, engine::AudioSource& voice);
   void ApplyVolume();

@@ -8,6 +8,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/KeyPictures.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
@@ -119,10 +120,7 @@ engine::GameObject* BuildKeyboard(engine::Scene& scene, engine::GameObject* canv
   scroll->horizontalScrollbar = scrollbar;
 
   auto* keys = keyboard->AddComponent<OV::KeyController>();
-  keys->whiteKey = {"whiteKey"};
-  keys->whiteKeyPressed = {"whiteKeyPressed"};
-  keys->blackKey = {"blackKey"};
-  keys->blackKeyPressed = {"blackKeyPressed"};
+  SetKeyPictures(*keys);
 
   // The keyboard spans the view between the top bar and the scroll bar at the bottom.
   AddPlacing(canvas, [keyboard, content, bar](const ScreenPlan& plan) {

@@ -17,6 +17,7 @@
 #include "platform/input/CloseOnBack.h"
 #include "scenes/CaptionedButton.h"
 #include "scenes/DimAtLimits.h"
+#include "scenes/KeyPictures.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
@@ -161,10 +162,7 @@ void AddPlayRow(PanelParts& p, int row) {
   AddCaption(p.scene, p.panel, "PlayCaption", "Play", row);
   engine::GameObject* lower = Control(p.scene, p.panel, "LowerCouplerButton", "Octave below", kX0, row, 200, {});
   auto* lowerCoupler = lower->AddComponent<OV::LowerCouplerController>();
-  lowerCoupler->whiteKey = {"whiteKey"};
-  lowerCoupler->whiteKeyPressed = {"whiteKeyPressed"};
-  lowerCoupler->blackKey = {"blackKey"};
-  lowerCoupler->blackKeyPressed = {"blackKeyPressed"};
+  SetKeyPictures(*lowerCoupler);
   lowerCoupler->coupleBtnOff = {"soundControl"};
   lowerCoupler->coupleBtnOn = {"soundControlOn"};
   lower->GetComponent<engine::Button>()->onClick.AddListener([lowerCoupler] { lowerCoupler->OnCoupler(); });

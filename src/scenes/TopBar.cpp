@@ -13,6 +13,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/DimAtLimits.h"
+#include "scenes/KeyPictures.h"
 #include "scenes/Layout.h"
 #include "scenes/Scenes.h"
 #include "scenes/ScreenFit.h"
@@ -53,10 +54,7 @@ engine::Text* AddPitchControls(engine::Scene& scene, engine::GameObject* bar, OV
 void AddCoupler(engine::Scene& scene, engine::GameObject* bar) {
   engine::GameObject* couplerObject = scene.CreateObject("CouplerButton", bar);
   auto* coupler = couplerObject->AddComponent<OV::CouplerController>();
-  coupler->whiteKey = {"whiteKey"};
-  coupler->whiteKeyPressed = {"whiteKeyPressed"};
-  coupler->blackKey = {"blackKey"};
-  coupler->blackKeyPressed = {"blackKeyPressed"};
+  SetKeyPictures(*coupler);
   coupler->coupleBtnOff = {"coupleBtnOff"};
   coupler->coupleBtnOn = {"coupleBtnOn"};
   // The code sets the picture only when toggling, so the scene starts it as off.

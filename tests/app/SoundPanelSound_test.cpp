@@ -1,7 +1,8 @@
-// The sound panel as a player hears it, measured from --audio-out on short renders: a
-// held key's deepest 50 ms dip, a 10-key chord's 100 ms swing, every reed bank about as
-// loud as its neighbours, every transposed key in tune, volume and reverb that never
-// click, and a take of the instrument that holds what the speakers got, sample by sample.
+// The sound panel as a player hears it, measured from --audio-out (a minute of sound
+// renders in a fraction of a second): a held key's deepest 50 ms dip and a 10-key
+// chord's 100 ms swing over a minute, every reed bank about as loud as its neighbours,
+// every transposed key in tune, volume and reverb that never click, and a take of the
+// instrument that holds what the speakers got, sample by sample.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,16 +42,31 @@ std::shared_ptr<engine::AudioClip> Render(const std::string& name, const std::st
                                     "clock 1767225600000\nstart\nframes " + std::to_string(kStart) + "\n" + body);
 }
 
+// The one take the run `name` saved, or null (with a failure).
+std::shared_ptr<engine::AudioClip> OnlyTake(const std::string& name) {
+  std::vector<fs::path> takes;
+  for (const auto& e : fs::directory_iterator(Dir() / (name + "-data")))
+    if (e.path().extension() == ".wav") takes.push_back(e.path());
+  if (takes.size() != 1) {
+    ADD_FAILURE() << name << " saved " << takes.size() << " takes, not one";
+    return nullptr;
+  }
+  auto take = engine::LoadWav(takes[0].string(), "take");
+  EXPECT_TRUE(take.clip) << take.error;
+  return take.clip;
+}
+
 double Level(const engine::AudioClip& clip, size_t from, size_t to) { return LevelDb(clip.data() + 2 * from, to - from, kLeft); }
 
 // The panel's words reach the next frame; a frame later everything is in place.
 std::string Words(const std::string& words) { return words + "frames 2\n"; }
 
 TEST(SoundPanelSound, AHeldKeyDipsAtMostEightTenthsOfADecibelIn50Ms) {
-  // Two loop seams of every bank's voice (a loop is about 4 s and repeats exactly, so
-  // 9 s stand for a minute). The upper reed, a few cents sharp, beats against the
-  // middle one on purpose (the tremolo of a harmonium's third reed): with it the level
-  // swells and ebbs, but never more than 2 dB below the held level.
+  // A minute: a voice's loop (about 4 s) repeats exactly, but the banks' loops are not
+  // all of one length (the upper reed's is its own), so what they do together is seen
+  // over the whole hold. The upper reed, a few cents sharp, beats against the middle
+  // one on purpose (the tremolo of a harmonium's third reed): with it the level swells
+  // and ebbs, but never more than 2 dB below the held level.
   const struct {
     const char* name;
     std::string stops;
@@ -59,9 +75,9 @@ TEST(SoundPanelSound, AHeldKeyDipsAtMostEightTenthsOfADecibelIn50Ms) {
                {"three reeds", "stop bass on\nstop upper on\n", 2.0}, {"upper", "stop upper on\nstop middle off\n", 0.8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto out = Render(std::string("held-") + c.name, Words(c.stops) + "touch 1 down C4\nseconds 9\ntouch 1 up\nframes 10\n");
+    auto out = Render(std::string("held-") + c.name, Words(c.stops) + "touch 1 down C4\nseconds 61\ntouch 1 up\nframes 10\n");
     ASSERT_TRUE(out);
-    const size_t from = At(kStart + 2) + Ms(1000), to = At(kStart + 2) + Ms(9000);
+    const size_t from = At(kStart + 2) + Ms(1000), to = At(kStart + 2) + Ms(61000);
     const double steady = Level(*out, from, to);
     const std::vector<double> levels = LevelEnvelope(out->data() + 2 * from, to - from, kLeft, Ms(50), Ms(5));
     EXPECT_LE(DeepestDip(levels, 0, levels.size(), steady), c.dip) << "steady " << steady << " dB";
@@ -168,28 +184,24 @@ TEST(SoundPanelSound, AnInstrumentTakeHoldsWhatTheSpeakersGot) {
       "reverb hall\nvolume 60\ntouch 1 up\nseconds 1\npress RecordButton\nframes 3\ntouch 2 up\nframes 30\n";
   auto out = Render("take", body);
   ASSERT_TRUE(out);
-  std::vector<fs::path> takes;
-  for (const auto& e : fs::directory_iterator(Dir() / "take-data"))
-    if (e.path().extension() == ".wav") takes.push_back(e.path());
-  ASSERT_EQ(takes.size(), 1u);
-  auto take = engine::LoadWav(takes[0].string(), "take");
-  ASSERT_TRUE(take.clip) << take.error;
-  EXPECT_EQ(take.clip->channels(), 1);
-  EXPECT_EQ(take.clip->frequency(), kRate);
+  auto take = OnlyTake("take");
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->channels(), 1);
+  EXPECT_EQ(take->frequency(), kRate);
   // Pressed in the third frame after the first kStart (frame N's sound is block N - 1),
   // and again 1 + 60 + 60 frames later.
   const size_t first = At(kStart + 2);
-  ASSERT_EQ(static_cast<size_t>(take.clip->frames()), At(1 + 60 + 60));
-  const float* t = take.clip->data();
+  ASSERT_EQ(static_cast<size_t>(take->frames()), At(1 + 60 + 60));
+  const float* t = take->data();
   const float* o = out->data() + 2 * first;
   double worst = 0, power = 0;
-  for (int i = 0; i < take.clip->frames(); ++i) {
+  for (int i = 0; i < take->frames(); ++i) {
     const double mono = 0.5 * (static_cast<double>(o[2 * i]) + o[2 * i + 1]);
     worst = std::max(worst, std::fabs(mono - t[i]));
     power += mono * mono;
   }
   EXPECT_LE(worst, 1.5 / 32767) << "differs by more than the 16-bit rounding of the two files";
-  EXPECT_GT(power / take.clip->frames(), 1e-4) << "the take should hold the chord";
+  EXPECT_GT(power / take->frames(), 1e-4) << "the take should hold the chord";
 }
 
 }  // namespace
@@ -203,19 +215,15 @@ TEST(SoundPanelSound, ATakeOfBothAddsTheMicrophoneToTheInstrument) {
       "frames 3\ntouch 1 up\nframes 10\n";
   auto out = Render("both", body);
   ASSERT_TRUE(out);
-  std::vector<fs::path> takes;
-  for (const auto& e : fs::directory_iterator(Dir() / "both-data"))
-    if (e.path().extension() == ".wav") takes.push_back(e.path());
-  ASSERT_EQ(takes.size(), 1u);
-  auto take = engine::LoadWav(takes[0].string(), "take");
-  ASSERT_TRUE(take.clip) << take.error;
-  EXPECT_EQ(take.clip->frequency(), kRate);
-  ASSERT_EQ(static_cast<size_t>(take.clip->frames()), At(1 + 60));
+  auto take = OnlyTake("both");
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->frequency(), kRate);
+  ASSERT_EQ(static_cast<size_t>(take->frames()), At(1 + 60));
   const float* o = out->data() + 2 * At(kStart + 2);
   double worst = 0;
-  for (int i = 0; i < take.clip->frames(); ++i) {
+  for (int i = 0; i < take->frames(); ++i) {
     const double both = std::clamp(static_cast<double>(o[2 * i]) + o[2 * i + 1], -1.0, 1.0);
-    worst = std::max(worst, std::fabs(both - take.clip->data()[i]));
+    worst = std::max(worst, std::fabs(both - take->data()[i]));
   }
   EXPECT_LE(worst, 2.5 / 32767);
 }

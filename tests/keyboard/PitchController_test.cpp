@@ -15,7 +15,7 @@ class PitchControllerTest : public ControlsFixture {};
 // Every accepted step lands exactly on the 0.05 grid and prints with two decimals.
 TEST_F(PitchControllerTest, StepsWalkTheGridAndStopAtTheBounds) {
   Load();
-  Frame();
+  Frames();
   EXPECT_EQ(pitchText->text, "Pitch: 1");
   for (int i = 1; i <= 25; ++i) {
     pitch->OnPitchIncrease();
@@ -39,7 +39,7 @@ TEST_F(PitchControllerTest, StepsWalkTheGridAndStopAtTheBounds) {
 
 TEST_F(PitchControllerTest, WithoutALabelThePitchIsStillStoredAndApplied) {
   Load(/*withScrollbar=*/true, /*withPitchText=*/false);
-  Frame();
+  Frames();
   pitch->OnPitchDecrease();
   EXPECT_EQ(AppData::CURRENT_PITCH.ToString(), "0.95");
   EXPECT_EQ(prefs().GetFloat(AppData::KEY_PITCH_INDEX), 0.95f);
@@ -49,7 +49,7 @@ TEST_F(PitchControllerTest, WithoutALabelThePitchIsStillStoredAndApplied) {
 TEST_F(PitchControllerTest, AStoredPitchThatIsNoNumberPlaysAtOneAndIsLeftAlone) {
   prefs().SetFloat(AppData::KEY_PITCH_INDEX, std::numeric_limits<float>::quiet_NaN());
   Load();
-  Frame();
+  Frames();
   EXPECT_EQ(AppData::CURRENT_PITCH.ToString(), "1");
   EXPECT_EQ(pitchText->text, "Pitch: 1");
   EXPECT_EQ(VoicePitch("G4"), 1.0f);
@@ -81,7 +81,7 @@ TEST_F(PitchControllerTest, AStoredPitchOutsideTheBoundsPlaysAtTheNearestBound) 
       StartOver();
       prefs().SetFloat(AppData::KEY_PITCH_INDEX, c.stored);
       Load();
-      Frame();
+      Frames();
       EXPECT_EQ(pitchText->text, std::string("Pitch: ") + c.shown);
       EXPECT_EQ(VoicePitch("C4"), c.played);
       EXPECT_EQ(LinesWith("OV_ERROR: <PitchController>"),
@@ -115,7 +115,7 @@ TEST_F(PitchControllerTest, AStepFromAPitchOffTheGridStopsAtTheBound) {
     StartOver();
     prefs().SetFloat(AppData::KEY_PITCH_INDEX, c.stored);
     Load();
-    Frame();
+    Frames();
     EXPECT_EQ(VoicePitch("C4"), c.stored);
     c.up ? pitch->OnPitchIncrease() : pitch->OnPitchDecrease();
     EXPECT_EQ(pitchText->text, std::string("Pitch: ") + c.shown);
@@ -129,7 +129,7 @@ TEST_F(PitchControllerTest, AStepFromAPitchOffTheGridStopsAtTheBound) {
 
 TEST_F(PitchControllerTest, AKeyboardWithoutKeyControllerIsReportedNotFollowed) {
   Load();
-  Frame();
+  Frames();
   pitch->keyControllerObject = nullptr;
   log.clear();
   pitch->OnPitchIncrease();

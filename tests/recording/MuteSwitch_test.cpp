@@ -44,7 +44,7 @@ TEST_F(MuteSwitchTest, MessagesShowOrHideTheNoticeUnlessATakeRuns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + (c.recording ? " during a take" : ""));
-    Restart();
+    StartOver();
     Load();
     Get<engine::Animator>("MutePanel")->Play("MutePanelHide");
     if (c.recording) Press("RecordButton");

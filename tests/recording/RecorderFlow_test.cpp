@@ -90,7 +90,7 @@ TEST_F(RecorderFlowTest, MissingPermissionIsOnlyRequestedAndTheNextPressStarts) 
       {engine::MicPermission::Denied, "OV_LOG: <AudioRecorder> Microphone not found", false},
   };
   for (const auto& c : cases) {
-    Restart();
+    StartOver();
     microphone().permission = c.permission;
     Load();
     size_t from = log.size();
@@ -212,7 +212,7 @@ TEST_F(RecorderFlowTest, GoingToTheBackgroundSavesARunningTakeAndStopsTheMicroph
   } cases[] = {{"take running", true}, {"idle", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Restart();
+    StartOver();
     Load();
     engine::Device& device = engine::Device::current();
     if (c.recording) Press("RecordButton");
@@ -283,7 +283,7 @@ TEST_F(RecorderFlowTest, StartUpRemovesTheTemporaryFilesOfInterruptedSaves) {
   fs::remove(outside);
 
   // Nothing left over: no line.
-  Restart();
+  StartOver();
   Load();
   for (const auto& line : log) EXPECT_EQ(line.find("unfinished"), std::string::npos) << line;
 }

@@ -160,7 +160,7 @@ TEST_F(RecorderListTest, LinksAndOtherNonRegularFilesAreNeverTakes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Restart();
+    StartOver();
     const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside.wav");
     auto clip = engine::AudioClip::Create("t", 441, 1, 44100);
     ASSERT_TRUE(OV::AudioRecorder().Save(dir.parent_path().string(), outside.filename().string(), clip.get()));

@@ -34,7 +34,7 @@ class ControlsFixture : public test_support::EngineFixture {
 
   engine::PrefStore& prefs() { return engine::Engine::Get().prefs(); }
 
-  // Builds and loads the scene; Start runs with the first Frame().
+  // Builds and loads the scene; Start runs with the first frame (Frames()).
   void Load(bool withScrollbar = true, bool withPitchText = true) {
     engine::Engine::Get().RegisterScene("controls", [=, this](engine::Scene& s) {
       engine::GameObject* keyboard = s.CreateObject("Keyboard");
@@ -74,10 +74,6 @@ class ControlsFixture : public test_support::EngineFixture {
     });
     engine::Engine::Get().LoadScene("controls");
   }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine::Engine::Get().RunFrame(1.0 / 60);
-  }
-
   std::string LabelOf(const std::string& keyName) const {
     engine::GameObject* label = engine::Engine::Get().activeScene()->Find(keyName)->GetChild(0);
     if (auto* mesh = label->GetComponent<engine::TextMesh>()) return mesh->text;

@@ -80,14 +80,10 @@ inline void WriteText(const fs::path& path, const std::string& text) {
 
 class RecordingFixture : public test_support::EngineFixture {
  protected:
+  // A fresh engine, data directory, clock and fake microphone; StartOver gives a case
+  // of a table all of them again.
   void SetUp() override {
     EngineFixture::SetUp();
-    Restart();
-  }
-  // A fresh engine, data directory, clock and fake microphone (for a table of cases).
-  void Restart() {
-    engine::Engine::Reset();
-    log.clear();
     PrefsInMemory();
     StartSharedServices();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -161,9 +157,6 @@ class RecordingFixture : public test_support::EngineFixture {
     Frame();
   }
 
-  std::vector<std::string> LinesSince(size_t from) const {
-    return std::vector<std::string>(log.begin() + static_cast<long>(std::min(from, log.size())), log.end());
-  }
   size_t Count(const std::string& line) const { return static_cast<size_t>(std::count(log.begin(), log.end(), line)); }
   // Every entry of the data directory, sorted.
   std::vector<std::string> Files() const {

@@ -51,7 +51,7 @@ TEST_F(TopBarControllerTest, StartUpShowsTheStoredModeOnIconAndKeys) {
     StartOver();
     if (c.stored) prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.value);
     Load();
-    Frame();
+    Frames();
     EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, c.mode);
     EXPECT_EQ(prefs().GetInt(AppData::KEY_MUSIC_NOTE), c.mode);
     EXPECT_EQ(modeImage->sprite.name, c.icon);
@@ -66,7 +66,7 @@ TEST_F(TopBarControllerTest, StartUpShowsTheStoredModeOnIconAndKeys) {
 
 TEST_F(TopBarControllerTest, TheButtonCyclesWesternSargamNoneAndRelabelsEveryKey) {
   Load();
-  Frame();
+  Frames();
   const struct {
     int mode;
     const char* icon;
@@ -95,7 +95,7 @@ TEST_F(TopBarControllerTest, TheButtonStepsFromTheStoredValue) {
     SCOPED_TRACE(c.stored);
     StartOver();
     Load();
-    Frame();
+    Frames();
     topBar->OnChangeMusicNotes();  // sargam on icon and keys
     prefs().SetInt(AppData::KEY_MUSIC_NOTE, c.stored);
     log.clear();
@@ -107,7 +107,7 @@ TEST_F(TopBarControllerTest, TheButtonStepsFromTheStoredValue) {
 TEST_F(TopBarControllerTest, AMissingKeyIsReportedAndTheOthersAreStillRelabelled) {
   Load();
   engine::Engine::Get().activeScene()->Find("E4")->SetActive(false);
-  Frame();
+  Frames();
   log.clear();
   topBar->OnChangeMusicNotes();
   EXPECT_EQ(LinesWith("Object with Name E4 is NOT found").size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(TopBarControllerTest, AMissingKeyIsReportedAndTheOthersAreStillRelabelled
 
 TEST_F(TopBarControllerTest, ScrollPositionIsRestoredAndEveryLaterChangeStored) {
   Load();
-  Frame();
+  Frames();
   EXPECT_FLOAT_EQ(scrollbar->value(), 0.42f);
   // The restored default is not written back: only changes after start-up are.
   EXPECT_FALSE(prefs().HasKey(AppData::KEY_SCROLL_POS));
@@ -128,13 +128,13 @@ TEST_F(TopBarControllerTest, ScrollPositionIsRestoredAndEveryLaterChangeStored) 
   StartOver();
   prefs().SetFloat(AppData::KEY_SCROLL_POS, 0.91f);
   Load();
-  Frame();
+  Frames();
   EXPECT_EQ(scrollbar->value(), 0.91f);
 }
 
 TEST_F(TopBarControllerTest, WithoutAScrollBarTheModeStillWorks) {
   Load(/*withScrollbar=*/false);
-  Frame();
+  Frames();
   EXPECT_FALSE(prefs().HasKey(AppData::KEY_SCROLL_POS));
   topBar->OnChangeMusicNotes();
   EXPECT_EQ(AppData::CURRENT_MUSIC_NOTE, 1);

@@ -30,7 +30,7 @@ TEST_F(ZoomTest, StartUpAppliesTheStoredLevelWithoutWritingIt) {
     if (c.stored) prefs().SetInt(AppData::KEY_ZOOM_LEVEL, c.value);
     Load();
     content->localScale.y = 0.9f;
-    Frame();
+    Frames();
     EXPECT_EQ(zoom->currentZoomLevel, c.level);
     EXPECT_EQ(content->localScale.x, c.scale);
     EXPECT_EQ(content->localScale.y, 0.9f);
@@ -56,7 +56,7 @@ TEST_F(ZoomTest, AStepNudgesAScrollBarPastTheMiddleAndTheNudgeIsStored) {
     StartOver();
     prefs().SetFloat(AppData::KEY_SCROLL_POS, c.before);
     Load();
-    Frame();
+    Frames();
     log.clear();
     zoom->OnZoomOut();
     EXPECT_EQ(scrollbar->value(), c.after);
@@ -73,7 +73,7 @@ TEST_F(ZoomTest, TheStartUpNudgeMovesTheBarButTheStoreKeepsThePlaceThePlayerLeft
   prefs().SetInt(AppData::KEY_ZOOM_LEVEL, 3);
   prefs().SetFloat(AppData::KEY_SCROLL_POS, 0.7f);
   Load();
-  Frame();
+  Frames();
   EXPECT_EQ(scrollbar->value(), 0.7f + -0.01f);
   EXPECT_EQ(prefs().GetFloat(AppData::KEY_SCROLL_POS), 0.7f);
   EXPECT_EQ(LinesWith("Reposition Scroll level: ").size(), 1u);
@@ -85,7 +85,7 @@ TEST_F(ZoomTest, TheStartUpNudgeMovesTheBarButTheStoreKeepsThePlaceThePlayerLeft
 
 TEST_F(ZoomTest, PressesAtTheEndsAreIgnoredAndOppositePressesCancel) {
   Load(/*withScrollbar=*/false);
-  Frame();
+  Frames();
   log.clear();
   zoom->OnZoomIn();  // at level 0
   EXPECT_TRUE(log.empty());
@@ -114,7 +114,7 @@ TEST_F(ZoomTest, PressesAtTheEndsAreIgnoredAndOppositePressesCancel) {
 TEST_F(ZoomTest, ScrollViewControllerNamesItsObjectWhenADragBegins) {
   Load();
   auto* view = content->parent()->AddComponent<OV::ScrollViewController>();
-  Frame();
+  Frames();
   log.clear();
   engine::BeginDragHandler* handler = view;
   handler->OnBeginDrag();

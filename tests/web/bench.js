@@ -1,7 +1,8 @@
 // Figures of the browser build in Chromium (a report, never a pass or fail): what a
 // first visit transfers (gzip, as a host would send it), the time from navigation to
 // the first key able to sound (first visit and a later one from the service worker),
-// touch to sound, the tab's memory and its CPU while idle.
+// touch to sound, underruns under a held chord, the mixer's speed in the page, the tab's
+// memory and its CPU while idle.
 //
 //   node bench.js        (after scripts/web.sh --build-only)
 "use strict";
@@ -20,7 +21,7 @@ async function keyReady(page) {
 
 async function main() {
   let total = 0;
-  for (const f of ["index.html", "page.js", "sonaris.js", "sonaris.wasm", "sonaris.data", "manifest.webmanifest", "icon-192.png", "sw.js"]) {
+  for (const f of ["index.html", "version.js", "page.js", "sonaris.js", "sonaris.wasm", "sonaris.data", "manifest.webmanifest", "icon-192.png", "sw.js"]) {
     const bytes = fs.readFileSync(path.join(SITE, f));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
     total += gz;
@@ -30,7 +31,8 @@ async function main() {
 
   const site = await serve(SITE);
   const { browser, close } = await h.launch();
-  const page = await browser.newPage();
+  // The renderer of this tab only: no other page open beside it.
+  const page = (await browser.pages())[0] || await browser.newPage();
   await page.setViewport(h.PHONE);
   const cdp = await page.target().createCDPSession();
   // A first visit has consent to give; the time counts to the first scene's form, then
@@ -51,39 +53,92 @@ async function main() {
   await keyReady(page);
   console.log(`start     later visit (service worker): first key after ${Date.now() - t} ms`);
 
-  // Touch to sound: from the touch's dispatch to the mixer's output going above silence
-  // in the page's own clock, polled every animation frame; the browser's own output
-  // latency beside it.
-  const samples = [];
-  for (let i = 0; i < 10; i++) {
+  // Touch to sound: from the touch event's dispatch (its timeStamp, the page's clock) to
+  // the first block with the key's sound in it handed to the browser's audio (the
+  // output marks the block that ends a silence), each key struck in silence; the
+  // queue kept while sounding and the browser's own output latency beside it.
+  await page.evaluate(() => {
+    window.__touch = { at: 0, seen: 0 };
+    window.addEventListener("touchstart", (e) => { window.__touch = { at: e.timeStamp, seen: performance.now() }; }, { capture: true });
+  });
+  const samples = [], seen = [];
+  for (let i = 0; i < 20; i++) {
     const key = ["C4", "E4", "G4", "C5", "A4"][i % 5];
     const p = await h.pointOf(page, key);
-    await page.evaluate(() => { window.__t0 = performance.now(); });
+    const before = await page.evaluate(() => window.sonaris.audioStats().onsets);
     await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
-    const ms = await page.evaluate(() => new Promise((resolve) => {
-      const look = () => (window.sonaris.outputLevel() > -60 ? resolve(performance.now() - window.__t0) : requestAnimationFrame(look));
-      look();
-    }));
+    const [ms, listener] = await h.until(page, (b) => {
+      const a = window.sonaris.audioStats();
+      return a.onsets > b && [a.onsetAt - window.__touch.at, window.__touch.seen - window.__touch.at];
+    }, "the key's sound", 3000, before);
     samples.push(ms);
+    seen.push(listener);
+    await h.sleep(150 + (i % 4) * 90);
     await h.touch(cdp, "touchEnd", []);
-    await h.until(page, () => window.sonaris.outputLevel() < -90, "silence", 3000);
+    await h.until(page, () => !window.sonaris.audioStats().streaming, "silence", 8000);
+    await h.sleep(100 + (i % 3) * 400);  // some strikes find the page at its animation frames, some idle
   }
-  const mean = samples.reduce((a, b) => a + b, 0) / samples.length;
+  const stats = (xs) => ({ mean: xs.reduce((a, b) => a + b, 0) / xs.length, worst: Math.max(...xs),
+    median: [...xs].sort((a, b) => a - b)[xs.length >> 1] });
+  const t2s = stats(samples), ls = stats(seen);
   const lat = await page.evaluate(() => window.sonaris.audioLatency());
-  console.log(`latency   touch to first sound (seen by the page): mean ${mean.toFixed(1)} ms, worst ${Math.max(...samples).toFixed(1)} ms; ` +
-    `browser's own: baseLatency ${(lat.base * 1000).toFixed(1)} ms, outputLatency ${(lat.output * 1000).toFixed(1)} ms`);
+  const a0 = await page.evaluate(() => window.sonaris.audioStats());
+  console.log(`latency   touch to its first sound handed to the browser (20 strikes): mean ${t2s.mean.toFixed(1)} ms, ` +
+    `median ${t2s.median.toFixed(1)} ms, worst ${t2s.worst.toFixed(1)} ms (of which the event reaching the page: ` +
+    `mean ${ls.mean.toFixed(1)} ms, worst ${ls.worst.toFixed(1)} ms)`);
+  if (process.env.VERBOSE) console.log(samples.map((x, i) => `${x.toFixed(1)}/${seen[i].toFixed(1)}`).join(" "));
+  console.log(`latency   then queued ahead while sounding ${a0.queuedMs.toFixed(1)} ms; the browser's own: ` +
+    `baseLatency ${(lat.base * 1000).toFixed(1)} ms, outputLatency ${(lat.output * 1000).toFixed(1)} ms ` +
+    `(${a0.worklet ? "AudioWorklet" : "script processor"}, ${a0.blockFrames}-frame blocks)`);
+
+  // A held chord: five fingers for 10 s while a sixth strikes other keys (each strike
+  // repaints); the worklet's queue must never run dry.
+  const chord = [];
+  for (const [i, k] of ["C4", "E4", "G4", "C5", "E5"].entries()) chord.push({ id: i + 1, ...(await h.pointOf(page, k)) });
+  const others = [];
+  for (const k of ["D4", "F4", "A4", "B4"]) others.push(await h.pointOf(page, k));
+  const u0 = await page.evaluate(() => window.sonaris.audioStats());
+  await h.touch(cdp, "touchStart", chord);
+  const chordStart = Date.now();
+  for (let i = 0; Date.now() - chordStart < 10000; i++) {
+    await h.sleep(250);
+    const strike = { id: 9, ...others[i % others.length] };
+    await h.touch(cdp, "touchStart", [...chord, strike]);
+    await h.sleep(150);
+    await h.touch(cdp, "touchEnd", [strike]);  // the points that lift
+  }
+  const chordLevel = await page.evaluate(() => window.sonaris.outputLevel());
+  const u1 = await page.evaluate(() => window.sonaris.audioStats());
+  await h.touch(cdp, "touchEnd", []);
+  await h.until(page, () => !window.sonaris.audioStats().streaming, "silence", 8000);
+  console.log(`underruns held chord of 5 keys for 10 s with strikes beside it: ${u1.underruns - u0.underruns} underruns, ` +
+    `${(u1.dryMs - u0.dryMs).toFixed(1)} ms dry; output ${chordLevel.toFixed(1)} dBFS; queue then ${u1.queuedMs.toFixed(1)} ms`);
+
+  // The mixer's own speed in the page: 39 looping voices in 128-frame blocks.
+  const speeds = [];
+  for (let i = 0; i < 3; i++) speeds.push(await page.evaluate(() => window.sonaris.mixerSpeed(39, 10)));
+  speeds.sort((a, b) => a - b);
+  console.log(`mixer     39 voices in the page: ${speeds[1].toFixed(0)} x real time (median of 3; ${speeds.map((x) => x.toFixed(0)).join(", ")})`);
 
   // Memory and idle CPU: nothing held, nothing changing, for 10 s.
   await h.sleep(2000);
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
   await cdp.send("Performance.enable");
+  // The renderer's whole process too (its audio thread with the worklet included).
+  const sys = await browser.target().createCDPSession();
+  const rendererCpu = async () => (await sys.send("SystemInfo.getProcessInfo")).processInfo
+    .filter((p) => p.type === "renderer").reduce((t, p) => t + p.cpuTime, 0);
   const a = await metrics();
+  const ra = await rendererCpu();
   await h.sleep(10000);
   const b = await metrics();
+  const rb = await rendererCpu();
   const wasm = await page.evaluate(() => Module.HEAP8.length);
   console.log(`memory    JS heap ${(b.JSHeapUsedSize / 1e6).toFixed(1)} MB, wasm memory ${(wasm / 1e6).toFixed(1)} MB`);
   const cpu = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp) * 100;
-  console.log(`idle      main thread busy ${cpu.toFixed(1)} % of a core over 10 s (nothing held, nothing changing)`);
+  const proc = (rb - ra) / (b.Timestamp - a.Timestamp) * 100;
+  console.log(`idle      main thread busy ${cpu.toFixed(1)} % of a core over 10 s, the renderer processes ${proc.toFixed(1)} % ` +
+    `(nothing held, nothing changing)`);
   await close();
   await site.stop();
 }

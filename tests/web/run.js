@@ -300,7 +300,14 @@ async function tapSettled(page, cdp, name) {
 }
 
 async function tapRow(page, cdp, file, button) {
-  const p = await h.until(page, (f, b) => window.sonaris.pointOfRow(f, b), `the ${button} button of ${file}`, 5000, file, button);
+  // The panel slides in: the button is tapped where it has come to rest.
+  let p = null;
+  for (let last = null; ;) {
+    p = await h.until(page, (f, b) => window.sonaris.pointOfRow(f, b), `the ${button} button of ${file}`, 5000, file, button);
+    if (last && last.x === p.x && last.y === p.y) break;
+    last = p;
+    await h.sleep(60);
+  }
   await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
   await h.sleep(40);
   await h.touch(cdp, "touchEnd", []);
@@ -530,6 +537,60 @@ CASES.push(["a take the browser's storage refuses is a failed save, said in the 
   }, "the failed save's line", 5000, DATA);
   if (!line.includes(`${take} will not last: the browser's storage did not take it`)) throw new Error(`the line says: ${line}`);
 }, FAKE_MICROPHONE]);
+
+// The sound out and the start (web/audio.js, web/voices.js).
+// A later visit reads the voices the first one made, byte for byte, and plays them.
+CASES.push(["a later visit reads the voices the first one kept, and plays them", async (ctx) => {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  const files = () => page.evaluate(() => {
+    const sum = (bytes) => { let x = 0; for (let i = 0; i < bytes.length; i++) x = (Math.imul(x, 31) + bytes[i]) | 0; return x; };
+    return ["C3", "C4", "D6"].map((k) => [k, sum(FS.readFile(`/voices/${k}.wav`)), FS.stat(`/voices/${k}.wav`).size]);
+  });
+  const made = await files();
+  const kept = await h.until(page, () => Module.sonarisVoices.saved >= 39 && Module.sonarisVoices.saved, "the voices kept", 15000);
+  await page.reload();
+  await h.ready(page);
+  await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("C4"), "the main scene again");
+  const read = await page.evaluate(() => Module.sonarisVoices.read);
+  if (read < kept) throw new Error(`the later visit read ${read} of the ${kept} voices kept`);
+  const again = await files();
+  if (JSON.stringify(again) !== JSON.stringify(made)) throw new Error(`voices differ: ${JSON.stringify(made)} then ${JSON.stringify(again)}`);
+  const p = await h.pointOf(page, "C4");
+  await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "C4 sounding from a kept voice", 5000);
+  await h.touch(cdp, "touchEnd", []);
+  ctx.report.push(`${kept} voices kept, ${read} read back`);
+}]);
+
+// A held chord sounds through the worklet without a gap while other fingers strike
+// beside it, and a key struck in silence is handed over as one stream of its own.
+CASES.push(["a held chord sounds unbroken through the worklet while other keys are struck", async (ctx) => {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  const stats = () => page.evaluate(() => window.sonaris.audioStats());
+  const chord = [];
+  for (const [i, k] of ["C4", "E4", "G4"].entries()) chord.push({ id: i + 1, ...(await h.pointOf(page, k)) });
+  const strike = { id: 9, ...(await h.pointOf(page, "B4")) };
+  const before = await stats();
+  if (!before.worklet) throw new Error("the sound does not go through an AudioWorklet");
+  await h.touch(cdp, "touchStart", chord);
+  await h.until(page, (n) => window.sonaris.audioStats().onsets > n, "the chord's stream", 3000, before.onsets);
+  const levels = [];
+  for (let i = 0; i < 8; i++) {
+    await h.touch(cdp, "touchStart", [...chord, strike]);
+    await h.sleep(120);
+    await h.touch(cdp, "touchEnd", [strike]);
+    await h.sleep(120);
+    levels.push(await page.evaluate(() => window.sonaris.outputLevel()));
+  }
+  const during = await stats();
+  await h.touch(cdp, "touchEnd", []);
+  await h.until(page, () => !window.sonaris.audioStats().streaming, "the stream ending after the lift", 8000);
+  if (Math.min(...levels) < -40) throw new Error(`the held chord fell to ${Math.min(...levels).toFixed(1)} dBFS`);
+  if (during.onsets !== before.onsets + 1) throw new Error(`the chord broke into ${during.onsets - before.onsets} streams`);
+  ctx.report.push(`${during.underruns - before.underruns} underruns, ${(during.dryMs - before.dryMs).toFixed(1)} ms dry`);
+}]);
 
 async function main() {
   const only = process.argv[2];

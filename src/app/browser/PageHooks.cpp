@@ -4,17 +4,22 @@
 #include "app/PageHooks.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessFeatures.h"
 #include "app/StateDump.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/PointerRouter.h"
@@ -99,4 +104,58 @@ EMSCRIPTEN_KEEPALIVE double sonaris_output_level() {
   const double rms = std::sqrt(sum / (app::kBlockFrames * static_cast<double>(app::level.blocks.size())));
   return rms > 0 ? 20 * std::log10(rms) : -200.0;
 }
+}
+
+namespace app {
+namespace {
+
+// A bright looping tone per key, as the native mixer benchmark makes them (16-bit, six
+// seconds, a handful of harmonics), so the two figures compare.
+std::shared_ptr<engine::AudioClip> BenchClip(int key) {
+  const int frames = engine::Mixer::kSampleRate * 6;
+  auto clip = engine::AudioClip::CreateForOverwrite("key" + std::to_string(key), frames, 1,
+                                                    engine::Mixer::kSampleRate, engine::SampleFormat::Int16);
+  const double f = 130.81 * std::pow(2.0, key / 12.0);
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / engine::Mixer::kSampleRate;
+    double s = 0;
+    for (int h = 1; h <= 6; ++h) s += std::sin(2 * std::numbers::pi * f * h * t) / h;
+    clip->pcm16()[i] = static_cast<int16_t>(std::lround(0.3 * s * 32767));
+  }
+  return clip;
+}
+
+}  // namespace
+}  // namespace app
+
+extern "C" {
+
+// The mixer's speed in the page: `voices` looping voices (on the bellows, pitch 1.05, as
+// the keys sound) rendered for `seconds` of sound in the page's 128-frame blocks, on a
+// mixer of its own (the app's sound goes on). Seconds of sound per second of the clock.
+EMSCRIPTEN_KEEPALIVE double sonaris_mixer_speed(int voices, double seconds) {
+  engine::Mixer mixer;
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (int v = 0; v < voices; ++v) {
+    clips.push_back(app::BenchClip(v % 39));
+    const int id = mixer.CreateVoice();
+    mixer.SetClip(id, clips.back());
+    mixer.SetLoop(id, true);
+    mixer.SetBellows(id, true);
+    mixer.SetPitch(id, 1.05f);
+    mixer.SetVolume(id, 1.0f);
+    mixer.Play(id);
+  }
+  constexpr int kBlock = 128;
+  std::vector<float> out(kBlock * engine::Mixer::kChannels);
+  for (int i = 0; i < 50; ++i) mixer.Render(out.data(), kBlock);  // past the attacks
+  const int blocks = static_cast<int>(seconds * engine::Mixer::kSampleRate / kBlock);
+  const double start = emscripten_get_now();
+  for (int i = 0; i < blocks; ++i) mixer.Render(out.data(), kBlock);
+  const double ms = emscripten_get_now() - start;
+  return ms > 0 ? blocks * kBlock / static_cast<double>(engine::Mixer::kSampleRate) / (ms / 1000) : 0;
+}
+
+// Bytes the app's heap holds in use now (the wasm memory only ever grows).
+EMSCRIPTEN_KEEPALIVE double sonaris_heap_in_use() { return static_cast<double>(mallinfo().uordblks); }
 }

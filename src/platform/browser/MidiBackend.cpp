@@ -55,6 +55,8 @@ EM_JS(int, WebMidiOpen, (int index, const char* name, void* queue), {
     if (!bytes || bytes.length === 0 || bytes.length > 256) return;
     HEAPU8.set(bytes, buffer);
     _sonaris_midi_message(queue, buffer, bytes.length);
+    // Played now, not at the next frame (which may be 100 ms off on an idle page).
+    if (Module.sonarisLoop) Module.sonarisLoop.inputNow();
   };
   var id = ++Module.sonarisMidiIds || (Module.sonarisMidiIds = 1);
   m.open[id] = { input: input, buffer: buffer };

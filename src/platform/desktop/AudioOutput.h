@@ -2,7 +2,8 @@
 // 128-frame period (2.7 ms) where the device grants it and 256 frames where it does
 // not, whose callback does nothing but Mixer::Render (no lock, allocation, log line or
 // I/O there). Without a sound card Open fails with the reason and the app runs on
-// silently.
+// silently. (The browser's twin, browser/AudioOutput.cpp, plays the same mixer through
+// the page's AudioWorklet.)
 #pragma once
 
 #include <SDL.h>

@@ -10,4 +10,6 @@ int RunFrameLoop(std::function<bool()> step, std::function<void()>, std::functio
 
 bool HostedByPage() { return false; }
 
+void PictureChanged() {}
+
 }  // namespace desktop

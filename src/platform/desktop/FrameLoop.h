@@ -17,4 +17,8 @@ int RunFrameLoop(std::function<bool()> step, std::function<void()> input, std::f
 // early), and the window is the canvas, as large as the page makes it (no minimum size).
 bool HostedByPage();
 
+// A frame put a new picture on screen. The page keeps to the display's frames for a
+// while after one and slows down once nothing changes; our own loop needs no telling.
+void PictureChanged();
+
 }  // namespace desktop

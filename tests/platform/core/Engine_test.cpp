@@ -44,9 +44,6 @@ class EngineTest : public test_support::EngineFixture {
     EngineFixture::TearDown();
     gTrace = nullptr;
   }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) Engine::Get().RunFrame(1.0 / 60);
-  }
   Probe* AddProbe(engine::Scene& s, const std::string& id, engine::GameObject* parent = nullptr) {
     auto* p = s.CreateObject(id, parent)->AddComponent<Probe>();
     p->id = id;
@@ -64,14 +61,14 @@ TEST_F(EngineTest, StepsRunInOrderAndOnlyForActiveObjects) {
   });
   Engine::Get().LoadScene("s");
   EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake"}));
-  Frame(2);
+  Frames(2);
   EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update", "a.Update"}));
   trace.clear();
   EXPECT_NE(Engine::Get().activeScene()->Find("a"), nullptr);
   EXPECT_EQ(Engine::Get().activeScene()->Find("b"), nullptr);  // lookup skips inactive objects
   Engine::Get().activeScene()->roots()[1]->SetActive(true);
   EXPECT_EQ(trace, (std::vector<std::string>{"b.Awake"}));
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"b.Awake", "b.Start", "a.Update", "b.Update"}));
 }
 
@@ -81,7 +78,7 @@ TEST_F(EngineTest, AThrowingComponentIsLoggedAndTheFrameGoesOn) {
     AddProbe(s, "good");
   });
   Engine::Get().LoadScene("s");
-  Frame(2);
+  Frames(2);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "good.Update"), 2);
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0], "ENGINE_ERROR: <Probe.Update> boom");
@@ -91,10 +88,10 @@ TEST_F(EngineTest, SceneLoadRequestedInAFrameHappensAtItsEnd) {
   Engine::Get().RegisterScene("one", [this](engine::Scene& s) { AddProbe(s, "one"); });
   Engine::Get().RegisterScene("two", [this](engine::Scene& s) { AddProbe(s, "two"); });
   Engine::Get().LoadScene("one");
-  Frame();
+  Frames();
   trace.clear();
   Engine::Get().Post([] { Engine::Get().LoadScene("two"); });
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"one.Update", "one.OnDestroy", "two.Awake"}));
   EXPECT_EQ(Engine::Get().activeScene()->name(), "two");
 }
@@ -105,11 +102,11 @@ TEST_F(EngineTest, DestroyAtEndOfFrameAndImmediately) {
     AddProbe(s, "b");
   });
   Engine::Get().LoadScene("s");
-  Frame();
+  Frames();
   trace.clear();
   engine::Scene* scene = Engine::Get().activeScene();
   Engine::Get().Post([scene] { scene->Destroy(scene->Find("a")); });
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "a.OnDestroy"}));
   trace.clear();
   scene->DestroyImmediate(scene->Find("b"));
@@ -127,7 +124,7 @@ TEST_F(EngineTest, RemovalsDuringAPassAndOverlappingRemovals) {
     AddProbe(s, "d");
   });
   Engine::Get().LoadScene("s");
-  Frame();
+  Frames();
   engine::Scene* scene = Engine::Get().activeScene();
   engine::GameObject* parent = scene->Find("p");
   engine::GameObject* child = scene->Find("c");
@@ -136,7 +133,7 @@ TEST_F(EngineTest, RemovalsDuringAPassAndOverlappingRemovals) {
   // removal of the child is already asked for the end of the frame.
   scene->Destroy(child);
   scene->roots()[0]->GetComponent<Probe>()->destroyInUpdate = {parent};
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "c.OnDestroy", "p.OnDestroy", "d.Update"}));
 
   trace.clear();
@@ -146,7 +143,7 @@ TEST_F(EngineTest, RemovalsDuringAPassAndOverlappingRemovals) {
   scene->Destroy(e);
   scene->Destroy(d);  // and the parent, later in the same list
   trace.clear();  // (Awake ran before the probe had its id)
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"e.Start", "a.Update", "d.Update", "e.Update",
                                              "e.OnDestroy", "d.OnDestroy"}));
   trace.clear();
@@ -155,7 +152,7 @@ TEST_F(EngineTest, RemovalsDuringAPassAndOverlappingRemovals) {
   trace.clear();
   scene->Destroy(g);
   scene->DestroyImmediate(f);
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"g.OnDestroy", "f.OnDestroy", "a.Update"}));
 }
 
@@ -191,15 +188,15 @@ TEST_F(EngineTest, RoutinesWaitAsAsked) {
   Waiter* w = nullptr;
   Engine::Get().RegisterScene("s", [&](engine::Scene& s) { w = s.CreateObject("w")->AddComponent<Waiter>(); });
   Engine::Get().LoadScene("s");
-  Frame();  // frame 1
+  Frames();  // frame 1
   w->StartRoutine(w->Frames());
   w->StartRoutine(w->Seconds());
   w->StartRoutine(w->Until());
   w->StartRoutine(w->Throws());
   EXPECT_EQ(w->steps, (std::vector<std::string>{"f0@1"}));  // first step runs at once
-  Frame(3);  // frames 2..4
+  Frames(3);  // frames 2..4
   w->flag = true;
-  Frame(4);  // frames 5..8
+  Frames(4);  // frames 5..8
   EXPECT_EQ(w->steps, (std::vector<std::string>{"f0@1", "f1@2", "end@2", "u@5", "s@7"}));
   EXPECT_EQ(w->routineCount(), 0u);
   ASSERT_EQ(log.size(), 1u);
@@ -242,11 +239,11 @@ TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   Waiter* w = nullptr;
   Engine::Get().RegisterScene("s", [&](engine::Scene& s) { w = s.CreateObject("w")->AddComponent<Waiter>(); });
   Engine::Get().LoadScene("s");
-  Frame();
+  Frames();
   w->StartRoutine(w->Until());
   EXPECT_EQ(w->routineCount(), 1u);
   Engine::Get().activeScene()->DestroyImmediate(Engine::Get().activeScene()->Find("w"));
-  Frame(2);  // nothing left to resume, nothing dangling (ASan would tell)
+  Frames(2);  // nothing left to resume, nothing dangling (ASan would tell)
 
   std::vector<std::string> steps;
   engine::Scene* scene = Engine::Get().activeScene();
@@ -260,7 +257,7 @@ TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   other->StartRoutine(other->Tick());
   other->StartRoutine(other->RemoveNextFrame());
   keeper->StartRoutine(keeper->Tick());
-  Frame();
+  Frames();
   EXPECT_EQ(steps, (std::vector<std::string>{"remove other", "after remove", "keeper tick"}));
   EXPECT_EQ(self->routineCount(), 0u);
   EXPECT_EQ(keeper->routineCount(), 1u);
@@ -272,7 +269,7 @@ TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   suicidal->target = suicidal->gameObject();
   suicidal->StartRoutine(suicidal->Tick());
   suicidal->StartRoutine(suicidal->RemoveNextFrame());
-  Frame(2);
+  Frames(2);
   EXPECT_EQ(steps, (std::vector<std::string>{"keeper tick", "suicidal tick", "remove suicidal", "after remove",
                                              "keeper tick"}));
 
@@ -283,7 +280,7 @@ TEST_F(EngineTest, RoutinesEndWithTheirComponent) {
   host->steps = helper->steps = &steps;
   helper->target = host->gameObject();
   host->StartRoutine(host->StartOn(helper));
-  Frame(2);
+  Frames(2);
   EXPECT_EQ(steps, (std::vector<std::string>{"keeper tick", "remove host", "after start", "keeper tick"}));
   EXPECT_EQ(helper->routineCount(), 0u);
 }
@@ -354,7 +351,7 @@ TEST_F(EngineTest, AnInputPassRunsOnlyTheTouchAnswerersAndKeepsTheFrame) {
   Engine::Get().RunInputPass(0.001);  // nothing has started yet: Start binds what Update needs
   EXPECT_TRUE(keys->seen.empty());
   input.FingerUp(9);
-  Frame();  // frame 1, at 1/60 s
+  Frames();  // frame 1, at 1/60 s
   trace.clear();
   keys->seen.clear();
 
@@ -366,7 +363,7 @@ TEST_F(EngineTest, AnInputPassRunsOnlyTheTouchAnswerersAndKeepsTheFrame) {
   EXPECT_EQ(engine::Time::frameCount(), 1);
   EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 1.0 / 60 + 0.010, 1e-6);
 
-  Frame();  // frame 2 sees the finger as held, runs the rest
+  Frames();  // frame 2 sees the finger as held, runs the rest
   EXPECT_EQ(keys->seen, (std::vector<std::string>{"began@1", "held@2"}));
   EXPECT_EQ(trace, (std::vector<std::string>{"posted", "other.Update"}));
 
@@ -381,16 +378,16 @@ TEST_F(EngineTest, AWaitInSecondsBegunInAnInputPassCountsFromTheTouch) {
   TouchProbe* keys = nullptr;
   Engine::Get().RegisterScene("s", [&](engine::Scene& s) { keys = s.CreateObject("keys")->AddComponent<TouchProbe>(); });
   Engine::Get().LoadScene("s");
-  Frame();  // 1/60 s
+  Frames();  // 1/60 s
   engine::Input::current().FingerDown(1, {10, 10});
   Engine::Get().RunInputPass(0.010);  // the wait ends at 1/60 + 0.010 + 0.1 = 0.127 s
-  Frame(5);                           // frames 2..6, up to 0.100 s
+  Frames(5);                           // frames 2..6, up to 0.100 s
   EXPECT_EQ(keys->stoppedAt, -1);
-  Frame();  // frame 7 at 0.117 s: counted from the frame before the touch it would end here
+  Frames();  // frame 7 at 0.117 s: counted from the frame before the touch it would end here
   EXPECT_EQ(keys->stoppedAt, -1);
-  Frame();  // frame 8 at 0.133 s
+  Frames();  // frame 8 at 0.133 s
   EXPECT_EQ(keys->stoppedAt, 8);
-  Frame();
+  Frames();
   EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 9.0 / 60, 1e-6) << "frames keep their own clock";
 }
 
@@ -439,7 +436,7 @@ TEST_F(EngineTest, AFrameRunsItsStepsInTheirOrder) {
   });
   Engine::Get().RegisterScene("next", [](engine::Scene&) { gTrace->push_back("next scene built"); });
   Engine::Get().LoadScene("s");
-  Frame();
+  Frames();
   first->StartRoutine(first->Waits());  // resumes in the next frame's routine step
 
   // Between frames: a finger goes down, a component joins, a press is posted, and the
@@ -453,7 +450,7 @@ TEST_F(EngineTest, AFrameRunsItsStepsInTheirOrder) {
   Engine::Get().Service<FrameStartProbe>();
   Engine::Get().AddFrameObserver([] { gTrace->push_back("observer"); });
   trace.clear();
-  Frame();
+  Frames();
   EXPECT_EQ(trace, (std::vector<std::string>{"frame starts",
                                              "joined.Start sees the touch begin",
                                              "posted",

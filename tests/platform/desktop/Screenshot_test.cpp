@@ -18,6 +18,8 @@
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/PointerRouter.h"
+#include "keyboard/SoundController.h"
 
 namespace desktop_test {
 using test_support::ProcessResult;
@@ -142,6 +144,71 @@ TEST_F(ScreenshotTest, HeldKeysShowTheirPressedLook) {
   EXPECT_GT(releasedWhite.r + releasedWhite.g + releasedWhite.b, 600);
   EXPECT_LT(releasedBlack.r + releasedBlack.g + releasedBlack.b, 150);
   SDL_FreeSurface(shot);
+}
+
+// The keys outside the highlighted raga look dimmed (a white key greyed, a black one
+// faded towards the keyboard's bed) in every label mode and at every zoom: drawn in
+// this process after each press of the label and zoom buttons, every key whose sample
+// lies on screen is measured.
+TEST_F(ScreenshotTest, KeysOutsideTheRagaLookDimmedInEveryLabelModeAndAtEveryZoom) {
+  engine::Engine::Reset();
+  engine::Engine& eng = engine::Engine::Get();
+  const engine::Vec2 screen{960, 540};
+  engine::Input::current().screenSize = screen;
+  ASSERT_TRUE(app::PrepareApp((dir / "raga-data").string()));
+  app::LaunchApp();
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) eng.RunFrame(1.0 / 60);
+  };
+  const auto press = [&](const char* name) {
+    const engine::PointerRouter::Reach reach = engine::PointerRouter::current().ReachOf(eng.activeScene()->Find(name));
+    ASSERT_TRUE(reach.point) << name << " " << reach.why;
+    engine::PointerRouter::current().Down(7, *reach.point);
+    engine::PointerRouter::current().Up(7);
+    frames(30);
+  };
+  frames(12);
+  ASSERT_NE(OV::SoundController::instance, nullptr);
+  OV::SoundController::instance->SetRaga("Yaman");  // Sa Re Ga Ma# Pa Dha Ni: the white keys but F, and F#
+  frames(2);
+  const char* const steps[] = {"MusicNoteButton", "MusicNoteButton", "MusicNoteButton", "ZoomOutButton",
+                               "ZoomOutButton",   "ZoomInButton",    "ZoomInButton",    "ZoomInButton"};
+  for (const char* step : steps) {
+    SCOPED_TRACE(std::string("after ") + step);
+    ASSERT_NO_FATAL_FAILURE(press(step));
+    std::string error;
+    SDL_Surface* shot = desktop::DrawSceneToSurface(eng.activeScene(), static_cast<int>(screen.x),
+                                                    static_cast<int>(screen.y), error);
+    ASSERT_NE(shot, nullptr) << error;
+    int seen[2][2] = {};  // [black][dimmed]
+    for (const auto& child : eng.activeScene()->Find("Content")->children()) {
+      const std::string& name = child->name;
+      auto* collider = child->GetComponent<engine::BoxCollider2D>();
+      if (!collider) continue;
+      const engine::Rect w = collider->WorldBounds();
+      engine::Camera* cam = engine::Camera::main();
+      const engine::Vec3 a = cam->WorldToScreenPoint({w.x, w.y, 0});
+      const engine::Vec3 b = cam->WorldToScreenPoint({w.x + w.w, w.y + w.h, 0});
+      const engine::Rect key{a.x, a.y, b.x - a.x, b.y - a.y};
+      const bool black = name.back() == '#';
+      const engine::Rect sample = black ? BlackSample(key) : WhiteSample(key);
+      if (sample.x < 0 || sample.x + sample.w > screen.x) continue;
+      const bool dimmed = black ? name[0] != 'F' : name[0] == 'F';
+      const Mean m = MeanIn(shot, sample);
+      const double sum = m.r + m.g + m.b;
+      ++seen[black][dimmed];
+      if (!black) {
+        EXPECT_TRUE(dimmed ? sum < 520 : sum > 600) << name << (dimmed ? " should be greyed" : " should be white") << ": " << sum;
+      } else {
+        EXPECT_TRUE(dimmed ? sum > 300 : sum < 150) << name << (dimmed ? " should be faded" : " should be black") << ": " << sum;
+      }
+    }
+    for (const auto& kind : seen)
+      for (const int n : kind) EXPECT_GE(n, 1) << "a key of every kind on screen";
+    SDL_FreeSurface(shot);
+  }
+  app::StopApp();
+  engine::Engine::Reset();
 }
 
 TEST_F(ScreenshotTest, RelativeNamesLandBesideTheScenario) {

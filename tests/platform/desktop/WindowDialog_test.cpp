@@ -38,9 +38,8 @@ class WindowDialogTest : public test_support::EngineFixture {
       key->AddComponent<engine::BoxCollider2D>();
     });
     eng.LoadScene("s");
-    Frame();
+    Frames();
   }
-  void Frame() { engine::Engine::Get().RunFrame(1.0 / 60); }
   engine::GameObject* Find(const std::string& name) {
     engine::GameObject* found = nullptr;
     engine::Engine::Get().activeScene()->ForEach([&](engine::GameObject& o) {
@@ -60,7 +59,7 @@ TEST_F(WindowDialogTest, TheShadeTakesThePointerAndAChoiceClosesOnce) {
   engine::GameObject* root = desktop::ShowWindowDialog(
       {"Title", {"one line"}, {{"No", "No", [&] { chosen.push_back("no"); }}, {"Yes", "Yes", [&] { chosen.push_back("yes"); }, true}}, ""});
   ASSERT_NE(root, nullptr);
-  Frame();
+  Frames();
   // Anywhere on the screen the pointer meets the dialog, never the key behind it.
   EXPECT_EQ(ButtonAt({20, 20}), root->GetComponent<engine::Button>());
   EXPECT_EQ(ButtonAt({640, 650}), root->GetComponent<engine::Button>());
@@ -74,7 +73,7 @@ TEST_F(WindowDialogTest, TheShadeTakesThePointerAndAChoiceClosesOnce) {
   engine::Button* noButton = Find("No")->GetComponent<engine::Button>();
   engine::Engine::Get().Post([=] { yesButton->Press(); });
   engine::Engine::Get().Post([=] { noButton->Press(); });
-  Frame();
+  Frames();
   EXPECT_EQ(chosen, std::vector<std::string>{"yes"});
   EXPECT_EQ(Find("WindowDialog"), nullptr);
   EXPECT_NE(Find("Key"), nullptr);
@@ -87,11 +86,11 @@ TEST_F(WindowDialogTest, ThePanelFitsTheViewAndFollowsItWhenTheScreenTurns) {
                             "I found this app and I think you should look at it. It's pretty good",
                             "https://example.com/app", "file:///tmp/recording-1.wav"},
                            "/tmp");
-  Frame();
+  Frames();
   for (engine::Vec2 screen : {engine::Vec2{360, 740}, engine::Vec2{1280, 720}, engine::Vec2{768, 1024}}) {
     SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
     engine::Input::current().screenSize = screen;
-    Frame();
+    Frames();
     const engine::Rect view = engine::SceneLayout::Screen();
     const engine::Rect shade = Find("WindowDialog")->WorldRect();
     EXPECT_FLOAT_EQ(shade.w, view.w);
@@ -107,7 +106,7 @@ TEST_F(WindowDialogTest, ThePanelFitsTheViewAndFollowsItWhenTheScreenTurns) {
 
 TEST_F(WindowDialogTest, ShareDialogShowsWhatIsSharedAndOffersTheFileOnlyWithOne) {
   desktop::ShowShareDialog({"Velmora - Sonaris", "Hey there!!", "text", "https://example.com/app", ""}, "/tmp");
-  Frame();
+  Frames();
   std::vector<std::string> lines;
   engine::Engine::Get().activeScene()->ForEach([&](engine::GameObject& o) {
     if (o.name == "DialogTitle" || o.name == "DialogLine") lines.push_back(o.GetComponent<engine::Text>()->text);
@@ -120,11 +119,11 @@ TEST_F(WindowDialogTest, ShareDialogShowsWhatIsSharedAndOffersTheFileOnlyWithOne
   ASSERT_NE(Find("DialogClose"), nullptr);
   engine::Button* close = Find("DialogClose")->GetComponent<engine::Button>();
   engine::Engine::Get().Post([=] { close->Press(); });
-  Frame();
+  Frames();
   EXPECT_EQ(Find("WindowDialog"), nullptr);
 
   desktop::ShowShareDialog({"t", "s", "x", "", "file:///tmp/recording-1.wav"}, "/tmp");
-  Frame();
+  Frames();
   EXPECT_NE(Find("DialogShowFile"), nullptr);
 }
 
@@ -138,7 +137,7 @@ TEST_F(WindowDialogTest, EscClosesTheTopmostFirstTheDialogThenTheBarUnderIt) {
   back->close = [&] { barOpen = false; };
   auto esc = [this] {
     engine::Input::current().PressBack();
-    Frame();
+    Frames();
   };
   struct Case {
     const char* name;
@@ -152,14 +151,14 @@ TEST_F(WindowDialogTest, EscClosesTheTopmostFirstTheDialogThenTheBarUnderIt) {
     SCOPED_TRACE(c.name);
     barOpen = true;
     c.show();
-    Frame();
+    Frames();
     esc();
     EXPECT_EQ(Find("WindowDialog") == nullptr, c.escCloses);
     EXPECT_TRUE(barOpen);
     if (!c.escCloses) {
       engine::Button* ok = Find("Ok")->GetComponent<engine::Button>();
       engine::Engine::Get().Post([=] { ok->Press(); });
-      Frame();
+      Frames();
     }
     esc();
     EXPECT_FALSE(barOpen);
@@ -181,7 +180,7 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
   sdk::ConsentInformation::Get().SetPresenter(
       [](std::function<void(bool)> answered) { desktop::ShowConsentDialog(std::move(answered)); });
   eng.LoadScene("first");
-  for (int i = 0; i < 6; ++i) Frame();
+  for (int i = 0; i < 6; ++i) Frames();
   ASSERT_NE(Find("ConsentAcceptButton"), nullptr);
 
   auto luma = [](SDL_Surface* s, int x, int y) {
@@ -217,7 +216,7 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
 
   engine::Button* accept = Find("ConsentAcceptButton")->GetComponent<engine::Button>();
   eng.Post([=] { accept->Press(); });
-  for (int i = 0; i < 6; ++i) Frame();
+  for (int i = 0; i < 6; ++i) Frames();
   EXPECT_EQ(eng.activeScene()->name(), "main");
   EXPECT_TRUE(sdk::ConsentInformation::Get().consented());
   engine::Engine::Get().DropService<sdk::ConsentInformation>();
@@ -227,14 +226,14 @@ TEST_F(WindowDialogTest, TheConsentDialogIsDrawnOverTheScene) {
 TEST_F(WindowDialogTest, EscOnTheConsentFormIsDoNotConsentAsTheFormSays) {
   std::vector<bool> answers;
   desktop::ShowConsentDialog([&](bool consented) { answers.push_back(consented); });
-  Frame();
+  Frames();
   bool said = false;
   engine::Engine::Get().activeScene()->ForEach([&](engine::GameObject& o) {
     if (o.name == "DialogLine" && o.GetComponent<engine::Text>()->text.find("Esc") != std::string::npos) said = true;
   });
   EXPECT_TRUE(said);
   engine::Input::current().PressBack();
-  Frame();
+  Frames();
   EXPECT_EQ(answers, std::vector<bool>{false});
   EXPECT_EQ(Find("WindowDialog"), nullptr);
 }

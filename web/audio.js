@@ -1,0 +1,245 @@
+// The sound out of the page (the back end is src/platform/browser/AudioOutput.cpp).
+// The mixer runs on the main thread: `pump` renders 128-frame blocks and posts them to
+// an AudioWorklet, which plays them from its queue. The main thread reads the audio
+// clock (currentTime) to know how much of what it posted is still to play, and keeps
+// `target` frames queued while something sounds. When a block comes out all zeros the
+// stream ends: nothing is posted while the app is silent, the mixer only keeps time with
+// the clock (a frame or a touch renders what the clock says is due), and a touch renders
+// its first block at once, so a key struck in silence reaches the browser at once. The
+// worklet's process() copies and counts, nothing else: it sends a message only when it
+// ran dry in the middle of a stream (an underrun: the main thread was late), and then
+// the queue grows. Without AudioWorklet (not a secure context) a script processor pulls
+// the blocks on the main thread.
+(function () {
+  // The worklet's side, in the AudioWorkletGlobalScope (its source is handed over as is).
+  function processorSource() {
+    class SonarisOutput extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.queue = [];
+        this.head = null;
+        this.pos = 0;
+        this.streaming = false;  // blocks are expected: running dry is an underrun
+        this.dry = 0;            // frames of the dry spell under way
+        this.lastL = 0;
+        this.lastR = 0;
+        this.port.onmessage = (e) => {
+          const m = e.data;
+          if (m.block) {
+            this.queue.push(m.block);
+            this.streaming = true;
+          } else if (m.end) {
+            this.streaming = false;
+          }
+        };
+      }
+      process(inputs, outputs) {
+        const out = outputs[0], left = out[0], right = out[1] || out[0], n = left.length;
+        let i = 0;
+        while (i < n) {
+          if (!this.head) {
+            if (!this.queue.length) break;
+            this.head = this.queue.shift();
+            this.pos = 0;
+          }
+          const b = this.head, frames = b.length >> 1;
+          const take = Math.min(n - i, frames - this.pos);
+          for (let k = 0; k < take; k++) {
+            left[i + k] = b[2 * (this.pos + k)];
+            right[i + k] = b[2 * (this.pos + k) + 1];
+          }
+          i += take;
+          this.pos += take;
+          if (this.pos >= frames) this.head = null;
+        }
+        if (i > 0) {
+          this.lastL = left[i - 1];
+          this.lastR = right[i - 1];
+          if (this.dry) {
+            this.port.postMessage({ dry: this.dry });
+            this.dry = 0;
+          }
+        }
+        // Idle: the browser hands over silence already.
+        if (i === 0 && this.lastL === 0 && this.lastR === 0) {
+          if (this.streaming) this.dry += n;
+          return true;
+        }
+        // Dry: what was playing dies away over a few samples instead of stopping dead.
+        for (; i < n; i++) {
+          this.lastL *= 0.9;
+          this.lastR *= 0.9;
+          left[i] = this.lastL;
+          right[i] = this.lastR;
+          if (this.streaming) this.dry++;
+        }
+        if (Math.abs(this.lastL) < 1e-6 && Math.abs(this.lastR) < 1e-6) this.lastL = this.lastR = 0;
+        return true;
+      }
+    }
+    registerProcessor("sonaris-output", SonarisOutput);
+  }
+
+  var audio = {
+    ctx: null, node: null, worklet: false, rate: 48000, block: 128, buffer: 0,
+    mixed: 0,        // frames the mixer has rendered
+    offset: 0,       // mixer frame f plays at clock frame f + offset
+    streaming: false, feeding: 0,
+    target: 0,       // frames kept queued while streaming
+    minTarget: 0, maxTarget: 0,
+    underruns: 0, dryFrames: 0, blocksPosted: 0, lastUnderrunAt: 0,
+    onsetAt: 0,      // performance.now() when the last stream's first block was handed over
+    onsets: 0,
+  };
+  Module.sonarisAudio = audio;
+
+  var FEED_MS = 4;
+
+  function clock() { return audio.ctx.currentTime * audio.rate; }
+
+  function render() {
+    var loud = Module._sonaris_audio_render(audio.block);
+    audio.mixed += audio.block;
+    return loud;
+  }
+
+  function post() {
+    var from = audio.buffer >> 2, n = audio.block * 2;
+    var copy = new Float32Array(n);
+    copy.set(HEAPF32.subarray(from, from + n));
+    audio.node.port.postMessage({ block: copy }, [copy.buffer]);
+    audio.blocksPosted++;
+  }
+
+  // Renders what is due: while streaming, until `target` frames are queued; otherwise up
+  // to the clock (what the mixer renders then is silence and is dropped), and with
+  // `now` at least one block at once (after a touch or a frame that may have started a
+  // sound). A block with sound in it starts a stream; one of exact zeros ends it.
+  audio.pump = function (now, leadMs) {
+    if (!audio.node || !audio.worklet) return;
+    var c = clock(), first = true;
+    var lead = audio.target + Math.min(audio.maxTarget, Math.ceil((leadMs || 0) * audio.rate / 1000));
+    for (;;) {
+      var due = audio.mixed + audio.offset < c + (audio.streaming ? lead : 0);
+      if (!due && !(now && first)) return;
+      first = false;
+      var at = audio.mixed;
+      var loud = render();
+      if (loud) {
+        if (!audio.streaming) {
+          // Played as soon as the worklet has it, unless earlier blocks are still queued.
+          audio.offset = Math.max(audio.offset, c - at);
+          audio.streaming = true;
+          // A quiet spell of 10 s gives back a block of what underruns added.
+          var t = performance.now();
+          if (t - audio.lastUnderrunAt > 10000 && audio.target > audio.minTarget) {
+            audio.target -= audio.block;
+            audio.lastUnderrunAt = t;
+          }
+          audio.onsetAt = t;
+          audio.onsets++;
+          feed();
+        }
+        post();
+      } else if (audio.streaming) {
+        audio.streaming = false;
+        audio.node.port.postMessage({ end: true });
+      }
+    }
+  };
+
+  // While a stream plays, the main thread comes back every few milliseconds between its
+  // frames to keep the queue full (the worklet itself never asks).
+  function feed() {
+    if (audio.feeding) return;
+    audio.feeding = setTimeout(function () {
+      audio.feeding = 0;
+      audio.pump(false);
+      if (audio.streaming) feed();
+    }, FEED_MS);
+  }
+
+  function onWorkletMessage(e) {
+    var dry = e.data.dry || 0;
+    if (!dry) return;
+    // The worklet played silence for `dry` frames: the stream is that much later than
+    // the clock says, and the queue must be longer.
+    audio.underruns++;
+    audio.dryFrames += dry;
+    audio.lastUnderrunAt = performance.now();
+    audio.offset += dry;
+    audio.target = Math.min(audio.maxTarget, audio.target + Math.max(audio.block, Math.ceil(dry / audio.block) * audio.block));
+  }
+
+  // 1 once the context is made (the worklet joins when its module is in).
+  audio.open = function (rate, block, buffer) {
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return 0;
+    try {
+      audio.ctx = new Ctx({ latencyHint: "interactive", sampleRate: rate });
+    } catch (e) {
+      console.warn("sonaris: no audio context at " + rate + " Hz (" + e + ")");
+      return 0;
+    }
+    if (audio.ctx.sampleRate !== rate) {
+      audio.ctx.close();
+      audio.ctx = null;
+      return 0;
+    }
+    audio.rate = rate;
+    audio.block = block;
+    audio.buffer = buffer;
+    // Six blocks (16 ms) cover a device that takes its sound in bursts of 512 frames and
+    // the main thread's return every 4 ms; an underrun adds to it, up to 100 ms.
+    audio.minTarget = audio.target = 6 * block;
+    audio.maxTarget = Math.ceil(rate / 10 / block) * block;
+    // SDL's microphone shares the context, and the page's first tap resumes it.
+    Module.SDL2 = Module.SDL2 || {};
+    Module.SDL2.audioContext = audio.ctx;
+    if (audio.ctx.audioWorklet && typeof AudioWorkletNode !== "undefined") {
+      var url = URL.createObjectURL(new Blob(["(" + processorSource.toString() + ")();"], { type: "text/javascript" }));
+      audio.ctx.audioWorklet.addModule(url).then(function () {
+        URL.revokeObjectURL(url);
+        if (!audio.ctx) return;
+        audio.node = new AudioWorkletNode(audio.ctx, "sonaris-output", { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2] });
+        audio.node.port.onmessage = onWorkletMessage;
+        audio.node.connect(audio.ctx.destination);
+        audio.worklet = true;
+        audio.offset = clock() - audio.mixed;
+        audio.pump(false);
+      }, function (e) {
+        console.warn("sonaris: no AudioWorklet (" + e + "); sound through a script processor");
+        scriptProcessor();
+      });
+    } else {
+      scriptProcessor();
+    }
+    return 1;
+  };
+
+  // The fallback: the browser asks, on the main thread, for 256 frames at a time.
+  function scriptProcessor() {
+    var period = 256, node = audio.ctx.createScriptProcessor(period, 0, 2);
+    node.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      for (var done = 0; done < period; done += audio.block) {
+        render();
+        var from = audio.buffer >> 2;
+        for (var k = 0; k < audio.block; k++) {
+          left[done + k] = HEAPF32[from + 2 * k];
+          right[done + k] = HEAPF32[from + 2 * k + 1];
+        }
+      }
+    };
+    node.connect(audio.ctx.destination);
+    audio.node = node;
+  }
+
+  audio.close = function () {
+    if (audio.node) audio.node.disconnect();
+    audio.node = null;
+    audio.worklet = false;
+    if (audio.ctx) audio.ctx.close();
+    audio.ctx = null;
+  };
+})();
