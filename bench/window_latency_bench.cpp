@@ -3,7 +3,8 @@
 // The real desktop driver runs in this process: its window (on an X display, for
 // instance Xvfb through xvfb-run), its loop, its input mapping, the engine and the
 // sound card, which is SDL's "disk" driver writing into /dev/null. Another thread
-// injects SDL events (touch, left mouse button, computer key) and MIDI notes (into a
+// injects SDL events (touch, left mouse button, computer key; each wakes the loop as the
+// display's connection does when the window system has input) and MIDI notes (into a
 // MIDI queue of the app's, as a port's thread would) at random moments, so
 // they fall at every phase of the display frame and of the sound period, and takes the
 // time of each. A tap on the sound card's thread takes the time each block comes out
@@ -43,6 +44,7 @@
 #include "app/DesktopDriver.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/LoopWait.h"
 #include "platform/input/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiQueue.h"
@@ -158,6 +160,9 @@ void Push(const AppSide& app, Kind kind, bool down, int finger = 0) {
       break;
   }
   SDL_PushEvent(&e);
+  // Input from the window system wakes the loop through the display's connection; an
+  // event pushed from this thread arrives beside it, so it rings the loop as that would.
+  desktop::LoopWait::Ring();
 }
 
 bool WaitFor(const std::function<bool()>& done, double seconds) {

@@ -37,6 +37,7 @@
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/FrameLoop.h"
 #include "platform/desktop/InputMapper.h"
+#include "platform/desktop/LoopWait.h"
 #include "platform/desktop/Pictures.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlMicrophone.h"
@@ -45,6 +46,7 @@
 #include "platform/device/Microphone.h"
 #include "platform/input/Input.h"
 #include "platform/midi/MidiPorts.h"
+#include "platform/midi/MidiQueue.h"
 #include "platform/ui/PointerRouter.h"
 #include "scenes/KeyTouchPoint.h"
 #include "scenes/MidiKeys.h"
@@ -124,9 +126,10 @@ engine::Vec2 WindowSize(SDL_Window* window) {
 
 // The window, the sound card and the microphone around the running app: Open, then
 // PumpEvents and Step until PumpEvents says the user quit, then Close. Between frames
-// the loop looks at the events every millisecond; fingers, the mouse, keys and MIDI
-// notes are played the moment they are seen (the engine's input pass), and Step runs
-// the frame and draws at the display's rate.
+// the loop sleeps until the window system has an event, a MIDI message rings, or the
+// next frame is due (LoopWait); fingers, the mouse, keys and MIDI notes are played the
+// moment they are seen (the engine's input pass), and Step runs the frame at the
+// display's rate and draws it when the picture changed.
 class Desktop {
  public:
   Desktop(std::optional<SmokeTest> smoke, const DesktopProbe& probe, bool verbose)
@@ -141,11 +144,17 @@ class Desktop {
   bool Open(const std::string& dataDir) {
     device_.headless = false;
     device_.platform = engine::Platform::Desktop;
-    if (!PrepareApp(dataDir)) return false;
+    // The window first, so that it is on the screen while the data directory is checked
+    // and the store opened (some milliseconds, a flush to the disk among them).
+    window_ = OpenWindow();
+    if (!PrepareApp(dataDir)) {
+      if (window_) SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
     OpenLog();
     // A take's save never holds up a frame; quitting waits for it.
     engine::SaveThread::current().background = engine::AsideLaunch() == std::launch::async;  // none in the browser
-    window_ = OpenWindow();
     renderer_ = window_ ? OpenRenderer(window_) : nullptr;
     if (!window_ || !renderer_) {
       engine::AppLog::Say(std::string("cannot open a window: ") + SDL_GetError());
@@ -158,6 +167,7 @@ class Desktop {
     // Set once the renderer is there: making one may recreate the window underneath.
     FollowMinimumSize();
     watch_.emplace(window_);
+    wait_.emplace(window_);
     SDL_StopTextInput();  // letters are notes, not text
     SetWindowIcon();
     OpenSound();
@@ -169,6 +179,7 @@ class Desktop {
     input_->SetWindowSize(engine::Input::current().screenSize);
     input_->shortcut = [this](const SDL_Keysym& key) { return shortcuts_.Handle(key); };
     midi_ = scenes::MakeMidiKeyboard(engine::Input::current(), engine::AppLog::Say);
+    engine::MidiQueue::SetBell(&desktop::LoopWait::Ring);
     midiPorts_.emplace(*midi_, [](std::string& why) { return engine::OpenMidiBackend("Sonaris", why); }, engine::AppLog::Say);
     midiPorts_->Start();
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
@@ -184,19 +195,22 @@ class Desktop {
   }
 
   // Hands on every waiting event and MIDI message; with none waiting and the frame not
-  // yet due, naps a millisecond first. When fingers changed (a touch, the mouse button,
+  // yet due, sleeps first until one comes or the frame is due. When fingers changed (a touch, the mouse button,
   // a key, a note), the engine's input pass plays them at once. False once the user (or
   // the self-check) quit, or the window was closed or destroyed from outside.
   bool PumpEvents() {
     if (QuitSignal() != 0) return false;
     SDL_Event e;
     bool got = SDL_PollEvent(&e) == 1;
-    // A nap rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an X event
-    // to the window, which ends the app with an X error once the window was destroyed
-    // from outside. A millisecond is also how often the MIDI queues are looked at.
-    if (!got && !desktop::HostedByPage() && SDL_GetPerformanceCounter() < nextFrame_) {
-      SDL_Delay(kNapMs);
-      got = SDL_PollEvent(&e) == 1;
+    // Our own wait rather than SDL_WaitEventTimeout: SDL wakes that wait by sending an
+    // X event to the window, which ends the app with an X error once the window was
+    // destroyed from outside; and it would not hear MIDI.
+    if (!got && !desktop::HostedByPage()) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      if (now < nextFrame_) {
+        wait_->Wait((nextFrame_ - now) / Ticks());
+        got = SDL_PollEvent(&e) == 1;
+      }
     }
     while (got) {
       if (e.type == SDL_QUIT) return false;
@@ -418,8 +432,6 @@ class Desktop {
   bool verbose_ = false;
   engine::LogFile log_;
   engine::AppLog::Sink previousSink_;
-  // The longest the loop sleeps between two looks at the events and the MIDI queues.
-  static constexpr Uint32 kNapMs = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   desktop::AudioOutput speakers_;
@@ -432,6 +444,7 @@ class Desktop {
   }};
   std::optional<desktop::InputMapper> input_;
   std::optional<desktop::WindowWatch> watch_;
+  std::optional<desktop::LoopWait> wait_;
   std::optional<DesktopShell> shell_;  // addresses, share sheet, consent form, quitting, push inbox
   std::unique_ptr<engine::MidiKeyboard> midi_;
   std::optional<engine::MidiPorts> midiPorts_;

@@ -1,6 +1,7 @@
 #include "scenes/KeyTouchPoint.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Camera.h"
@@ -13,15 +14,33 @@ namespace {
 constexpr float kTouchHeight = 0.95f;
 }  // namespace
 
+namespace {
+// The keys by name, from one walk of the tree, walked again only once the tree changed
+// (an object added, removed, moved, switched on or off): the key hints ask for every key
+// in each frame.
+struct KeyIndex {
+  uint64_t serial = 0;
+  uint64_t version = 0;
+  std::unordered_map<std::string, engine::GameObject*> keys;
+};
+}  // namespace
+
 engine::GameObject* FindKey(const std::string& keyName) {
-  engine::Scene* scene = engine::Engine::Get().activeScene();
-  engine::GameObject* key = nullptr;
-  if (scene)
+  engine::Engine& eng = engine::Engine::Get();
+  engine::Scene* scene = eng.activeScene();
+  if (!scene) return nullptr;
+  KeyIndex& index = eng.Service<KeyIndex>();
+  if (index.serial != scene->serial() || index.version != scene->treeVersion()) {
+    index.keys.clear();
+    // The first active one of each name in scene order, as a search would find it.
     scene->ForEach([&](engine::GameObject& o) {
-      if (!key && o.name == keyName && o.parent() && o.parent()->name == "Content" && o.activeInHierarchy())
-        key = &o;
+      if (o.parent() && o.parent()->name == "Content" && o.activeInHierarchy()) index.keys.try_emplace(o.name, &o);
     });
-  return key;
+    index.serial = scene->serial();
+    index.version = scene->treeVersion();
+  }
+  const auto it = index.keys.find(keyName);
+  return it == index.keys.end() ? nullptr : it->second;
 }
 
 std::optional<engine::Vec2> KeyTouchPoint(const std::string& keyName) {

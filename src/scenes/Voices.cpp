@@ -40,11 +40,14 @@ const std::string& Directory() {
 
 std::string VoicePath(const std::string& keyName) { return Directory() + "/" + keyName + ".wav"; }
 
-// The voices stay 16-bit as their files are: half the memory, and the same sound.
+// The voices stay 16-bit as their files are: half the memory, and the same sound. They
+// are the program's own files, so each clip plays its file mapped into memory: no copy,
+// and no buffer to read it into.
 engine::WavLoadResult ReadVoice(const std::string& path, const std::string& keyName) {
   PrepareVoiceFile(path);
   engine::WavLoadLimits limits;
   limits.keepPcm16 = true;
+  limits.mapPcm16 = true;
   return engine::LoadWav(path, keyName, limits);
 }
 

@@ -19,10 +19,12 @@ std::shared_ptr<AudioClip> AudioClip::Make(std::string name, int frames, int cha
   try {
     std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), frames, channels, frequency, format));
     const size_t n = clip->count_;
-    if (format == SampleFormat::Int16)
+    if (format == SampleFormat::Int16) {
       clip->ints_ = zero ? std::make_unique<int16_t[]>(n) : std::make_unique_for_overwrite<int16_t[]>(n);
-    else
+      clip->pcm16_ = clip->ints_.get();
+    } else {
       clip->floats_ = zero ? std::make_unique<float[]>(n) : std::make_unique_for_overwrite<float[]>(n);
+    }
     return clip;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -36,6 +38,20 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int c
 std::shared_ptr<AudioClip> AudioClip::CreateForOverwrite(std::string name, int frames, int channels, int frequency,
                                                          SampleFormat format) {
   return Make(std::move(name), frames, channels, frequency, format, false);
+}
+
+std::shared_ptr<AudioClip> AudioClip::OverSamples(std::string name, int frames, int channels, int frequency,
+                                                  const int16_t* samples, std::shared_ptr<const void> keeper) {
+  if (frames < 0 || channels < 1 || frequency < 1 || !samples || !keeper) return nullptr;
+  try {
+    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), frames, channels, frequency, SampleFormat::Int16));
+    // Never written through: SetData refuses a borrowed clip.
+    clip->pcm16_ = const_cast<int16_t*>(samples);
+    clip->keeper_ = std::move(keeper);
+    return clip;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 bool AudioClip::SetLoopRegion(int start, int end) {
@@ -54,8 +70,8 @@ bool AudioClip::InRange(size_t count, int offsetFrames) const {
 bool AudioClip::GetData(float* out, size_t count, int offsetFrames) const {
   if (!InRange(count, offsetFrames) || (count > 0 && !out)) return false;
   const size_t start = static_cast<size_t>(offsetFrames) * static_cast<size_t>(channels_);
-  if (ints_) {
-    for (size_t i = 0; i < count; ++i) out[i] = ints_[start + i] * (1.0f / 32768);
+  if (pcm16_) {
+    for (size_t i = 0; i < count; ++i) out[i] = pcm16_[start + i] * (1.0f / 32768);
   } else if (count > 0) {
     std::copy_n(floats_.get() + start, count, out);
   }
@@ -63,7 +79,7 @@ bool AudioClip::GetData(float* out, size_t count, int offsetFrames) const {
 }
 
 bool AudioClip::SetData(const float* in, size_t count, int offsetFrames) {
-  if (!InRange(count, offsetFrames) || (count > 0 && !in)) return false;
+  if (keeper_ || !InRange(count, offsetFrames) || (count > 0 && !in)) return false;
   const size_t start = static_cast<size_t>(offsetFrames) * static_cast<size_t>(channels_);
   if (ints_) {
     for (size_t i = 0; i < count; ++i) {

@@ -26,6 +26,11 @@ class AudioClip {
   // every one of them at once (filling what is overwritten anyway costs a start-up).
   static std::shared_ptr<AudioClip> CreateForOverwrite(std::string name, int frames, int channels, int frequency,
                                                        SampleFormat format = SampleFormat::Float32);
+  // A 16-bit clip over samples kept elsewhere (a WAV file mapped into memory), with no
+  // copy of them: `keeper` is held as long as the clip lives. Its samples are read-only
+  // (SetData refuses); nullptr on the same bad sizes as Create, or without samples.
+  static std::shared_ptr<AudioClip> OverSamples(std::string name, int frames, int channels, int frequency,
+                                                const int16_t* samples, std::shared_ptr<const void> keeper);
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
@@ -47,8 +52,10 @@ class AudioClip {
   const float* data() const { return floats_.get(); }
   float* data() { return floats_.get(); }
   // The samples of a 16-bit clip (nullptr for a float one); full scale is 32768.
-  const int16_t* pcm16() const { return ints_.get(); }
-  int16_t* pcm16() { return ints_.get(); }
+  const int16_t* pcm16() const { return pcm16_; }
+  int16_t* pcm16() { return pcm16_; }
+  // Whether the samples are another's (OverSamples).
+  bool borrowed() const { return keeper_ != nullptr; }
 
   // Copies `count` samples as floats starting at frame `offsetFrames`; false (nothing
   // copied) when that range is not wholly inside the clip. A 16-bit clip converts each
@@ -72,6 +79,8 @@ class AudioClip {
   size_t count_ = 0;
   std::unique_ptr<float[]> floats_;
   std::unique_ptr<int16_t[]> ints_;
+  int16_t* pcm16_ = nullptr;  // ints_, or the samples of keeper_
+  std::shared_ptr<const void> keeper_;
 };
 
 }  // namespace engine

@@ -3,10 +3,12 @@
 #include "platform/audio/Vectors.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -156,8 +158,10 @@ void ApplySampleLoop(const uint8_t* p, uint32_t size, AudioClip& clip) {
 
 }  // namespace
 
-WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes,
-                        bool keepPcm16) {
+namespace {
+// DecodeWav; with `keeper` (what keeps `bytes`), a 16-bit clip plays them where they lie.
+WavLoadResult Decode(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes,
+                     bool keepPcm16, std::shared_ptr<const void> keeper) {
   if (!bytes || size < 12) return Fail("too short for a WAV header (" + std::to_string(size) + " bytes)");
   if (std::memcmp(bytes, "RIFX", 4) == 0) return Fail("big-endian RIFX files are not supported");
   if (std::memcmp(bytes, "RIFF", 4) != 0) return Fail("not a RIFF file");
@@ -218,6 +222,15 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
   const size_t frames = dataSize / f.blockAlign;  // a partial last frame is dropped
   if (frames > static_cast<size_t>(INT_MAX)) return Fail("data chunk too long");
   const bool asPcm16 = keepPcm16 && f.tag == kFormatPcm && f.bits == 16;
+  if (asPcm16 && keeper && std::endian::native == std::endian::little &&
+      reinterpret_cast<uintptr_t>(data) % alignof(int16_t) == 0) {
+    auto clip = AudioClip::OverSamples(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
+                                       static_cast<int>(f.sampleRate), reinterpret_cast<const int16_t*>(data),
+                                       std::move(keeper));
+    if (!clip) return Fail("out of memory for " + std::to_string(frames) + " frames");
+    ApplySampleLoop(smpl, smplSize, *clip);
+    return {std::move(clip), {}, std::move(warning)};
+  }
   // Every sample is written below: no need to zero them first.
   auto clip = AudioClip::CreateForOverwrite(clipName, static_cast<int>(frames), static_cast<int>(f.channels),
                                             static_cast<int>(f.sampleRate),
@@ -231,6 +244,12 @@ WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& cl
   }
   ApplySampleLoop(smpl, smplSize, *clip);
   return {std::move(clip), {}, std::move(warning)};
+}
+}  // namespace
+
+WavLoadResult DecodeWav(const uint8_t* bytes, size_t size, const std::string& clipName, uint64_t maxDataBytes,
+                        bool keepPcm16) {
+  return Decode(bytes, size, clipName, maxDataBytes, keepPcm16, nullptr);
 }
 
 namespace {
@@ -264,6 +283,16 @@ WavLoadResult LoadWav(const std::string& path, const std::string& clipName, cons
   if (limits.maxDataBytes != 0 && length > limits.maxDataBytes + kMetadataBytes)
     return Fail("file of " + std::to_string(length) + " bytes is larger than the " +
                 std::to_string(limits.maxDataBytes) + " bytes of sound allowed");
+  if (limits.keepPcm16 && limits.mapPcm16 && length > 0) {
+    void* at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
+    if (at != MAP_FAILED) {
+      std::shared_ptr<const void> mapping(at, [length](const void* p) { ::munmap(const_cast<void*>(p), length); });
+      const auto* bytes = static_cast<const uint8_t*>(at);
+      // A clip over the mapping keeps it; any other result lets it go here.
+      return Decode(bytes, length, clipName, limits.maxDataBytes, true, std::move(mapping));
+    }
+    // Not mappable (a file system without it): read as any other file.
+  }
   auto bytes = std::make_unique_for_overwrite<uint8_t[]>(length ? length : 1);
   size_t got = 0;
   while (got < length) {

@@ -37,6 +37,11 @@ struct WavLoadLimits {
   // True: a 16-bit PCM file gives a clip of 16-bit samples (SampleFormat::Int16), half
   // the memory of floats and the same sound; other files still give float clips.
   bool keepPcm16 = false;
+  // With keepPcm16: a 16-bit PCM file is mapped into memory and its clip plays the
+  // mapping's samples, with no copy (AudioClip::OverSamples). Every page is mapped at
+  // once, so playing never waits for the disk. Only for files nobody changes while the
+  // program runs (the voices it ships): a file cut short under a mapping faults.
+  bool mapPcm16 = false;
 };
 
 // Reads only regular files (a FIFO or a device is refused without blocking).

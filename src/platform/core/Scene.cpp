@@ -7,7 +7,10 @@
 
 namespace engine {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  static uint64_t made = 0;  // scenes are made on the main thread
+  serial_ = ++made;
+}
 
 Scene::~Scene() { roots_.clear(); }
 

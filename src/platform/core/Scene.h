@@ -43,6 +43,10 @@ class Scene {
   // off, or gets a component: lets a layer keep something in scene order without
   // walking the tree each time.
   uint64_t treeVersion() const { return treeVersion_; }
+  // Different for every scene the process makes (a scene loaded again may lie where the
+  // last one lay, with the same tree version): with treeVersion, a key for what was found
+  // in the tree.
+  uint64_t serial() const { return serial_; }
 
  private:
   friend class GameObject;
@@ -51,6 +55,7 @@ class Scene {
   std::string name_;
   bool loaded_ = false;
   uint64_t treeVersion_ = 0;
+  uint64_t serial_ = 0;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<GameObject*> pendingDestroy_;
 };

@@ -50,8 +50,15 @@ class MidiQueue {
     m.size = static_cast<uint8_t>(m.truncated ? MidiMessage::kMaxBytes : size);
     for (size_t i = 0; i < m.size; ++i) m.bytes[i] = bytes[i];
     m.enqueuedNs = enqueuedNs;
-    return ring_.Push(m);
+    if (!ring_.Push(m)) return false;
+    if (void (*ring)() = Bell().load(std::memory_order_acquire)) ring();
+    return true;
   }
+
+  // Rung after each message that enters any queue, on the producer's thread, so that a
+  // loop asleep until its next frame plays the note at once. The desktop's loop sets it
+  // (its ring never blocks); unset, nothing is rung.
+  static void SetBell(void (*ring)()) { Bell().store(ring, std::memory_order_release); }
 
   // Consumer side.
   bool Pop(MidiMessage& m) { return ring_.Pop(m); }
@@ -65,6 +72,11 @@ class MidiQueue {
   }
 
  private:
+  static std::atomic<void (*)()>& Bell() {
+    static constinit std::atomic<void (*)()> bell{nullptr};
+    return bell;
+  }
+
   CommandRing<MidiMessage, kCapacity> ring_;
   std::atomic<uint64_t> dropped_{0};
 };

@@ -100,9 +100,16 @@ void SceneLayout::Build(engine::Scene* scene) {
   views_.clear();
   viewports_.clear();
   if (!scene) return;
-  scene->ForEach([&](engine::GameObject& o) {
-    if (auto* view = o.GetComponent<engine::ScrollRect>(); view && view->viewport) viewports_.push_back(view->viewport);
-  });
+  if (scene->serial() != viewsSerial_ || scene->treeVersion() != viewsVersion_) {
+    scrollViews_.clear();
+    scene->ForEach([&](engine::GameObject& o) {
+      if (auto* view = o.GetComponent<engine::ScrollRect>()) scrollViews_.push_back(view);
+    });
+    viewsSerial_ = scene->serial();
+    viewsVersion_ = scene->treeVersion();
+  }
+  for (engine::ScrollRect* view : scrollViews_)
+    if (view->viewport) viewports_.push_back(view->viewport);
   Frame root;
   root.clip = Screen();
   for (auto& object : scene->roots())

@@ -108,6 +108,11 @@ class SceneLayout {
   std::vector<Bar> bars_;
   std::vector<View> views_;
   std::vector<const engine::GameObject*> viewports_;
+  // The scene's scroll views, found again only when its tree changed (a scene and its
+  // tree version): a frame's layout then walks the tree once, not twice.
+  std::vector<engine::ScrollRect*> scrollViews_;
+  uint64_t viewsSerial_ = 0;
+  uint64_t viewsVersion_ = 0;
 };
 
 engine::Rect Intersect(engine::Rect a, engine::Rect b);

@@ -479,6 +479,57 @@ TEST_F(WavFiles, WriterAndLoaderReportFailures) {
 
 // What a caller may refuse before anything is read: links, files that are not regular
 // (a FIFO must not block the caller), and sizes beyond its limit.
+// Mapped, a 16-bit file's clip plays the file's own bytes: the same samples and loop as
+// reading it gives, nothing copied, never written through; a file of another format is
+// read as before.
+TEST_F(WavFiles, MappedSixteenBitFilesPlayTheFileWhereItLies) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool borrowed;
+  };
+  const Case cases[] = {
+      {"pcm16.wav", Riff({Chunk("fmt ", FmtBody(1, 1, 48000, 16)), Chunk("data", Pcm16({0, 16384, -16384, 32767, -32768, 7, 8, 9})),
+                         Chunk("smpl", SmplBody(1, 2, 5))}),
+       true},
+      // A padded odd chunk before the data, and two channels.
+      {"stereo.wav", Riff({Chunk("fmt ", FmtBody(1, 2, 44100, 16)), Chunk("junk", Bytes{1}), Chunk("data", Pcm16({1, -1, 2, -2}))}),
+       true},
+      {"float.wav", Riff({Chunk("fmt ", FmtBody(3, 1, 48000, 32)), Chunk("data", Float32({0.5f, -0.25f}))}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
+                                                static_cast<std::streamsize>(c.file.size()));
+    WavLoadLimits read;
+    read.keepPcm16 = true;
+    WavLoadLimits mapped = read;
+    mapped.mapPcm16 = true;
+    WavLoadResult a = LoadWav(path, "a", read), b = LoadWav(path, "b", mapped);
+    ASSERT_TRUE(a.clip && b.clip) << a.error << b.error;
+    EXPECT_FALSE(a.clip->borrowed());
+    EXPECT_EQ(b.clip->borrowed(), c.borrowed);
+    EXPECT_EQ(b.clip->format(), a.clip->format());
+    EXPECT_EQ(b.clip->loopStart(), a.clip->loopStart());
+    EXPECT_EQ(b.clip->loopEnd(), a.clip->loopEnd());
+    std::vector<float> sa(a.clip->sampleCount()), sb(b.clip->sampleCount());
+    ASSERT_EQ(sa.size(), sb.size());
+    ASSERT_TRUE(a.clip->GetData(sa.data(), sa.size()) && b.clip->GetData(sb.data(), sb.size()));
+    EXPECT_EQ(sa, sb);
+    const float one = 0.5f;
+    EXPECT_EQ(b.clip->SetData(&one, 1), !c.borrowed);
+  }
+  // The mapping lives with the clip: its samples stay readable after the file is gone.
+  WavLoadLimits mapped;
+  mapped.keepPcm16 = mapped.mapPcm16 = true;
+  WavLoadResult kept = LoadWav(Path("pcm16.wav"), "kept", mapped);
+  std::filesystem::remove(Path("pcm16.wav"));
+  ASSERT_TRUE(kept.clip && kept.clip->borrowed());
+  EXPECT_EQ(kept.clip->pcm16()[3], 32767);
+  EXPECT_EQ(kept.clip->pcm16()[4], -32768);
+}
+
 TEST_F(WavFiles, LoaderLimitsAreCheckedBeforeReading) {
   const Bytes small = SmallFile();  // 8 bytes of sound
   {
