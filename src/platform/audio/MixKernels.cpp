@@ -92,8 +92,11 @@ __attribute__((target("avx2"))) void MixMonoAvx2(const T* d, uint64_t pos, uint6
 
 // GCC 12's AVX-512 headers start vectors from an undefined value, which its own
 // uninitialised-use warning then reports (GCC bug 105593).
+// Clang (the fuzzers' compiler) has no -Wmaybe-uninitialized and would reject the name.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #define SONARIS_AVX512 __attribute__((target("avx512f,avx512bw")))
 
