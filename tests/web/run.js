@@ -563,6 +563,30 @@ CASES.push(["a later visit reads the voices the first one kept, and plays them",
   ctx.report.push(`${kept} voices kept, ${read} read back`);
 }]);
 
+// Hidden, the page goes quiet at once (a held key too), though a hidden page gets no
+// animation frames; shown again, it plays.
+CASES.push(["a hidden page goes quiet, and plays again once shown", async (ctx) => {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  // The window minimised: the page is hidden as a phone's page in the background is.
+  const { windowId } = await cdp.send("Browser.getWindowForTarget");
+  const show = async (hidden) => {
+    await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: hidden ? "minimized" : "normal" } });
+    await h.until(page, (hide) => document.hidden === hide, hidden ? "the page hidden" : "the page shown", 3000, hidden);
+  };
+  const p = await h.pointOf(page, "A4");
+  await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "A4 sounding", 5000);
+  await show(true);
+  await h.until(page, () => window.sonaris.outputLevel() < -90, "silence once hidden, the key still held", 3000);
+  await show(false);  // (a hidden page takes no touches from the protocol)
+  await h.touch(cdp, "touchEnd", []);
+  await h.sleep(300);
+  await h.touch(cdp, "touchStart", [{ id: 2, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "A4 sounding once shown", 5000);
+  await h.touch(cdp, "touchEnd", []);
+}]);
+
 // A held chord sounds through the worklet without a gap while other fingers strike
 // beside it, and a key struck in silence is handed over as one stream of its own.
 CASES.push(["a held chord sounds unbroken through the worklet while other keys are struck", async (ctx) => {
