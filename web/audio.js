@@ -152,11 +152,12 @@
   // frames to keep the queue full (the worklet itself never asks).
   function feed() {
     if (audio.feeding) return;
+    // (A context not yet allowed to play takes nothing: no need to come back often.)
     audio.feeding = setTimeout(function () {
       audio.feeding = 0;
       audio.pump(false);
       if (audio.streaming) feed();
-    }, FEED_MS);
+    }, audio.ctx.state === "running" ? FEED_MS : 100);
   }
 
   function onWorkletMessage(e) {
