@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -30,10 +31,19 @@ std::shared_ptr<engine::AudioClip> MakeClip(int key, engine::SampleFormat format
   auto clip = engine::AudioClip::CreateForOverwrite("key" + std::to_string(key), frames, 1,
                                                     engine::Mixer::kSampleRate, format);
   const double f = 130.81 * std::pow(2.0, (key % 39) / 12.0) * (1 + 0.001 * (key / 39));
+  // Each harmonic as a turning phasor (a few hundred times quicker to set up than a sine
+  // per sample, and the same to well below a 16-bit step).
+  std::complex<double> phase[6], turn[6];
+  for (int h = 0; h < 6; ++h) {
+    phase[h] = 1;
+    turn[h] = std::polar(1.0, 2 * std::numbers::pi * f * (h + 1) / engine::Mixer::kSampleRate);
+  }
   for (int i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / engine::Mixer::kSampleRate;
     double s = 0;
-    for (int h = 1; h <= 6; ++h) s += std::sin(2 * std::numbers::pi * f * h * t) / h;
+    for (int h = 0; h < 6; ++h) {
+      s += phase[h].imag() / (h + 1);
+      phase[h] *= turn[h];
+    }
     if (format == engine::SampleFormat::Int16)
       clip->pcm16()[i] = static_cast<int16_t>(std::lround(0.3 * s * 32767));
     else

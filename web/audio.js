@@ -84,6 +84,7 @@
     ctx: null, node: null, worklet: false, rate: 48000, block: 128, buffer: 0,
     mixed: 0,        // frames the mixer has rendered
     offset: 0,       // mixer frame f plays at clock frame f + offset
+    postedEnd: 0,    // the clock frame at which what was posted runs out
     streaming: false, feeding: 0,
     target: 0,       // frames kept queued while streaming
     minTarget: 0, maxTarget: 0,
@@ -109,6 +110,7 @@
     copy.set(HEAPF32.subarray(from, from + n));
     audio.node.port.postMessage({ block: copy }, [copy.buffer]);
     audio.blocksPosted++;
+    audio.postedEnd = audio.mixed + audio.offset;
   }
 
   // Renders what is due: while streaming, until `target` frames are queued; otherwise up
@@ -127,8 +129,9 @@
       var loud = render();
       if (loud) {
         if (!audio.streaming) {
-          // Played as soon as the worklet has it, unless earlier blocks are still queued.
-          audio.offset = Math.max(audio.offset, c - at);
+          // Played as soon as the worklet has it, or right after what it still has
+          // queued (the silence rendered meanwhile was never posted: it does not count).
+          audio.offset = Math.max(audio.postedEnd, c) - at;
           audio.streaming = true;
           // A quiet spell of 10 s gives back a block of what underruns added.
           var t = performance.now();
@@ -152,11 +155,12 @@
   // frames to keep the queue full (the worklet itself never asks).
   function feed() {
     if (audio.feeding) return;
+    // (A context not yet allowed to play takes nothing: no need to come back often.)
     audio.feeding = setTimeout(function () {
       audio.feeding = 0;
       audio.pump(false);
       if (audio.streaming) feed();
-    }, FEED_MS);
+    }, audio.ctx.state === "running" ? FEED_MS : 100);
   }
 
   function onWorkletMessage(e) {
@@ -168,6 +172,7 @@
     audio.dryFrames += dry;
     audio.lastUnderrunAt = performance.now();
     audio.offset += dry;
+    audio.postedEnd += dry;
     audio.target = Math.min(audio.maxTarget, audio.target + Math.max(audio.block, Math.ceil(dry / audio.block) * audio.block));
   }
 

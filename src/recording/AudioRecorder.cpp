@@ -21,6 +21,7 @@
 #include "platform/sound/AudioSource.h"
 #include "platform/ui/Widgets.h"
 #include "recording/MicrophoneNotice.h"
+#include "recording/RecordingPanel.h"
 #include "shell/Utils.h"
 
 namespace OV {
@@ -325,10 +326,20 @@ bool AudioRecorder::Save(const std::string& path, std::string filename, const en
 void AudioRecorder::SaveInBackground(const std::string& path, std::string filename,
                                      std::shared_ptr<const engine::AudioClip> clip) {
   if (!BeginSave(path, filename, clip != nullptr)) return;
+  // The list leaves the take out until its save is reported, which is once it lasts.
+  TakesUnderWay& underWay = engine::Engine::Get().Service<TakesUnderWay>();
+  underWay.names.insert(filename);
   // The thread gets its own copies: the recorder may be gone when the save ends.
   engine::SaveThread::current().Run([path, filename, clip = std::move(clip), log = logger] {
     SaveResult result = WriteTake(path, filename, *clip);
-    return std::function<void()>([log, filename, result] { Report(log, filename, result); });
+    return engine::SaveThread::Report([log, filename, result](const std::string& notStored) mutable {
+      if (result.ok && !notStored.empty()) {
+        result.ok = false;
+        result.error = result.savedAs + " will not last: " + notStored;
+      }
+      Report(log, filename, result);
+      engine::Engine::Get().Service<TakesUnderWay>().Saved({filename, result.savedAs});
+    });
   });
 }
 

@@ -40,7 +40,16 @@ bool SelectedFileName(std::string& name) {
   return true;
 }
 
+void TakesUnderWay::Saved(const std::vector<std::string>& takes) {
+  for (const std::string& take : takes) names.erase(take);
+  if (panel && panel->shown()) {
+    panel->ClearRecordingList();
+    panel->LoadRecordings();
+  }
+}
+
 void RecordingPanel::Start() {
+  engine::Engine::Get().Service<TakesUnderWay>().panel = this;
   recordingList = Utils::GetGameObjectByName("RecordingList");
   directory = engine::Device::current().persistentDataPath;
   logger.Log(directory);
@@ -74,12 +83,24 @@ std::vector<std::string> RecordingPanel::GetSavedRecordings() const {
   return paths;
 }
 
+void RecordingPanel::OnDestroy() {
+  TakesUnderWay& underWay = engine::Engine::Get().Service<TakesUnderWay>();
+  if (underWay.panel == this) underWay.panel = nullptr;
+}
+
+bool RecordingPanel::shown() const {
+  const auto* animator = gameObject()->GetComponent<engine::Animator>();
+  return animator && animator->lastState() == "RecordingPanelShow";
+}
+
 void RecordingPanel::LoadRecordings() {
   if (!recordingList || !row) return;
   engine::Scene* scene = recordingList->scene();
   if (!scene) return;
+  const std::set<std::string>& underWay = engine::Engine::Get().Service<TakesUnderWay>().names;
   for (const std::string& path : GetSavedRecordings()) {
     const std::string fileName = path.substr(path.rfind('/') + 1);
+    if (underWay.count(fileName)) continue;
     // A child of the container from the start, so it keeps its local placement.
     engine::GameObject* copy = scene->Instantiate(*row, recordingList);
     copy->SetActive(true);

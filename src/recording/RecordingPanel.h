@@ -5,6 +5,7 @@
 // name as their object names, which is how their press handlers know the file.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ class RecordingPanel : public engine::Component {
   void LoadRecordings();
   std::vector<std::string> GetSavedRecordings() const;
   void ClearRecordingList();
+  void OnDestroy() override;
+  // Whether the panel is shown (its last state played is "RecordingPanelShow").
+  bool shown() const;
+};
+
+// The takes a save is still writing, or the platform's storage still taking: the list
+// leaves them out until their save is reported (AudioRecorder), then shows them if it
+// is open. In the engine's store.
+struct TakesUnderWay {
+  std::set<std::string> names;
+  RecordingPanel* panel = nullptr;  // the scene's list, while it lives
+  void Saved(const std::vector<std::string>& takes);
 };
 
 // The name of the selected UI element when it is a plain file name (no "/", not "."

@@ -1,12 +1,16 @@
 // What reaches --audio-out: a held C4 sounds its fundamental, and a released key rings
-// down briefly, as a free reed does when its pallet closes (15 to 40 ms), then is silent.
+// down briefly, as a free reed does when its pallet closes (15 to 40 ms), then is silent;
+// and the demo comes out the same whichever of the mixer's loops runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
+#include "platform/audio/MixKernels.h"
 #include "support/HeadlessRun.h"
 
 namespace {
@@ -45,3 +49,28 @@ TEST(AudioOutTest, HeldC4SoundsItsFundamentalAndStopsOnRelease) {
 }
 
 }  // namespace
+
+// The mixer's wider loops (AVX2, AVX-512, picked by the processor) give the portable
+// loop's bits, so the demo's phrase comes out the same to the byte through each set the
+// machine runs.
+TEST(AudioOutTest, TheDemoSoundsTheSameThroughEveryLoopOfTheMixer) {
+  fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "audio-out-loops";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto render = [&](const std::string& loops) {
+    const fs::path wav = dir / (loops + ".wav");
+    const auto run = test_support::RunProcess(
+        {std::string(SONARIS_BINARY_DIR) + "/sonaris", "--headless", std::string(SONARIS_SOURCE_DIR) + "/demo/phrase.scenario",
+         "--data-dir", (dir / ("data-" + loops)).string(), "--audio-out", wav.string()},
+        {{"MIXER_LOOPS", loops}}, 120);
+    EXPECT_EQ(run.status, 0) << loops;
+    std::ifstream in(wav, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<char> portable = render("portable");
+  ASSERT_GT(portable.size(), 44u);
+  for (const engine::mixing::MonoLoops& loops : engine::mixing::AvailableMonoLoops()) {
+    const std::vector<char> out = render(loops.name);
+    EXPECT_TRUE(out == portable) << loops.name << " differs from the portable loop";
+  }
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "support/RecordingFixture.h"
 #include "platform/audio/WavFile.h"
@@ -310,7 +312,8 @@ TEST_F(RecorderFlowTest, ATakeSavedOnTheSaveThreadIsListedOnceOnDiskAndQuittingW
       engine::SaveThread::current().Finish();
       Frame();
       Get<OV::RecordingPanel>("RecordingsPanel")->ShowRecordingsPanel();
-      EXPECT_NE(std::find(Rows().begin(), Rows().end(), name), Rows().end()) << name;
+      const auto rows = Rows();
+      EXPECT_NE(std::find(rows.begin(), rows.end(), name), rows.end()) << name;
     }
     auto loaded = engine::LoadWav((dir / name).string(), name);
     ASSERT_TRUE(loaded.clip) << loaded.error;
@@ -319,6 +322,29 @@ TEST_F(RecorderFlowTest, ATakeSavedOnTheSaveThreadIsListedOnceOnDiskAndQuittingW
   }
   // Only takes: no temporary file is left.
   for (const auto& f : Files()) EXPECT_TRUE(f.ends_with(".wav")) << f;
+}
+
+// The list shows a take once its save is reported (which waits for the storage to hold
+// it), not as soon as its file is there: opened meanwhile it leaves the take out, and
+// it shows the take once the report comes, without being opened again.
+TEST_F(RecorderFlowTest, AnOpenListShowsATakeOnceItsSaveIsReported) {
+  engine::SaveThread::current().background = true;
+  Load();
+  Press("RecordButton");
+  for (int i = 0; i < 10; ++i) {
+    mic->Speak(735);
+    Frame();
+  }
+  const std::string name = TakeName();
+  Press("RecordButton");
+  // The save thread holds the report until the next frame's start.
+  while (!fs::exists(dir / name)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Get<OV::RecordingPanel>("RecordingsPanel")->ShowRecordingsPanel();
+  const auto before = Rows();
+  EXPECT_EQ(std::find(before.begin(), before.end(), name), before.end()) << name << " listed before its save was reported";
+  engine::SaveThread::current().Finish();
+  const auto after = Rows();
+  EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
 }
 
 // Two instances on one folder: the second starts (and cleans up leftovers) while the

@@ -43,7 +43,8 @@ async function open(ctx, url, viewport) {
   const page = await ctx.browser.newPage();
   const errors = [];
   page.on("console", (m) => {
-    if (m.type() === "error") errors.push(m.text());
+    // Two saves of the data folder at once: one of them saw a folder the other changed.
+    if (m.type() === "error" || /FS\.syncfs operations in flight/.test(m.text())) errors.push(m.text());
     (ctx.console || (ctx.console = [])).push(m.text());
     if (process.env.VERBOSE) console.log(`  | ${m.text()}`);
   });
@@ -283,6 +284,21 @@ async function makeTake(page, cdp) {
     "the take saved", 5000, DATA, before);
 }
 
+// A tap once the object stands still (a bar or a dialog slides in first): a button
+// fires only when the press and the release both fall on it.
+async function tapSettled(page, cdp, name) {
+  let last = null;
+  const start = Date.now();
+  for (;;) {
+    const p = await h.pointOf(page, name);
+    if (p && last && p.x === last.x && p.y === last.y) break;
+    if (Date.now() - start > 5000) throw new Error(`${name} never stood still to be touched`);
+    last = p;
+    await h.sleep(150);
+  }
+  await h.tap(page, cdp, name);
+}
+
 async function tapRow(page, cdp, file, button) {
   // The panel slides in: the button is tapped where it has come to rest.
   let p = null;
@@ -305,9 +321,8 @@ CASES.push(["the platform checks answer as on the desktop, and push messages are
   const { page, cdp } = await open(ctx);
   await h.toMainScene(page, cdp);
   await h.tap(page, cdp, "SettingsButton");
-  await h.sleep(350);
-  await h.tap(page, cdp, "MailButton");
-  await h.tap(page, cdp, "RateButton");
+  await tapSettled(page, cdp, "MailButton");
+  await tapSettled(page, cdp, "RateButton");
   if (!(await h.pointOf(page, "ExitButton"))) throw new Error("no exit button (it is hidden on iPhone only)");
   const opened = await h.until(page, () => window.__opened.length >= 2 && window.__opened, "the mail and the store page", 3000);
   const want = ["mailto:support@example.com?subject=Velmora%5BAndroid%5D&body=",
@@ -395,10 +410,8 @@ CASES.push(["the exit's confirm in a tab shows that Sonaris has stopped, and its
   const { page, cdp } = await open(ctx);
   await h.toMainScene(page, cdp);
   await h.tap(page, cdp, "SettingsButton");
-  await h.sleep(350);
-  await h.tap(page, cdp, "ExitButton");
-  await h.sleep(300);
-  await h.tap(page, cdp, "ExitConfirmButton");
+  await tapSettled(page, cdp, "ExitButton");
+  await tapSettled(page, cdp, "ExitConfirmButton");
   const button = await h.until(page, () => {
     const screen = document.getElementById("stopped");
     if (getComputedStyle(screen).display === "none" || getComputedStyle(Module.canvas).display !== "none") return null;
@@ -455,6 +468,76 @@ CASES.push(["installed, the app keeps to landscape", async (ctx) => {
   if (JSON.stringify(locked) !== JSON.stringify(["landscape"])) throw new Error(`locked ${JSON.stringify(locked)}`);
 }]);
 
+// Durable saves: what the app reports done (a take in the list) follows the browser's
+// storage holding it, so a tab closed right after keeps it; a storage that fails is a
+// failed save. The storage is slowed or broken by wrapping the page's FS.syncfs.
+const inStorage = (page, file) => page.evaluate((p) => new Promise((resolve) => {
+  const open = indexedDB.open("/libsdl");
+  open.onerror = () => resolve(false);
+  open.onsuccess = () => {
+    const db = open.result, get = db.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get(p);
+    get.onsuccess = () => { resolve(!!get.result); db.close(); };
+    get.onerror = () => { resolve(false); db.close(); };
+  };
+}), `${DATA}/${file}`);
+const listed = (page, file) => page.evaluate((f) => window.sonaris.dump().objects.some((o) => o.active && o.text === f), file);
+const storageLike = (page, how) => page.evaluate((kind) => {
+  const real = FS.syncfs.bind(FS);
+  FS.syncfs = kind === "slow" ? (populate, done) => setTimeout(() => real(populate, done), 1500)
+    : (populate, done) => setTimeout(() => done(new Error("QuotaExceededError")), 50);
+}, how);
+
+CASES.push(["a take is listed once the browser's storage holds it, and a tab closed at once keeps it", async (ctx) => {
+  let { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.tap(page, cdp, "RecordingsButton");
+  await h.sleep(500);
+  await storageLike(page, "slow");
+  const take = await makeTake(page, cdp);
+  await h.sleep(600);
+  if (await listed(page, take)) throw new Error(`${take} is listed before the storage holds it`);
+  await h.until(page, (f) => window.sonaris.dump().objects.some((o) => o.active && o.text === f), `${take} listed`, 6000, take);
+  if (!(await inStorage(page, take))) throw new Error(`${take} is listed and not in the browser's storage`);
+  await page.close();
+  ({ page, cdp } = await open(ctx));
+  await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("RecordingsButton"), "the main scene again");
+  await h.tap(page, cdp, "RecordingsButton");
+  await h.until(page, (f) => window.sonaris.dump().objects.some((o) => o.active && o.text === f), `${take} listed after the tab closed`, 5000, take);
+}, FAKE_MICROPHONE]);
+
+CASES.push(["a setting changed right before the tab closes is kept", async (ctx) => {
+  let { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.sleep(500);
+  const before = (await dump(page)).prefs;
+  await h.tap(page, cdp, "PitchUpButton");
+  await h.tap(page, cdp, "ZoomOutButton");
+  const changed = await h.until(page, (b) => {
+    const p = window.sonaris.dump().prefs;
+    return JSON.stringify(p.key_pitch_index) !== JSON.stringify(b.key_pitch_index) &&
+      JSON.stringify(p.key_zoom_level) !== JSON.stringify(b.key_zoom_level) && p;
+  }, "the pitch and the zoom changed", 3000, before);
+  await page.close();
+  ({ page, cdp } = await open(ctx));
+  await h.until(page, () => window.sonaris.dump().scene === "main", "the main scene again");
+  const after = (await dump(page)).prefs;
+  for (const key of ["key_pitch_index", "key_zoom_level"])
+    if (JSON.stringify(after[key]) !== JSON.stringify(changed[key])) throw new Error(`${key} is ${JSON.stringify(after[key])}, was ${JSON.stringify(changed[key])}`);
+}]);
+
+CASES.push(["a take the browser's storage refuses is a failed save, said in the log", async (ctx) => {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  await h.sleep(500);
+  await storageLike(page, "failing");
+  const take = await makeTake(page, cdp);
+  const line = await h.until(page, (d) => {
+    const log = FS.readFile(d + "/sonaris.log", { encoding: "utf8" });
+    return log.split("\n").find((l) => l.includes("OV_ERROR: <AudioRecorder> Saving the recording failed:"));
+  }, "the failed save's line", 5000, DATA);
+  if (!line.includes(`${take} will not last: the browser's storage did not take it`)) throw new Error(`the line says: ${line}`);
+}, FAKE_MICROPHONE]);
+
 // The sound out and the start (web/audio.js, web/voices.js).
 // A later visit reads the voices the first one made, byte for byte, and plays them.
 CASES.push(["a later visit reads the voices the first one kept, and plays them", async (ctx) => {
@@ -478,6 +561,30 @@ CASES.push(["a later visit reads the voices the first one kept, and plays them",
   await h.until(page, () => window.sonaris.outputLevel() > -40, "C4 sounding from a kept voice", 5000);
   await h.touch(cdp, "touchEnd", []);
   ctx.report.push(`${kept} voices kept, ${read} read back`);
+}]);
+
+// Hidden, the page goes quiet at once (a held key too), though a hidden page gets no
+// animation frames; shown again, it plays.
+CASES.push(["a hidden page goes quiet, and plays again once shown", async (ctx) => {
+  const { page, cdp } = await open(ctx);
+  await h.toMainScene(page, cdp);
+  // The window minimised: the page is hidden as a phone's page in the background is.
+  const { windowId } = await cdp.send("Browser.getWindowForTarget");
+  const show = async (hidden) => {
+    await cdp.send("Browser.setWindowBounds", { windowId, bounds: { windowState: hidden ? "minimized" : "normal" } });
+    await h.until(page, (hide) => document.hidden === hide, hidden ? "the page hidden" : "the page shown", 3000, hidden);
+  };
+  const p = await h.pointOf(page, "A4");
+  await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "A4 sounding", 5000);
+  await show(true);
+  await h.until(page, () => window.sonaris.outputLevel() < -90, "silence once hidden, the key still held", 3000);
+  await show(false);  // (a hidden page takes no touches from the protocol)
+  await h.touch(cdp, "touchEnd", []);
+  await h.sleep(300);
+  await h.touch(cdp, "touchStart", [{ id: 2, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40, "A4 sounding once shown", 5000);
+  await h.touch(cdp, "touchEnd", []);
 }]);
 
 // A held chord sounds through the worklet without a gap while other fingers strike

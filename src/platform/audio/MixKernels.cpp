@@ -1,6 +1,8 @@
 #include "platform/audio/MixKernels.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -90,8 +92,11 @@ __attribute__((target("avx2"))) void MixMonoAvx2(const T* d, uint64_t pos, uint6
 
 // GCC 12's AVX-512 headers start vectors from an undefined value, which its own
 // uninitialised-use warning then reports (GCC bug 105593).
+// Clang (the fuzzers' compiler) has no -Wmaybe-uninitialized and would reject the name.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #define SONARIS_AVX512 __attribute__((target("avx512f,avx512bw")))
 
@@ -108,42 +113,48 @@ SONARIS_AVX512 inline void Pairs16(const float* d, __m512i index, __mmask16 live
 // At steps up to two samples a frame, sixteen frames' pairs lie within the 32 samples
 // from the first frame's: one load of those (masked to the samples the frames read, so
 // nothing past the clip's end is touched) and a permute, instead of a gather, which
-// costs a cycle a lane on the machines measured. `rel` is each lane's index less the
-// first's, `count` the samples the lanes read (at most 32).
+// costs a cycle a lane on the machines measured. `count` is the samples the lanes read
+// (at most 32).
 constexpr uint64_t kWindowStep = uint64_t{2} << 32;
 
-SONARIS_AVX512 inline void Window16(const int16_t* d, __m512i rel, uint32_t count, __m512& a, __m512& b) {
+// `pick` holds each lane's index less the first's twice, in its low and (plus one) its
+// high half: the lane's two samples as one word, as the gather gives them.
+SONARIS_AVX512 inline void Window16(const int16_t* d, __m512i pick, uint32_t count, __m512& a, __m512& b) {
   const __mmask32 mask = static_cast<__mmask32>((uint64_t{1} << count) - 1);
-  const __m512i w = _mm512_maskz_loadu_epi16(mask, d);
-  // Each lane's two samples as one word, as the gather gives them: rel low, rel + 1 high.
-  const __m512i pick = _mm512_add_epi32(rel, _mm512_slli_epi32(_mm512_add_epi32(rel, _mm512_set1_epi32(1)), 16));
-  const __m512i pairs = _mm512_permutexvar_epi16(pick, w);
+  const __m512i pairs = _mm512_permutexvar_epi16(pick, _mm512_maskz_loadu_epi16(mask, d));
   a = _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(pairs, 16), 16));
   b = _mm512_cvtepi32_ps(_mm512_srai_epi32(pairs, 16));
 }
-SONARIS_AVX512 inline void Window16(const float* d, __m512i rel, uint32_t count, __m512& a, __m512& b) {
+SONARIS_AVX512 inline void Window16(const float* d, __m512i pick, uint32_t count, __m512& a, __m512& b) {
   const __mmask16 low = static_cast<__mmask16>(count >= 16 ? 0xFFFF : (1u << count) - 1);
   const __mmask16 high = static_cast<__mmask16>(count > 16 ? (1u << (count - 16)) - 1 : 0);
   const __m512 w0 = _mm512_maskz_loadu_ps(low, d), w1 = _mm512_maskz_loadu_ps(high, d + 16);
-  a = _mm512_permutex2var_ps(w0, rel, w1);
-  b = _mm512_permutex2var_ps(w0, _mm512_add_epi32(rel, _mm512_set1_epi32(1)), w1);
+  // permutex2var reads only each lane's low bits (0 to 31): the low half.
+  a = _mm512_permutex2var_ps(w0, pick, w1);
+  b = _mm512_permutex2var_ps(w0, _mm512_srli_epi32(pick, 16), w1);
 }
 
 // Sixteen frames at a time; the last few frames as a group whose lanes past the end are
-// masked off (neither read nor written).
+// masked off (neither read nor written). Each lane keeps its sample index as
+// index * 0x10001 (mod 2^32), so that the window's pick is one subtraction away.
 template <class T>
 SONARIS_AVX512 void MixMonoAvx512(const T* d, uint64_t pos, uint64_t step, int n, float g, float dg, float* acc) {
+  constexpr int32_t kTwice = 0x10001;
   const Lanes<16> start(pos, step, 0);
-  __m512i index = _mm512_load_si512(start.index);
+  const bool window = step <= kWindowStep;
+  const int32_t unit = window ? kTwice : 1;
+  __m512i index = _mm512_mullo_epi32(_mm512_load_si512(start.index), _mm512_set1_epi32(unit));
   __m512i frac = _mm512_load_si512(start.frac);
   __m512 kf = _mm512_load_ps(start.k);
   const uint64_t advance = 16 * step;
   const __m512i fracStep = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(advance)));
-  const __m512i indexStep = _mm512_set1_epi32(static_cast<int32_t>(advance >> 32));
-  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i indexStep = _mm512_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(advance >> 32) * unit));
+  const __m512i carry = _mm512_set1_epi32(unit);
   const __m512 g16 = _mm512_set1_ps(g), dg16 = _mm512_set1_ps(dg), scale = _mm512_set1_ps(detail::PairScale(d));
-  const __m512 sixteen = _mm512_set1_ps(16.0f), unit = _mm512_set1_ps(kFrac);
-  const bool window = step <= kWindowStep;
+  const __m512 sixteen = _mm512_set1_ps(16.0f), fracUnit = _mm512_set1_ps(kFrac);
+  // Without a ramp every group's gain is the first's: dg * k is a zero of dg's sign.
+  const bool flat = dg == 0.0f;
+  const __m512 flatGain = _mm512_mul_ps(_mm512_add_ps(g16, _mm512_mul_ps(dg16, kf)), scale);
   uint64_t q = pos;  // lane 0's phase
   for (int k = 0; k < n; k += 16) {
     const int lanes = std::min(16, n - k);
@@ -153,18 +164,19 @@ SONARIS_AVX512 void MixMonoAvx512(const T* d, uint64_t pos, uint64_t step, int n
       const uint64_t first = q >> 32;
       const uint32_t count =
           static_cast<uint32_t>(((q + static_cast<uint64_t>(lanes - 1) * step) >> 32) - first + 2);
-      Window16(d + first, _mm512_sub_epi32(index, _mm512_set1_epi32(static_cast<int32_t>(first))), count, a, b);
+      const uint32_t base = static_cast<uint32_t>(first) * static_cast<uint32_t>(kTwice) - 0x10000u;
+      Window16(d + first, _mm512_sub_epi32(index, _mm512_set1_epi32(static_cast<int32_t>(base))), count, a, b);
     } else {
       Pairs16(d, index, live, a, b);
     }
-    const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(frac, 8)), unit);
+    const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(frac, 8)), fracUnit);
     const __m512 v = _mm512_add_ps(a, _mm512_mul_ps(_mm512_sub_ps(b, a), f));
-    const __m512 gain = _mm512_mul_ps(_mm512_add_ps(g16, _mm512_mul_ps(dg16, kf)), scale);
+    const __m512 gain = flat ? flatGain : _mm512_mul_ps(_mm512_add_ps(g16, _mm512_mul_ps(dg16, kf)), scale);
     _mm512_mask_storeu_ps(acc + k, live, _mm512_add_ps(_mm512_maskz_loadu_ps(live, acc + k), _mm512_mul_ps(v, gain)));
     const __m512i next = _mm512_add_epi32(frac, fracStep);
     const __mmask16 wrapped = _mm512_cmplt_epu32_mask(next, frac);
     const __m512i stepped = _mm512_add_epi32(index, indexStep);
-    index = _mm512_mask_add_epi32(stepped, wrapped, stepped, one);
+    index = _mm512_mask_add_epi32(stepped, wrapped, stepped, carry);
     frac = next;
     kf = _mm512_add_ps(kf, sixteen);
     q += advance;
@@ -198,6 +210,17 @@ std::span<const MonoLoops> AvailableMonoLoops() {
   return {table.sets, table.count};
 }
 
-const MonoLoops& FastestMonoLoops() { return AvailableMonoLoops().front(); }
+const MonoLoops& FastestMonoLoops() {
+  // MIXER_LOOPS=NAME picks a narrower set, so that a test can hear the whole app through
+  // each; asked once, on the first mixer's creation (never on the audio thread).
+  static const MonoLoops& chosen = [] () -> const MonoLoops& {
+    const auto sets = AvailableMonoLoops();
+    if (const char* want = std::getenv("MIXER_LOOPS"))
+      for (const MonoLoops& set : sets)
+        if (std::strcmp(set.name, want) == 0) return set;
+    return sets.front();
+  }();
+  return chosen;
+}
 
 }  // namespace engine::mixing

@@ -123,7 +123,8 @@ struct MonoLoops {
 };
 // Every set this machine runs, the widest first; the last is MixMono's, on every target.
 std::span<const MonoLoops> AvailableMonoLoops();
-// The first of them (the machine is asked once).
+// The first of them (the machine is asked once), or the one the environment variable
+// MIXER_LOOPS names ("portable", "avx2", "avx512") where this machine runs it.
 const MonoLoops& FastestMonoLoops();
 
 // Two or more channels, `stride` apart: the first two go to left and right.

@@ -77,9 +77,11 @@ int MixFrom(const mixing::MonoLoops& loops, const T* data, Source& s, int n, flo
   int done = 0;
   while (done < n) {
     if (s.pos < lastSafe) {
-      // Frames whose phase stays below the last clip frame, computed once.
-      const uint64_t fit = (lastSafe - s.pos + s.step - 1) / s.step;
-      const int m = static_cast<int>(std::min<uint64_t>(fit, static_cast<uint64_t>(n - done)));
+      // Frames whose phase stays below the last clip frame (a division only when the
+      // end is near).
+      const uint64_t left = static_cast<uint64_t>(n - done);
+      const uint64_t room = lastSafe - s.pos;
+      const int m = static_cast<int>((left - 1) * s.step < room ? left : (room + s.step - 1) / s.step);
       const float gm = g + dg * static_cast<float>(done);
       // Pull in what the next block will read; with dozens of voices the clips do not
       // fit in the caches and the prefetcher cannot follow that many streams.
@@ -457,11 +459,7 @@ struct Mixer::Impl {
       }
     }
     float env = limiterEnvelope;
-    for (int i = 0; i < n; ++i) {
-      env = std::max(finishLevel[i], env * limiterRelease);
-      finishLevel[i] = env;
-    }
-    FinishOut(n, out);
+    FinishOut(n, out, env);
     bellowsGain = bellowsTarget + from * bellowsDecay[n];
     const float m = masterTarget + masterFrom * masterDecay[n];
     master = std::fabs(m - masterTarget) < 1e-6f ? masterTarget : m;
@@ -503,19 +501,26 @@ struct Mixer::Impl {
     }
   }
 
-  // out = the sums at the gain of their envelope, interleaved; the clamp is the
-  // guarantee (the limiter keeps inside already).
-  void FinishOut(int n, float* __restrict out) const {
+  // The envelope over the frames' levels, and out = the sums at the gain of their
+  // envelope, interleaved; the clamp is the guarantee (the limiter keeps inside
+  // already). The envelope is a chain from frame to frame, drawn here beside the
+  // output's lanes so that the two overlap rather than run one after the other.
+  void FinishOut(int n, float* __restrict out, float& envelopeAt) const {
     constexpr float kKnee = Mixer::kLimiterKnee;
     constexpr float kRange = Mixer::kLimiterCeiling - Mixer::kLimiterKnee;
     const float* __restrict l = finishLeft;
     const float* __restrict r = finishRight;
-    const float* __restrict envelope = finishLevel;
+    const float* __restrict level = finishLevel;
+    const float release = limiterRelease;
+    float e = envelopeAt;
     int i = 0;
 #ifdef SONARIS_VECTORS
     using simd::Float4;
     for (; i + 4 <= n; i += 4) {
-      const Float4 env = simd::Load<Float4>(envelope + i);
+      const float e0 = std::max(level[i], e * release), e1 = std::max(level[i + 1], e0 * release);
+      const float e2 = std::max(level[i + 2], e1 * release), e3 = std::max(level[i + 3], e2 * release);
+      e = e3;
+      const Float4 env = {e0, e1, e2, e3};
       const Float4 bent = (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env;
       const Float4 g = simd::Select(env > kKnee, bent, simd::Splat(1));
       const Float4 lv = simd::Min(simd::Splat(1), simd::Max(simd::Splat(-1), simd::Load<Float4>(l + i) * g));
@@ -525,11 +530,13 @@ struct Mixer::Impl {
     }
 #endif
     for (; i < n; ++i) {
-      const float env = envelope[i];
+      e = std::max(level[i], e * release);
+      const float env = e;
       const float g = env > kKnee ? (kKnee + kRange * (env - kKnee) / (kRange + env - kKnee)) / env : 1.0f;
       out[2 * i] = std::min(1.0f, std::max(-1.0f, l[i] * g));
       out[2 * i + 1] = std::min(1.0f, std::max(-1.0f, r[i] * g));
     }
+    envelopeAt = e;
   }
 
   void Render(float* out, int frames) {

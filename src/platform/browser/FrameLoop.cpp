@@ -56,7 +56,9 @@ EM_JS(void, StartPageLoop, (), {
   };
   var schedule = function () {
     if (loop.ended || loop.raf || loop.timer) return;
-    if (busy()) {
+    // A hidden page gets no animation frames: its frames come by the timer (which the
+    // browser slows down), so it still hears what happens.
+    if (busy() && !document.hidden) {
       loop.raf = requestAnimationFrame(frame);
     } else {
       loop.idleFrames++;
@@ -86,7 +88,16 @@ EM_JS(void, StartPageLoop, (), {
   });
   ["keydown", "keyup"].forEach(function (type) { window.addEventListener(type, loop.inputNow, { passive: true }); });
   ["resize", "focus", "blur"].forEach(function (type) { window.addEventListener(type, loop.wake); });
-  document.addEventListener("visibilitychange", loop.wake);
+  // Hidden or shown: SDL has queued the window's event; the app hears it now (it goes
+  // quiet, or comes back), not at a frame that a hidden page may not get.
+  document.addEventListener("visibilitychange", function () {
+    loop.inputNow();
+    if (loop.raf && document.hidden) {
+      cancelAnimationFrame(loop.raf);
+      loop.raf = 0;
+      schedule();
+    }
+  });
   schedule();
 });
 EM_JS(void, PageLoopBusy, (), {

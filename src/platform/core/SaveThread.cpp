@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/storage/AtomicFile.h"
+
 namespace engine {
 
 SaveThread& SaveThread::current() { return Engine::Get().Service<SaveThread>(); }
@@ -19,9 +21,12 @@ SaveThread::~SaveThread() {
 void SaveThread::Run(Work work) {
   if (!work) return;
   if (!background) {
-    std::function<void()> then;
-    Engine::Guard("save", [&] { then = work(); });
-    if (then) Engine::Guard("save", then);
+    Report report;
+    Engine::Guard("save", [&] { report = work(); });
+    if (report)
+      AtomicFile::WhenStored([report = std::move(report)](const std::string& notStored) {
+        Engine::Guard("save", [&] { report(notStored); });
+      });
     return;
   }
   {
@@ -42,19 +47,23 @@ void SaveThread::Loop() {
     queue_.pop_front();
     ++running_;
     lock.unlock();
-    std::function<void()> then;
+    Report report;
     try {
-      then = work();
+      report = work();
     } catch (const std::exception& e) {
       std::string what = e.what();
-      then = [what] { EngineError("save", what); };
+      report = [what](const std::string&) { EngineError("save", what); };
     } catch (...) {
-      then = [] { EngineError("save", "unknown exception"); };
+      report = [](const std::string&) { EngineError("save", "unknown exception"); };
     }
     work = nullptr;  // what it held (a take's samples) goes before the save counts as done
+    // A thread runs where a flush is the disk's: stored by now, and told so at once.
+    std::string notStored;
+    AtomicFile::WhenStored([&notStored](const std::string& why) { notStored = why; });
     lock.lock();
     --running_;
-    finished_.push_back(then ? std::move(then) : std::function<void()>([] {}));
+    finished_.push_back(report ? std::function<void()>([report = std::move(report), notStored] { report(notStored); })
+                               : std::function<void()>([] {}));
     idle_.notify_all();
   }
 }

@@ -8,6 +8,11 @@
 
 #include "platform/libraries/Library.h"
 
+// curl.h declares the option and the information as enums before the "...", so the
+// definitions must too; clang warns that va_start after an enum is undefined, yet an enum
+// of int's size is passed as an int on every ABI the app builds for (libcurl does the same).
+#pragma GCC diagnostic ignored "-Wvarargs"
+
 SONARIS_FORWARD(curlLibrary, void, curl_easy_cleanup, (CURL *curl), (curl))
 SONARIS_FORWARD(curlLibrary, CURL *, curl_easy_init, (), ())
 SONARIS_FORWARD(curlLibrary, const char *, curl_easy_strerror, (CURLcode a0), (a0))

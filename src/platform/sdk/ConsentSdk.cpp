@@ -90,9 +90,16 @@ void ConsentInformation::WriteFile() const {
       nlohmann::json{{"status", ConsentStatusName(status_)}, {"consented", consented_}}.dump() + "\n";
   engine::AtomicFile file;
   if (!file.Open(stateFile_, 0600) || !file.Write(text.data(), text.size()) ||
-      !file.Commit(engine::AtomicFile::Replace::Allowed))
+      !file.Commit(engine::AtomicFile::Replace::Allowed)) {
     engine::EngineError("ConsentSdk",
                         "cannot write " + stateFile_ + ": " + file.error() + "; the answer lasts this session only");
+    return;
+  }
+  // Where the storage takes the file later (a browser's), its failure is said then.
+  engine::AtomicFile::WhenStored([path = stateFile_](const std::string& notStored) {
+    if (!notStored.empty())
+      engine::EngineError("ConsentSdk", "cannot keep " + path + ": " + notStored + "; the answer lasts this session only");
+  });
 }
 
 void ConsentInformation::Update(const ConsentRequestParameters& request, ErrorCallback callback) {

@@ -158,6 +158,10 @@ bool AtomicFile::CommitAs(const std::string& target, Replace replace) {
   return true;
 }
 
+void AtomicFile::WhenStored(std::function<void(const std::string& notStored)> then) {
+  engine::WhenStored(std::move(then));
+}
+
 void AtomicFile::Abandon() {
   if (fd_ < 0) return;
   // Unlinked while the lock is held, so no one else can have taken the name meanwhile.

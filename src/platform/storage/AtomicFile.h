@@ -17,6 +17,9 @@
 //   (a file, a link, a folder) is ever replaced, and exists() tells the caller to pick
 //   another name.
 // - Dropped or abandoned before Commit, the temporary file is removed.
+// - A commit is whole at once, and lasting once the platform's storage holds it: on a
+//   disk that is at the commit's return; a browser's storage takes it a moment later.
+//   What reports a save done (a line, a notice, a list entry) waits for WhenStored.
 // Depends on the standard library and POSIX file calls only.
 #pragma once
 
@@ -66,6 +69,11 @@ class AtomicFile {
   const std::string& temporaryPath() const { return temporary_; }
   // Where the file went: the name of the last successful Commit.
   const std::string& committedPath() const { return committed_; }
+
+  // Runs `then` once every file committed so far is held by the platform's storage,
+  // with "" then, or with why the storage did not take it (FileCommit.h): in the caller
+  // where a commit's flush is the disk's, later (between two frames) in a browser.
+  static void WhenStored(std::function<void(const std::string& notStored)> then);
 
   // The temporary name for `path`: new and unpredictable at every call.
   static std::string TemporaryPathFor(const std::string& path);

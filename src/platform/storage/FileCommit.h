@@ -5,6 +5,7 @@
 // Depends on the standard library only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -17,5 +18,10 @@ int SyncDirectory(const std::string& directory);
 int RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Gives `from` the name `to`, replacing a file there in one step.
 int RenameReplacing(const std::string& from, const std::string& to);
+// Runs `then` once everything flushed so far is held by the platform's storage: with ""
+// then, or with why the storage did not take it. Where a flush is the disk's, that is at
+// once, in the caller; the browser's storage takes the page's files a moment later, and
+// `then` comes after the call has returned, between two frames.
+void WhenStored(std::function<void(const std::string& notStored)> then);
 
 }  // namespace engine

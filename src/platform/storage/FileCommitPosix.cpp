@@ -42,4 +42,9 @@ int RenameReplacing(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// A flush here is the disk's: what was flushed is stored.
+void WhenStored(std::function<void(const std::string& notStored)> then) {
+  if (then) then("");
+}
+
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,13 +31,18 @@ struct Sequencer {
   std::set<std::string> refuses;   // ports that cannot be opened
   std::string listError;           // non-empty: listing fails
   std::multimap<std::string, engine::MidiQueue*> open;
+  // The ports close on threads of their own, all at once, as a real sequencer's do.
+  std::mutex openLock;
   int opens = 0;
 };
 
 class StandInConnection : public engine::MidiConnection {
  public:
   StandInConnection(Sequencer& s, std::multimap<std::string, engine::MidiQueue*>::iterator it) : s_(s), it_(it) {}
-  ~StandInConnection() override { s_.open.erase(it_); }
+  ~StandInConnection() override {
+    std::lock_guard<std::mutex> hold(s_.openLock);
+    s_.open.erase(it_);
+  }
 
  private:
   Sequencer& s_;
@@ -57,6 +63,7 @@ class StandInBackend : public engine::MidiBackend {
   std::unique_ptr<engine::MidiConnection> Open(unsigned index, const std::string& name, engine::MidiQueue& q) override {
     ++s_.opens;
     if (index >= s_.ports.size() || s_.ports[index] != name || s_.refuses.count(name)) return nullptr;
+    std::lock_guard<std::mutex> hold(s_.openLock);
     return std::make_unique<StandInConnection>(s_, s_.open.emplace(name, &q));
   }
 
