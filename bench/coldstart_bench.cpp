@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,13 +128,25 @@ void BM_PeakMemory39Keys(benchmark::State& state) {
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    // The app's own high-water mark, read while it runs (it only grows; the run holds
+    // its peak to the end). Not wait4's ru_maxrss: posix_spawn starts the child on this
+    // process's memory (vfork) and the kernel counts that memory's peak into the
+    // child's, so a bench that had grown would be measured instead of the app.
+    long hwmKib = 0;
     int status = 0;
-    struct rusage usage {};
-    if (rc != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    bool ended = rc != 0;
+    while (!ended) {
+      std::ifstream statusFile("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(statusFile, line);)
+        if (line.rfind("VmHWM:", 0) == 0) hwmKib = std::max(hwmKib, std::atol(line.c_str() + 6));
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) usleep(1000);
+    }
+    if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || hwmKib == 0) {
       state.SkipWithError("the app did not run the scenario");
       return;
     }
-    mib.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);  // ru_maxrss is in KiB
+    mib.push_back(static_cast<double>(hwmKib) / 1024.0);
   }
   std::sort(mib.begin(), mib.end());
   state.counters["peak_mib"] = mib[mib.size() / 2];
