@@ -9,7 +9,10 @@
 // worklet's process() copies and counts, nothing else: it sends a message only when it
 // ran dry in the middle of a stream (an underrun: the main thread was late), and then
 // the queue grows. Without AudioWorklet (not a secure context) a script processor pulls
-// the blocks on the main thread.
+// the blocks on the main thread. After a silence of some seconds with nothing in use (no
+// voice playing, no take, no microphone) the context is suspended, since the browser's
+// own audio threads then cost more than the whole app idle; the next touch, key or MIDI
+// message resumes it from its event handler, and its first block is handed over as ever.
 (function () {
   // The worklet's side, in the AudioWorkletGlobalScope (its source is handed over as is).
   function processorSource() {
@@ -91,7 +94,18 @@
     underruns: 0, dryFrames: 0, blocksPosted: 0, lastUnderrunAt: 0,
     onsetAt: 0,      // performance.now() when the last stream's first block was handed over
     onsets: 0,
+    // Suspended after this long quiet; the page's address may set it in seconds
+    // (?audio-suspend-after=2), for tests and for anyone trying it.
+    suspendAfterMs: 10000,
+    quietSince: 0,   // performance.now() since when nothing sounds or is in use
+    asleep: false,   // the page suspended the context (not the browser's autoplay rule)
+    waking: false,   // its resume is under way
+    suspends: 0, wokeAt: 0, resumedAt: 0,
   };
+  (function () {
+    var m = /[?&]audio-suspend-after=([0-9.]+)/.exec(location.search);
+    if (m && isFinite(parseFloat(m[1]))) audio.suspendAfterMs = parseFloat(m[1]) * 1000;
+  })();
   Module.sonarisAudio = audio;
 
   var FEED_MS = 4;
@@ -119,6 +133,7 @@
   // sound). A block with sound in it starts a stream; one of exact zeros ends it.
   audio.pump = function (now, leadMs) {
     if (!audio.node || !audio.worklet) return;
+    rest();
     var c = clock(), first = true;
     var lead = audio.target + Math.min(audio.maxTarget, Math.ceil((leadMs || 0) * audio.rate / 1000));
     for (;;) {
@@ -128,6 +143,7 @@
       var at = audio.mixed;
       var loud = render();
       if (loud) {
+        if (audio.asleep) audio.wake();
         if (!audio.streaming) {
           // Played as soon as the worklet has it, or right after what it still has
           // queued (the silence rendered meanwhile was never posted: it does not count).
@@ -146,9 +162,48 @@
         post();
       } else if (audio.streaming) {
         audio.streaming = false;
+        audio.quietSince = performance.now();
         audio.node.port.postMessage({ end: true });
       }
     }
+  };
+
+  // Suspends the context once it has been quiet long enough with nothing in use, and
+  // resumes it when something comes into use (a take, the microphone: SDL's capture
+  // shares the context). The worklet's queue is empty by then and its output at zero, so
+  // neither the suspend nor the resume can click.
+  function rest() {
+    if (audio.streaming || audio.waking || !audio.ctx) return;
+    var t = performance.now();
+    var inUse = (Module.SDL2 && Module.SDL2.capture) || Module._sonaris_audio_in_use();
+    if (inUse) {
+      audio.quietSince = t;
+      if (audio.asleep) audio.wake();
+      return;
+    }
+    // (The page's first-tap rule may have resumed it already.)
+    if (audio.asleep && audio.ctx.state === "running") audio.asleep = false;
+    if (audio.asleep || audio.ctx.state !== "running" || t - audio.quietSince < audio.suspendAfterMs) return;
+    audio.asleep = true;
+    audio.suspends++;
+    audio.ctx.suspend().catch(function (e) { console.warn("sonaris: the audio context did not suspend (" + e + ")"); });
+  }
+
+  // At once from a touch's, a key's or a MIDI message's handler: the resume takes some
+  // milliseconds, and what the touch renders meanwhile waits in the worklet's queue.
+  audio.wake = function () {
+    if (!audio.asleep || !audio.ctx) return;
+    audio.asleep = false;
+    audio.waking = true;
+    audio.wokeAt = audio.quietSince = performance.now();
+    audio.ctx.resume().then(function () {
+      audio.waking = false;
+      audio.resumedAt = audio.quietSince = performance.now();
+      audio.pump(false);
+    }, function (e) {
+      audio.waking = false;
+      console.warn("sonaris: the audio context did not resume (" + e + ")");
+    });
   };
 
   // While a stream plays, the main thread comes back every few milliseconds between its
@@ -160,7 +215,7 @@
       audio.feeding = 0;
       audio.pump(false);
       if (audio.streaming) feed();
-    }, audio.ctx.state === "running" ? FEED_MS : 100);
+    }, audio.ctx.state === "running" || audio.waking ? FEED_MS : 100);
   }
 
   function onWorkletMessage(e) {
@@ -211,6 +266,7 @@
         audio.node.connect(audio.ctx.destination);
         audio.worklet = true;
         audio.offset = clock() - audio.mixed;
+        audio.quietSince = performance.now();
         audio.pump(false);
       }, function (e) {
         console.warn("sonaris: no AudioWorklet (" + e + "); sound through a script processor");
@@ -244,6 +300,7 @@
     if (audio.node) audio.node.disconnect();
     audio.node = null;
     audio.worklet = false;
+    audio.asleep = audio.waking = false;
     if (audio.ctx) audio.ctx.close();
     audio.ctx = null;
   };

@@ -132,7 +132,8 @@ var Module = {
       if (!a || !a.ctx) return null;
       return { worklet: a.worklet, streaming: a.streaming, onsetAt: a.onsetAt, onsets: a.onsets,
         queuedMs: a.target / a.rate * 1000, blockFrames: a.block, underruns: a.underruns,
-        dryMs: a.dryFrames / a.rate * 1000, blocksPosted: a.blocksPosted };
+        dryMs: a.dryFrames / a.rate * 1000, blocksPosted: a.blocksPosted,
+        state: a.ctx.state, suspends: a.suspends, wokeAt: a.wokeAt, resumedAt: a.resumedAt };
     },
     // Seconds of sound the mixer makes per second with `voices` voices (39 by default),
     // measured in the page over `seconds` of sound on a mixer of its own.

@@ -1,7 +1,7 @@
 // Figures of the browser build in Chromium (a report, never a pass or fail): what a
 // first visit transfers (gzip, as a host would send it), the time from navigation to
 // the first key able to sound (first visit and a later one from the service worker),
-// touch to sound, underruns under a held chord, the mixer's speed in the page, the tab's
+// touch to sound (also a strike after the page suspended its audio), underruns under a held chord, the mixer's speed in the page, the tab's
 // memory and its CPU while idle.
 //
 //   node bench.js        (after scripts/web.sh --build-only)
@@ -57,10 +57,11 @@ async function main() {
   // the first block with the key's sound in it handed to the browser's audio (the
   // output marks the block that ends a silence), each key struck in silence; the
   // queue kept while sounding and the browser's own output latency beside it.
-  await page.evaluate(() => {
+  const listen = () => page.evaluate(() => {
     window.__touch = { at: 0, seen: 0 };
     window.addEventListener("touchstart", (e) => { window.__touch = { at: e.timeStamp, seen: performance.now() }; }, { capture: true });
   });
+  await listen();
   const samples = [], seen = [];
   for (let i = 0; i < 20; i++) {
     const key = ["C4", "E4", "G4", "C5", "A4"][i % 5];
@@ -120,8 +121,10 @@ async function main() {
   speeds.sort((a, b) => a - b);
   console.log(`mixer     39 voices in the page: ${speeds[1].toFixed(0)} x real time (median of 3; ${speeds.map((x) => x.toFixed(0)).join(", ")})`);
 
-  // Memory and idle CPU: nothing held, nothing changing, for 10 s.
-  await h.sleep(2000);
+  // Memory and idle CPU: nothing held, nothing changing, for 10 s, once the page has
+  // suspended its audio context after its quiet spell.
+  await h.until(page, () => window.sonaris.audioStats().state === "suspended", "the audio suspended", 20000);
+  await h.sleep(1000);
   const metrics = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
   await cdp.send("Performance.enable");
   // The renderer's whole process too (its audio thread with the worklet included).
@@ -138,7 +141,45 @@ async function main() {
   const cpu = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp) * 100;
   const proc = (rb - ra) / (b.Timestamp - a.Timestamp) * 100;
   console.log(`idle      main thread busy ${cpu.toFixed(1)} % of a core over 10 s, the renderer processes ${proc.toFixed(1)} % ` +
-    `(nothing held, nothing changing)`);
+    `(nothing held, nothing changing, the audio context suspended)`);
+
+  // A strike after the quiet spell: the page's address makes the spell 1 s. Its sound is
+  // handed over when both its first block is posted and the resumed context runs.
+  await page.goto(site.base + "?audio-suspend-after=1");
+  await keyReady(page);
+  await listen();
+  const woken = [], resumed = [];
+  for (let i = 0; i < 10; i++) {
+    await h.until(page, () => window.sonaris.audioStats().state === "suspended", "the audio suspended", 20000);
+    await h.sleep(200 + (i % 3) * 300);
+    const p = await h.pointOf(page, ["C4", "E4", "G4", "C5", "A4"][i % 5]);
+    const before = await page.evaluate(() => window.sonaris.audioStats());
+    await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+    const [posted, running] = await h.until(page, (b) => {
+      const a = window.sonaris.audioStats();
+      return a.onsets > b.onsets && a.resumedAt > b.resumedAt && [a.onsetAt - window.__touch.at, a.resumedAt - window.__touch.at];
+    }, "the key's sound after the quiet spell", 3000, before);
+    woken.push(Math.max(posted, running));
+    resumed.push(running);
+    await h.sleep(200);
+    await h.touch(cdp, "touchEnd", []);
+    await h.until(page, () => !window.sonaris.audioStats().streaming, "silence", 8000);
+  }
+  const w = stats(woken), r = stats(resumed);
+  console.log(`latency   a strike after the quiet spell (10 strikes, the context suspended): touch to its first sound handed ` +
+    `over and the context running: mean ${w.mean.toFixed(1)} ms, median ${w.median.toFixed(1)} ms, worst ${w.worst.toFixed(1)} ms ` +
+    `(the context running: mean ${r.mean.toFixed(1)} ms, worst ${r.worst.toFixed(1)} ms)`);
+  if (process.env.VERBOSE) console.log(woken.map((x) => x.toFixed(1)).join(" "));
+
+  // For comparison, idle with the context kept running (a spell longer than the wait).
+  await page.goto(site.base + "?audio-suspend-after=3600");
+  await keyReady(page);
+  await h.sleep(2000);
+  const c = await metrics(), rc = await rendererCpu();
+  await h.sleep(10000);
+  const d = await metrics(), rd = await rendererCpu();
+  console.log(`idle      with the context kept running: main thread ${((d.TaskDuration - c.TaskDuration) / (d.Timestamp - c.Timestamp) * 100).toFixed(1)} %, ` +
+    `the renderer processes ${((rd - rc) / (d.Timestamp - c.Timestamp) * 100).toFixed(1)} %`);
   await close();
   await site.stop();
 }

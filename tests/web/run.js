@@ -616,6 +616,24 @@ CASES.push(["a held chord sounds unbroken through the worklet while other keys a
   ctx.report.push(`${during.underruns - before.underruns} underruns, ${(during.dryMs - before.dryMs).toFixed(1)} ms dry`);
 }]);
 
+// After a quiet spell (made short by the page's address) the audio context is suspended;
+// a touch then wakes it, sounds and shows the key pressed.
+CASES.push(["after a quiet spell the audio is suspended, and a touch sounds at once", async (ctx) => {
+  const { page, cdp } = await open(ctx, ctx.site.base + "?audio-suspend-after=1");
+  await h.toMainScene(page, cdp);
+  await h.until(page, () => { const a = window.sonaris.audioStats(); return a && a.state === "suspended"; },
+    "the context suspended after the quiet spell", 8000);
+  const p = await h.pointOf(page, "C4");
+  await h.touch(cdp, "touchStart", [{ id: 1, ...p }]);
+  await h.until(page, () => window.sonaris.outputLevel() > -40 && window.sonaris.audioStats().state === "running",
+    "C4 sounding from a suspended context", 3000);
+  const c4 = h.object(await dump(page), "C4");
+  if (!/Pressed$/.test(c4.sprite)) throw new Error(`C4 not shown pressed: ${c4.sprite}`);
+  await h.touch(cdp, "touchEnd", []);
+  const a = await page.evaluate(() => window.sonaris.audioStats());
+  ctx.report.push(`resumed ${(a.resumedAt - a.wokeAt).toFixed(1)} ms after the touch's wake`);
+}]);
+
 async function main() {
   const only = process.argv[2];
   let failed = 0;

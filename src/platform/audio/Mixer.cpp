@@ -687,6 +687,13 @@ bool Mixer::IsPlaying(int voice) const {
   return m.playing && impl_->endedGeneration[voice].load(std::memory_order_acquire) != m.generation;
 }
 
+bool Mixer::InUse() const {
+  if (impl_->tapOn.load(std::memory_order_acquire)) return true;
+  for (int voice = 0; voice < kMaxVoices; ++voice)
+    if (IsPlaying(voice)) return true;
+  return false;
+}
+
 void Mixer::CollectGarbage() {
   impl_->FlushOverflow();
   const uint64_t safe = impl_->safeSeq.load(std::memory_order_acquire);

@@ -80,6 +80,9 @@ class Mixer {
   // True right after Play, false right after Stop, and false once the audio side has
   // reached the end of a clip that does not loop.
   bool IsPlaying(int voice) const;
+  // True while any voice plays or the output tap is on: the sound may go on, or a take
+  // keeps its time, even through a silence.
+  bool InUse() const;
   // The whole output's volume, 0..1 (1: as mixed); it glides, so a change never clicks.
   void SetMasterVolume(float volume);
   // The reverb after the mix and before the limiter (wet 0..1).

@@ -5,7 +5,9 @@
 // block at once, so the next key is not held up by a queue. Without an AudioWorklet (a
 // page that is not a secure context) a script processor pulls the blocks instead. The
 // context starts once the page has had a tap; a key pressed before that waits in the
-// mixer and sounds once it starts.
+// mixer and sounds once it starts. After a long silence with nothing in use the page
+// suspends the context (the browser's audio threads cost more than the app idle), and
+// the next input or sound resumes it.
 #include "platform/desktop/AudioOutput.h"
 
 #include <emscripten.h>
@@ -89,4 +91,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sonaris_audio_render(int frames) {
   for (int i = 0; i < n; ++i)
     if (block[i] != 0.0f) return 1;
   return 0;
+}
+
+// 1 while the mixer is in use (a voice plays, a take of the instrument runs): the page
+// keeps its audio running through a silence then.
+extern "C" EMSCRIPTEN_KEEPALIVE int sonaris_audio_in_use() {
+  const desktop::Output& out = desktop::TheOutput();
+  return out.mixer && out.mixer->InUse() ? 1 : 0;
 }

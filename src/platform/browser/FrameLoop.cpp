@@ -74,24 +74,28 @@ EM_JS(void, StartPageLoop, (), {
       schedule();
     }
   };
-  // The input pass now; what it started sounds now.
-  loop.inputNow = function () {
+  // The input pass now; what it started sounds now. A touch, a button, a key going down
+  // or a MIDI message first wakes a suspended audio context (from within its handler).
+  var input = function (wake) {
     if (loop.ended) return;
+    if (wake && Module.sonarisAudio) Module.sonarisAudio.wake();
     pump(false);
     Module._sonaris_input_now();
     pump(true);
     loop.wake();
   };
+  loop.inputNow = function (wake) { input(wake !== false); };
+  var onEvent = function (e) { input(e.type === "touchstart" || e.type === "mousedown" || e.type === "keydown"); };
   var canvas = Module.canvas;
   ["touchstart", "touchend", "touchmove", "touchcancel", "mousedown", "mouseup"].forEach(function (type) {
-    canvas.addEventListener(type, loop.inputNow, { passive: false });
+    canvas.addEventListener(type, onEvent, { passive: false });
   });
-  ["keydown", "keyup"].forEach(function (type) { window.addEventListener(type, loop.inputNow, { passive: true }); });
+  ["keydown", "keyup"].forEach(function (type) { window.addEventListener(type, onEvent, { passive: true }); });
   ["resize", "focus", "blur"].forEach(function (type) { window.addEventListener(type, loop.wake); });
   // Hidden or shown: SDL has queued the window's event; the app hears it now (it goes
   // quiet, or comes back), not at a frame that a hidden page may not get.
   document.addEventListener("visibilitychange", function () {
-    loop.inputNow();
+    input(false);
     if (loop.raf && document.hidden) {
       cancelAnimationFrame(loop.raf);
       loop.raf = 0;

@@ -55,8 +55,9 @@ EM_JS(int, WebMidiOpen, (int index, const char* name, void* queue), {
     if (!bytes || bytes.length === 0 || bytes.length > 256) return;
     HEAPU8.set(bytes, buffer);
     _sonaris_midi_message(queue, buffer, bytes.length);
-    // Played now, not at the next frame (which may be 100 ms off on an idle page).
-    if (Module.sonarisLoop) Module.sonarisLoop.inputNow();
+    // Played now, not at the next frame (which may be 100 ms off on an idle page); a
+    // note-on wakes the page's audio at once (a clock or a note-off need not).
+    if (Module.sonarisLoop) Module.sonarisLoop.inputNow((bytes[0] & 0xf0) === 0x90 && bytes.length > 2 && bytes[2] > 0);
   };
   var id = ++Module.sonarisMidiIds || (Module.sonarisMidiIds = 1);
   m.open[id] = { input: input, buffer: buffer };

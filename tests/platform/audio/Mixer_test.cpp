@@ -266,6 +266,24 @@ TEST(Mixer, IsPlayingIsTheMainThreadsView) {
   for (int bad : {-1, Mixer::kMaxVoices, Mixer::kMaxVoices + 5, v + 1}) EXPECT_FALSE(mixer.IsPlaying(bad)) << bad;
 }
 
+// What lets the browser put its audio to sleep: no voice playing (a held key, a take
+// played back, even through its silent stretch) and no take of the instrument.
+TEST(Mixer, InUseWhileAVoicePlaysOrATakeIsTapped) {
+  Mixer mixer;
+  EXPECT_FALSE(mixer.InUse()) << "a new mixer";
+  const int v = StartVoice(mixer, Constant(1000, {0.0f}), 1.0f);
+  EXPECT_TRUE(mixer.InUse()) << "a voice playing silence";
+  Render(mixer, 2000);
+  EXPECT_FALSE(mixer.InUse()) << "its clip ended";
+  mixer.Play(v);
+  mixer.Stop(v);
+  EXPECT_FALSE(mixer.InUse()) << "stopped (its ring-down is only sound)";
+  mixer.SetOutputTap(true);
+  EXPECT_TRUE(mixer.InUse()) << "a take of the instrument";
+  mixer.SetOutputTap(false);
+  EXPECT_FALSE(mixer.InUse());
+}
+
 TEST(Mixer, ReplayAfterTheNaturalEndPlaysAgain) {
   Mixer mixer;
   const int v = StartVoice(mixer, Constant(500, {0.5f}));
