@@ -256,6 +256,9 @@
     // SDL's microphone shares the context, and the page's first tap resumes it.
     Module.SDL2 = Module.SDL2 || {};
     Module.SDL2.audioContext = audio.ctx;
+    // SDL closes the context when its microphone closes unless it sees an output of its
+    // own open: this stands for the page's, or a take would leave the page mute.
+    Module.SDL2.audio = Module.SDL2.audio || {};
     if (audio.ctx.audioWorklet && typeof AudioWorkletNode !== "undefined") {
       var url = URL.createObjectURL(new Blob(["(" + processorSource.toString() + ")();"], { type: "text/javascript" }));
       audio.ctx.audioWorklet.addModule(url).then(function () {
@@ -301,6 +304,7 @@
     audio.node = null;
     audio.worklet = false;
     audio.asleep = audio.waking = false;
+    if (Module.SDL2) Module.SDL2.audio = undefined;
     if (audio.ctx) audio.ctx.close();
     audio.ctx = null;
   };

@@ -176,6 +176,9 @@ async function recordTake(ctx) {
   await h.tap(page, cdp, "RecordButton");
   await h.until(page, () => !window.sonaris.dump().world.microphoneRecording, "the take stopping", 5000);
   await h.sleep(500);
+  // The microphone shares the page's audio context: closing it leaves the context playing.
+  const after = await page.evaluate(() => window.sonaris.audioStats().state);
+  if (after !== "running") throw new Error(`the audio context is ${after} once the microphone closed`);
   await page.reload();
   await h.ready(page);
   await h.until(page, () => window.sonaris.dump().scene === "main" && window.sonaris.pointOf("RecordingsButton"),
