@@ -306,6 +306,21 @@ bool AppendSampleLoop(const std::string& path, int loopStart, int loopEnd) {
   return std::fclose(f) == 0 && ok;
 }
 
+// One note of one bank, as its WAV file with the loop chunk.
+bool WriteVoice(int note, Bank bank, const std::string& path, std::string& error) {
+  const Voice voice = MakeVoice(note, bank);
+  engine::WavWriter writer;
+  if (!writer.Open(path, 1, kRate) || !writer.Write(voice.samples.data(), voice.samples.size()) || !writer.Close()) {
+    error = "cannot write " + path + ": " + writer.error();
+    return false;
+  }
+  if (!AppendSampleLoop(path, voice.loopStart, voice.loopEnd)) {
+    error = "cannot add the loop to " + path;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteVoices(const std::string& outDir, std::string& error) {
@@ -324,17 +339,7 @@ bool WriteVoices(const std::string& outDir, std::string& error) {
       return false;
     }
     for (int note = kLowestNote; note <= kHighestNote; ++note) {
-      const Voice voice = MakeVoice(note, bank);
-      const std::string path = (folder / (NoteName(note) + ".wav")).string();
-      engine::WavWriter writer;
-      if (!writer.Open(path, 1, kRate) || !writer.Write(voice.samples.data(), voice.samples.size()) || !writer.Close()) {
-        error = "cannot write " + path + ": " + writer.error();
-        return false;
-      }
-      if (!AppendSampleLoop(path, voice.loopStart, voice.loopEnd)) {
-        error = "cannot add the loop to " + path;
-        return false;
-      }
+      if (!WriteVoice(note, bank, (folder / (NoteName(note) + ".wav")).string(), error)) return false;
     }
   }
   return true;
@@ -349,17 +354,7 @@ bool WriteVoiceFile(const std::string& path, std::string& error) {
     if (NoteName(note) != stem) continue;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const Voice voice = MakeVoice(note, bank);
-    engine::WavWriter writer;
-    if (!writer.Open(path, 1, kRate) || !writer.Write(voice.samples.data(), voice.samples.size()) || !writer.Close()) {
-      error = "cannot write " + path + ": " + writer.error();
-      return false;
-    }
-    if (!AppendSampleLoop(path, voice.loopStart, voice.loopEnd)) {
-      error = "cannot add the loop to " + path;
-      return false;
-    }
-    return true;
+    return WriteVoice(note, bank, path, error);
   }
   error = "no voice is named " + stem;
   return false;

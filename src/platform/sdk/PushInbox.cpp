@@ -139,7 +139,8 @@ int PushInbox::Poll(double realtimeSeconds) {
   const Clock::time_point until =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameBudgetSeconds));
   int delivered = 0;
-  for (int taken = 0; taken < kPerFrame && !pending_.empty() && Clock::now() < until; ++taken) {
+  // At least one file a frame, however slow the machine: the budget paces the rest.
+  for (int taken = 0; taken < kPerFrame && !pending_.empty() && (taken == 0 || Clock::now() < until); ++taken) {
     std::string name = std::move(pending_.front());
     pending_.pop_front();
     delivered += Take(dir, name) ? 1 : 0;

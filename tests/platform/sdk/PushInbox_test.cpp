@@ -56,7 +56,7 @@ TEST_F(PushInboxTest, FilesBecomeMessagesOnceASecondAndAreRemoved) {
 
   Listen();
   box.Poll(0.2);
-  box.Poll(0.22);  // a frame's budget is a millisecond: a slow machine takes the second file a frame later
+  box.Poll(0.22);  // a frame's budget is a millisecond, but every frame takes at least one file
   EXPECT_EQ(received, (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(fs::is_empty(inbox));
 
