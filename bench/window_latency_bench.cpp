@@ -17,12 +17,16 @@
 // 6 ms for 256), so a press waits for the next callback at least as long as it would
 // on a real card.
 //
-//   xvfb-run -a build/bench/window_latency_bench [--presses N] [--period-ms MS]
-//   xvfb-run -a build/bench/window_latency_bench --cpu SECONDS [--period-ms MS]
+//   xvfb-run -a build/bench/window_latency_bench [--presses N] [--period-ms MS] [--sleep-after S]
+//   xvfb-run -a build/bench/window_latency_bench --cpu SECONDS [--period-ms MS] [--sleep-after S]
 //
 // The first prints mean and worst latency per input kind over N presses each (1000 by
 // default); the second the CPU the process spends (getrusage) over SECONDS idle, then
-// over SECONDS with ten fingers held on ten keys.
+// over SECONDS with ten fingers held on ten keys. --sleep-after sets the quiet spell
+// after which the app closes its sound card (10 s in the app): under a second, every
+// press first waits for the card to sleep, so each one is a first strike after a
+// silence and pays for opening the card again; for --cpu, the idle measure starts
+// once the card sleeps (with a spell over a minute, at once, the card awake).
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -90,6 +94,8 @@ class SoundWatch {
   double heard() const { return heard_.load(); }  // seconds on the steady clock, -1 until heard
   long silentFrames() const { return silentRun_.load(); }
   long blocks() const { return blocks_.load(); }
+  // True once no block has come for `seconds`: the app has closed the card.
+  bool Asleep(double seconds) const { return Seconds(Clock::now()) - lastBlockAt_.load() > seconds; }
   int period() const { return period_.load(); }
 
  private:
@@ -97,6 +103,7 @@ class SoundWatch {
     const double now = Seconds(Clock::now());
     period_.store(frames);
     blocks_.fetch_add(1);
+    lastBlockAt_.store(now);
     for (int i = 0; i < frames; ++i) {
       if (block[i * kChannels] != 0.0f || block[i * kChannels + 1] != 0.0f) {
         silentRun_.store(0);
@@ -110,6 +117,7 @@ class SoundWatch {
   std::atomic<double> heard_{-1.0};
   std::atomic<long> silentRun_{0};
   std::atomic<long> blocks_{0};
+  std::atomic<double> lastBlockAt_{0.0};
   std::atomic<int> period_{0};
 };
 
@@ -194,7 +202,10 @@ struct Stats {
   }
 };
 
-void Latency(AppSide& app, SoundWatch& sound, int presses) {
+// No block for this long means the card sleeps (the disk card's period is at most 6 ms).
+constexpr double kAsleepAfterSeconds = 0.05;
+
+void Latency(AppSide& app, SoundWatch& sound, int presses, bool afterSleep) {
   std::mt19937 rng(20261223);
   std::uniform_real_distribution<double> pause(0.0, 0.040);
   for (Kind kind : {Kind::Touch, Kind::Mouse, Kind::Key, Kind::Midi}) {
@@ -205,6 +216,8 @@ void Latency(AppSide& app, SoundWatch& sound, int presses) {
         ++stats.unsilent;  // the last press still sounds: a key did not let go
         std::printf("%s press %d: still sounding 2 s after the last release\n", Name(kind), n);
       }
+      if (afterSleep && !WaitFor([&] { return sound.Asleep(kAsleepAfterSeconds); }, 5.0))
+        std::printf("%s press %d: the card did not sleep within 5 s\n", Name(kind), n);
       std::this_thread::sleep_for(std::chrono::duration<double>(pause(rng)));
       sound.Arm();
       const double t0 = Seconds(Clock::now());
@@ -229,8 +242,11 @@ double CpuSeconds() {
   return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + 1e-6 * static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
 }
 
-void Cpu(AppSide& app, double seconds) {
+void Cpu(AppSide& app, SoundWatch& sound, double seconds, double sleepAfter) {
   std::this_thread::sleep_for(std::chrono::seconds(1));
+  // A spell longer than a minute is there to keep the card awake: measure it awake.
+  if (sleepAfter <= 60 && !WaitFor([&] { return sound.Asleep(kAsleepAfterSeconds); }, sleepAfter + 2))
+    std::printf("the card was still playing %.1f s after the last sound\n", sleepAfter + 2);
   auto measure = [&](const char* what) {
     double c0 = CpuSeconds();
     auto w0 = Clock::now();
@@ -253,11 +269,13 @@ int main(int argc, char** argv) {
   int presses = 1000;
   double cpuSeconds = 0;
   int periodMs = 3;
+  double sleepAfter = app::DesktopProbe{}.soundSleepAfter;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--presses") presses = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--cpu") cpuSeconds = std::atof(argv[i + 1]);
     else if (a == "--period-ms") periodMs = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--sleep-after") sleepAfter = std::max(0.0, std::atof(argv[i + 1]));
   }
   if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
     std::fprintf(stderr, "needs an X display: xvfb-run -a %s\n", argv[0]);
@@ -324,14 +342,15 @@ int main(int argc, char** argv) {
     if (!WaitFor([&] { return app.ready.load() && sound.blocks() > 10; }, 60)) {
       std::fprintf(stderr, "the app did not come up\n");
     } else if (cpuSeconds > 0) {
-      Cpu(app, cpuSeconds);
+      Cpu(app, sound, cpuSeconds, sleepAfter);
     } else {
-      Latency(app, sound, presses);
+      Latency(app, sound, presses, sleepAfter < 1.0);
     }
     app.quit.store(true);
   });
   app::DesktopProbe probe;
   probe.soundTap = &SoundWatch::Tap;
+  probe.soundSleepAfter = sleepAfter;
   probe.midiSource = [&](engine::MidiQueue& queue) { app.midi = &queue; };
   int status = app::RunDesktop((dir / "data").string(), probe);
   app.quit.store(true);

@@ -192,6 +192,7 @@ class Desktop {
     last_ = SDL_GetPerformanceCounter();
     nextFrame_ = last_;
     busyAt_ = last_;
+    quietSince_ = last_;
     return true;
   }
 
@@ -229,6 +230,7 @@ class Desktop {
     if (watch_->gone()) return false;
     midi_->BeforeFrame();
     PlayInput();
+    WakeSoundForUse();  // a key just pressed sounds from its first sample
     return true;
   }
 
@@ -257,6 +259,8 @@ class Desktop {
     device_.SetMidi(midiPorts_->on(), midiPorts_->on() ? "" : "no MIDI sequencer on this machine", midiPorts_->openPorts());
     midi_->BeforeFrame();
     eng_.RunFrame(dt);
+    WakeSoundForUse();
+    SleepSoundWhenQuiet(now);
     if (!speakers_.isOpen()) MixIntoNothing(dt);
     // A picture that did not change is not painted again: presenting costs the most of
     // a frame, and a touch waits while the loop is in it.
@@ -434,6 +438,28 @@ class Desktop {
     }
   }
 
+  // A card that has played nothing but silence for the probe's quiet spell sleeps (its
+  // thread would wake every 2.7 ms for nothing, which is most of what an idle app
+  // costs); the main thread renders the silence meanwhile. The first use wakes it before
+  // anything is rendered, so a key's attack is heard whole, the card's opening time
+  // (a few milliseconds) later. In the browser the page does this with its context.
+  void SleepSoundWhenQuiet(Uint64 now) {
+    if (!speakers_.isOpen() || eng_.mixer().InUse()) {
+      quietSince_ = now;
+    } else if (now - quietSince_ > static_cast<Uint64>(probe_.soundSleepAfter * Ticks())) {
+      speakers_.Sleep();
+      silentFrames_ = 0;
+    }
+  }
+  void WakeSoundForUse() {
+    if (!speakers_.asleep() || !eng_.mixer().InUse()) return;
+    std::string why;
+    if (speakers_.Wake(why)) return;
+    engine::AppLog::Say("sound is off: the sound card did not open again (" + why + "); the app runs on silently");
+    device_.soundOn = false;
+    device_.soundOffWhy = "the sound card did not open again (" + why + ")";
+  }
+
   static constexpr int kSilentBlock = 1024;
   // While minimised nothing is drawn; the engine idles along at 20 frames a second.
   static constexpr double kMinimisedFrame = 0.05;
@@ -470,6 +496,7 @@ class Desktop {
   Uint64 last_ = 0;       // start of the last frame
   Uint64 nextFrame_ = 0;  // when the next one is due
   Uint64 busyAt_ = 0;     // when something last happened (an event, a finger, a picture)
+  Uint64 quietSince_ = 0;  // since when the sound card has had nothing to play
   std::vector<float> silence_ = std::vector<float>(kSilentBlock * engine::Mixer::kChannels);
   double silentFrames_ = 0;
 };

@@ -21,6 +21,9 @@ struct DesktopProbe {
   // Called on the main thread once the MIDI keyboard is up, with a queue that plays as
   // one more MIDI port does; its producer is one thread of the caller's.
   std::function<void(engine::MidiQueue& queue)> midiSource;
+  // Seconds of silence, with nothing in use (no voice, no take of the instrument), after
+  // which the sound card is closed until the next sound.
+  double soundSleepAfter = 10.0;
 };
 
 // The app's log goes to kLogFileName in the data directory (rotated at

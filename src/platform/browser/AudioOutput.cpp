@@ -75,6 +75,11 @@ void AudioOutput::Close() {
   device_ = 0;
 }
 
+// The page suspends and resumes its audio context itself (web/audio.js), from within
+// the input handlers that a resume needs; the mixer keeps rendering here.
+void AudioOutput::Sleep() {}
+bool AudioOutput::Wake(std::string&) { return isOpen(); }
+
 std::string AudioOutput::deviceDriver() const { return "audioworklet"; }
 
 }  // namespace desktop

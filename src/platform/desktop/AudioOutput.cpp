@@ -20,6 +20,10 @@ bool AudioOutput::Open(engine::Mixer& mixer, std::string& error, Tap tap) {
   Close();
   mixer_ = &mixer;
   tap_ = tap;
+  return OpenDevice(error);
+}
+
+bool AudioOutput::OpenDevice(std::string& error) {
   SDL_AudioSpec want{};
   want.freq = engine::Mixer::kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -37,10 +41,24 @@ bool AudioOutput::Open(engine::Mixer& mixer, std::string& error, Tap tap) {
 }
 
 void AudioOutput::Close() {
+  asleep_ = false;
   if (device_ == 0) return;
-  // Returns once the callback has finished for good, so the mixer may go after this.
+  // Returns once the callback has finished for good, so the mixer may go after this
+  // (or be rendered by the main thread while the card sleeps).
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+}
+
+void AudioOutput::Sleep() {
+  if (device_ == 0) return;
+  Close();
+  asleep_ = true;
+}
+
+bool AudioOutput::Wake(std::string& error) {
+  if (!asleep_) return isOpen();
+  asleep_ = false;
+  return OpenDevice(error);
 }
 
 std::string AudioOutput::deviceDriver() const {

@@ -2,7 +2,9 @@
 // 128-frame period (2.7 ms) where the device grants it and 256 frames where it does
 // not, whose callback does nothing but Mixer::Render (no lock, allocation, log line or
 // I/O there). Without a sound card Open fails with the reason and the app runs on
-// silently. (The browser's twin, browser/AudioOutput.cpp, plays the same mixer through
+// silently. A card left quiet can be put to sleep: closed, so that no thread of ours
+// wakes every period for silence, and opened again on the same mixer at the next
+// sound. (The browser's twin, browser/AudioOutput.cpp, plays the same mixer through
 // the page's AudioWorklet.)
 #pragma once
 
@@ -37,13 +39,23 @@ class AudioOutput {
   bool Open(engine::Mixer& mixer, std::string& error, Tap tap = nullptr);
   void Close();
   bool isOpen() const { return device_ != 0; }
+  // Closes the device but keeps the mixer and tap that Open was given; from then on
+  // the caller renders the mixer itself (into nothing) until Wake. In the browser this
+  // does nothing: the page suspends its audio context after its own quiet spell.
+  void Sleep();
+  // Opens the sleeping device again, before the caller renders anything that should
+  // be heard. False, with the reason, when the card is gone; it stays closed then.
+  bool Wake(std::string& error);
+  bool asleep() const { return asleep_; }
   // What the device gave us: rate, channels, frames per callback.
   const SDL_AudioSpec& obtained() const { return obtained_; }
   std::string deviceDriver() const;
 
  private:
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len);
+  bool OpenDevice(std::string& error);
   SDL_AudioDeviceID device_ = 0;
+  bool asleep_ = false;
   SDL_AudioSpec obtained_{};
   engine::Mixer* mixer_ = nullptr;
   Tap tap_ = nullptr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include <cstdlib>
@@ -269,6 +270,90 @@ TEST_F(DesktopSound, WithASoundCardOnlyItsCallbackRendersTheMixer) {
   const std::string voices = WriteFixtureVoices((dir / "voices").string());
   ASSERT_FALSE(voices.empty());
   InChild([&] { return RunOnTheDiskCard(x.display(), voices, dir, dir / "card.raw"); });
+}
+
+}  // namespace desktop_test
+
+namespace desktop_test {
+
+// A card with nothing to play goes to sleep after the quiet spell (no callback runs,
+// so no thread of the app wakes every period), and a sound that starts while it sleeps
+// wakes it before anything renders the sound: the card plays the clip whole, from its
+// first sample. Were the start rendered into nothing on the main thread, the card
+// would hear only its end, or nothing.
+struct CardCount {
+  static inline std::atomic<long> blocks{0};
+  static inline std::atomic<long> soundingFrames{0};
+  static void Tap(const float* block, int frames) {
+    blocks.fetch_add(1, std::memory_order_relaxed);
+    long sounding = 0;
+    for (int i = 0; i < frames; ++i) sounding += block[2 * i] != 0.0f;
+    soundingFrames.fetch_add(sounding, std::memory_order_relaxed);
+  }
+};
+
+int RunSleepingCard(const std::string& display, const std::string& voices, const fs::path& dir) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  constexpr int kClipFrames = 4800;  // 0.1 s of a steady level, no attack
+  Uint64 upAt = 0;
+  long blocksAsleep = -1, blocksLater = -1;
+  int voice = -1;
+  bool played = false;
+  std::vector<std::string> faults;
+  engine::Engine::Get().AddFrameObserver([&] {
+    engine::Engine& eng = engine::Engine::Get();
+    if (!eng.activeScene()) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (upAt == 0) upAt = now;
+    engine::Mixer& mixer = eng.mixer();
+    if (blocksAsleep < 0 && now - upAt > 600) {
+      blocksAsleep = CardCount::blocks.load();
+    } else if (blocksLater < 0 && now - upAt > 1000) {
+      blocksLater = CardCount::blocks.load();
+      auto clip = engine::AudioClip::Create("steady", kClipFrames, 1, 48000);
+      std::fill_n(clip->data(), kClipFrames, 0.25f);
+      voice = mixer.CreateVoice();
+      mixer.SetClip(voice, std::move(clip));
+      mixer.Play(voice);
+      played = true;
+    } else if (played && !mixer.IsPlaying(voice) && now - upAt > 1300) {
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+    if (now - upAt > 5000) {
+      faults.push_back("the clip never ended");
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+  });
+  app::DesktopProbe probe;
+  probe.soundTap = &CardCount::Tap;
+  probe.soundSleepAfter = 0.2;
+  const int status = app::RunDesktop((dir / "data").string(), probe);
+  if (blocksAsleep <= 0) faults.push_back("the card played nothing before its quiet spell");
+  if (blocksLater != blocksAsleep) faults.push_back("the card kept playing silence after its quiet spell");
+  // A declick ramp at either end may add or take a few frames; a start rendered into
+  // nothing would take a whole frame's worth (100 ms in an idle loop).
+  const long heard = CardCount::soundingFrames.load();
+  if (heard < kClipFrames - engine::Mixer::kDeclickFrames || heard > kClipFrames + engine::Mixer::kDeclickFrames)
+    faults.push_back("the card played " + std::to_string(heard) + " sounding frames of the clip's " + std::to_string(kClipFrames));
+  for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+  return status == 0 && faults.empty() ? 0 : 1;
+}
+
+TEST_F(DesktopSound, AQuietCardSleepsAndTheFirstSoundWakesItWhole) {
+  VirtualDisplay x;
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-sleeping-card";
+  fs::remove_all(dir);
+  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  ASSERT_FALSE(voices.empty());
+  InChild([&] { return RunSleepingCard(x.display(), voices, dir); });
 }
 
 }  // namespace desktop_test
