@@ -23,6 +23,9 @@ constexpr std::string_view kPartEnding = ".part";
 // A cleaner of another instance may take a new file's lock in the instant between its
 // creation and ours; the file is then made again under a new name.
 constexpr int kCreateAttempts = 8;
+// A write of more than this goes to the kernel in pieces of this size (and the disk is
+// asked to start on each): 1 MiB keeps the disk busy while the rest is copied.
+constexpr size_t kWritePiece = size_t{1} << 20;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -105,8 +108,9 @@ bool AtomicFile::Write(const void* bytes, size_t count) {
   if (fd_ < 0) return Fail("not open", EBADF);
   const auto* p = static_cast<const uint8_t*>(bytes);
   while (count > 0) {
-    // Large writes go in pieces the kernel accepts whole on every platform.
-    const ssize_t n = ::write(fd_, p, std::min<size_t>(count, size_t{1} << 30));
+    // A long file goes in pieces, the disk starting on each while the next is copied:
+    // the flush at the commit then waits for the last piece rather than the whole.
+    const ssize_t n = ::write(fd_, p, std::min(count, kWritePiece));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail("cannot write " + temporary_, errno);
@@ -114,6 +118,11 @@ bool AtomicFile::Write(const void* bytes, size_t count) {
     if (n == 0) return Fail("cannot write " + temporary_, ENOSPC);
     p += n;
     count -= static_cast<size_t>(n);
+    unstarted_ += static_cast<size_t>(n);
+    if (unstarted_ >= kWritePiece) {
+      StartWriting(fd_);
+      unstarted_ = 0;
+    }
   }
   return true;
 }

@@ -90,6 +90,7 @@ class AtomicFile {
  private:
   bool Fail(const std::string& what, int error);
   int fd_ = -1;
+  size_t unstarted_ = 0;  // bytes written since the disk was last asked to start on them
   std::string path_, temporary_, committed_, error_, step_;
   int code_ = 0;
   bool exists_ = false;

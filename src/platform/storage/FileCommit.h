@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// Starts writing the file's bytes written so far to the disk, without waiting for it:
+// a long file is then mostly on the disk by the time SyncFile waits for it. A hint only,
+// nothing to report; a storage without the call does nothing.
+void StartWriting(int fd);
 // The file's bytes and size on the disk.
 int SyncFile(int fd);
 // The folder's list of names on the disk (a rename in it is then durable).

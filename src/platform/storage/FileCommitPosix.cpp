@@ -8,6 +8,11 @@
 
 namespace engine {
 
+void StartWriting(int fd) {
+  // The whole file: pages already on their way to the disk are skipped.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int SyncFile(int fd) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return errno;

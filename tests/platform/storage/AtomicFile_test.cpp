@@ -121,6 +121,20 @@ TEST_F(AtomicFileTest, AFileDroppedBeforeItsCommitLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// A long file goes to the kernel in 1 MiB pieces: every byte lands once and in order,
+// around the pieces' seams and after a header patched at the start.
+TEST_F(AtomicFileTest, ALongFileWrittenInPiecesIsWholeAndInOrder) {
+  std::string bytes(3 * (1 << 20) + 12345, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  AtomicFile file;
+  ASSERT_TRUE(file.Open((dir / "take.wav").string()));
+  ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+  ASSERT_TRUE(file.WriteAt(0, "RIFF", 4));
+  ASSERT_TRUE(file.Commit(AtomicFile::Replace::Never)) << file.error();
+  bytes.replace(0, 4, "RIFF");
+  EXPECT_TRUE(ReadAll(dir / "take.wav") == bytes);
+}
+
 // Two instances on one folder: one's start-up cleaning must not take the file the other
 // is still writing (its rename then failed and a 299-second take was gone). A file being
 // written holds its lock; a leftover of a save that died holds none.

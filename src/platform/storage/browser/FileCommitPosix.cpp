@@ -17,6 +17,9 @@
 
 namespace engine {
 
+// The page's files are in memory until the page saves them.
+void StartWriting(int) {}
+
 int SyncFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 int SyncDirectory(const std::string& directory) {
