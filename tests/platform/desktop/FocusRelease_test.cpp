@@ -49,6 +49,14 @@ void Push(Uint32 type, SDL_WindowEventID window = SDL_WINDOWEVENT_NONE) {
   SDL_PushEvent(&e);
 }
 
+// The child's surroundings: the virtual display, a sound driver of SDL's, the voices.
+void UseDisplay(const std::string& display, const char* audioDriver, const std::string& voices) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", audioDriver, 1);
+  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+}
+
 // The desktop run happens in a child process: the window's libraries keep memory until
 // the process ends (a sanitizer build would call it a leak), and the child ends without
 // asking. The child starts from the fixture's fresh engine and shows its log lines when
@@ -71,6 +79,15 @@ class DesktopRun : public test_support::EngineFixture {
     ASSERT_TRUE(WIFEXITED(status)) << "the app crashed";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the lines above";
   }
+  // A fresh folder of the build's named `name`, with the fixture's voices in voices/
+  // (`voices` is empty when they could not be written).
+  void FreshFolder(const char* name) {
+    dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / name;
+    fs::remove_all(dir);
+    voices = WriteFixtureVoices((dir / "voices").string());
+  }
+  fs::path dir;
+  std::string voices;
 };
 using DesktopFocus = DesktopRun;
 using DesktopSound = DesktopRun;
@@ -80,19 +97,14 @@ int RunFocusSteps(const std::string& display, const std::string& voices, const f
 TEST_F(DesktopFocus, LosingTheFocusOrMinimisingLetsGoOfEveryHeldKey) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-focus";
-  fs::remove_all(dir);
-  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  FreshFolder("desktop-focus");
   ASSERT_FALSE(voices.empty());
   InChild([&] { return RunFocusSteps(x.display(), voices, dir); });
 }
 
 // 0 when every step held its key and then let go of it.
 int RunFocusSteps(const std::string& display, const std::string& voices, const fs::path& dir) {
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  UseDisplay(display, "dummy", voices);
 
   // Every step runs on the main thread after a frame: what the key pass saw is settled.
   struct Step {
@@ -171,10 +183,7 @@ namespace desktop_test {
 // with a card its callback does). Without that rendering voices never end and replaced
 // clips are never freed: a clip that does not loop must come to its end either way.
 int RunOneClip(const std::string& display, const std::string& voices, const fs::path& dir, const char* audioDriver) {
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", audioDriver, 1);
-  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  UseDisplay(display, audioDriver, voices);
   int mainFrames = 0, voice = -1;
   bool ended = false;
   engine::Engine::Get().AddFrameObserver([&] {
@@ -203,9 +212,7 @@ int RunOneClip(const std::string& display, const std::string& voices, const fs::
 TEST_F(DesktopSound, AClipComesToItsEndWithASoundCardAndWithout) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-one-clip";
-  fs::remove_all(dir);
-  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  FreshFolder("desktop-one-clip");
   ASSERT_FALSE(voices.empty());
   // "dummy" is a sound card that plays into nothing; a driver that does not exist
   // leaves the app without one ("sound is off").
@@ -225,11 +232,8 @@ namespace desktop_test {
 // file; the mixer's tap sees every frame rendered by anyone. The tap may see fewer (it
 // is turned on after the card starts), never more.
 int RunOnTheDiskCard(const std::string& display, const std::string& voices, const fs::path& dir, const fs::path& raw) {
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
+  UseDisplay(display, "disk", voices);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
   int mainFrames = 0;
   size_t tapped = 0;
   std::vector<float> sink(1 << 16);
@@ -265,9 +269,7 @@ TEST_F(DesktopSound, WithASoundCardOnlyItsCallbackRendersTheMixer) {
   bool disk = false;
   for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) disk = disk || std::string(SDL_GetAudioDriver(i)) == "disk";
   if (!disk) GTEST_SKIP() << "SDL has no disk sound driver";
-  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-disk-card";
-  fs::remove_all(dir);
-  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  FreshFolder("desktop-disk-card");
   ASSERT_FALSE(voices.empty());
   InChild([&] { return RunOnTheDiskCard(x.display(), voices, dir, dir / "card.raw"); });
 }
@@ -293,10 +295,7 @@ struct CardCount {
 };
 
 int RunSleepingCard(const std::string& display, const std::string& voices, const fs::path& dir) {
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("SONARIS_VOICES_DIR", voices.c_str(), 1);
+  UseDisplay(display, "dummy", voices);
   constexpr int kClipFrames = 4800;  // 0.1 s of a steady level, no attack
   Uint64 upAt = 0;
   long blocksAsleep = -1, blocksLater = -1;
@@ -349,9 +348,7 @@ int RunSleepingCard(const std::string& display, const std::string& voices, const
 TEST_F(DesktopSound, AQuietCardSleepsAndTheFirstSoundWakesItWhole) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-  const fs::path dir = fs::path(SONARIS_BINARY_DIR) / "tmp" / "desktop-sleeping-card";
-  fs::remove_all(dir);
-  const std::string voices = WriteFixtureVoices((dir / "voices").string());
+  FreshFolder("desktop-sleeping-card");
   ASSERT_FALSE(voices.empty());
   InChild([&] { return RunSleepingCard(x.display(), voices, dir); });
 }
