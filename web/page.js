@@ -14,12 +14,22 @@ var Module = {
   // surface): a canvas kept in memory takes them with a copy, where one on the graphics
   // card would upload each frame and read it back. SDL takes this context as it is.
   canvas.getContext("2d", { alpha: false, willReadFrequently: true });
-  var stop = function (e) { e.preventDefault(); };
+  var stop = function (e) { if (e.cancelable) e.preventDefault(); };
   // No long-press menu, no double-tap zoom, no pinch, no selection, no drag of the picture.
   ["contextmenu", "dblclick", "gesturestart", "gesturechange", "selectstart", "dragstart"].forEach(function (type) {
     document.addEventListener(type, stop, { passive: false });
   });
   document.addEventListener("touchmove", stop, { passive: false });
+  // A touch event the browser already sent as uncancelable (it judged the page too slow
+  // to answer, or a scroll began) cannot be cancelled, and Chromium logs an error for
+  // every attempt: SDL's handler on the canvas tries on each touchmove. This listener
+  // runs first (capture on the window) and makes the attempt a no-op for that event.
+  var keep = function () {};
+  ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      if (!e.cancelable) e.preventDefault = keep;
+    }, { capture: true, passive: true });
+  });
 
   // The browser plays sound only after the user has touched the page. A key already
   // held by then sounds from that moment on (its voice waits in the mixer).
