@@ -94,6 +94,7 @@
     underruns: 0, dryFrames: 0, blocksPosted: 0, lastUnderrunAt: 0,
     onsetAt: 0,      // performance.now() when the last stream's first block was handed over
     onsets: 0,
+    endedAt: 0,      // the mixer frame where the last stream ended (its first block of zeros)
     // Suspended after this long quiet; the page's address may set it in seconds
     // (?audio-suspend-after=2), for tests and for anyone trying it.
     suspendAfterMs: 10000,
@@ -162,6 +163,7 @@
         post();
       } else if (audio.streaming) {
         audio.streaming = false;
+        audio.endedAt = at;
         audio.quietSince = performance.now();
         audio.node.port.postMessage({ end: true });
       }

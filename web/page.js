@@ -135,12 +135,14 @@ var Module = {
       return ctx ? { base: ctx.baseLatency || 0, output: ctx.outputLatency || 0, state: ctx.state } : null;
     },
     // How the sound reaches the browser (web/audio.js): when the last sound out of
-    // silence was handed over (onsetAt, performance.now() milliseconds), how much is kept
+    // silence was handed over (onsetAt, performance.now() milliseconds), the mixer's frames
+    // rendered so far and the frame where the last stream fell silent, how much is kept
     // queued, and how often the queue ran dry while something sounded.
     audioStats: function () {
       var a = Module.sonarisAudio;
       if (!a || !a.ctx) return null;
       return { worklet: a.worklet, streaming: a.streaming, onsetAt: a.onsetAt, onsets: a.onsets,
+        mixedFrames: a.mixed, endedAtFrame: a.endedAt, rate: a.rate,
         queuedMs: a.target / a.rate * 1000, blockFrames: a.block, underruns: a.underruns,
         dryMs: a.dryFrames / a.rate * 1000, blocksPosted: a.blocksPosted,
         state: a.ctx.state, suspends: a.suspends, wokeAt: a.wokeAt, resumedAt: a.resumedAt };

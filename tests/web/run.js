@@ -95,10 +95,20 @@ const CASES = [
     const state = await dump(page);
     const notPressed = keys.filter((k) => !/Pressed$/.test(h.object(state, k).sprite));
     if (notPressed.length) throw new Error(`shown unpressed while held: ${notPressed}`);
+    // The lift is taken in the mixer's own frames (where it stood when the touchend
+    // arrived), so a slow page cannot make the ring-down look longer or shorter.
+    await page.evaluate(() => window.addEventListener("touchend", () => {
+      window.liftedAtFrame = window.sonaris.audioStats().mixedFrames;
+    }, { capture: true, once: true }));
     await h.touch(cdp, "touchEnd", []);
-    const lifted = Date.now();
-    await h.until(page, () => window.sonaris.outputLevel() < -90, "silence after the lift", 3000);
-    ctx.report.push(`silent within ${Date.now() - lifted} ms of the lift (the level covers the last 100 ms)`);
+    await h.until(page, () => !window.sonaris.audioStats().streaming && window.sonaris.outputLevel() < -90,
+      "silence after the lift", 3000);
+    const rang = await page.evaluate(() => {
+      const a = window.sonaris.audioStats();
+      return (a.endedAtFrame - window.liftedAtFrame) / a.rate * 1000;
+    });
+    if (!(rang >= 0 && rang <= 100)) throw new Error(`the keys sounded ${rang.toFixed(1)} ms of sound after the lift`);
+    ctx.report.push(`silent ${rang.toFixed(1)} ms of sound after the lift`);
   }],
 
   ["a slide across keys plays the key under the finger", async (ctx) => {
