@@ -16,7 +16,7 @@ set_target_properties(sonaris PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 set(FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(EXPORTS _main _malloc _free _sonaris_dump _sonaris_point_of _sonaris_point_of_row _sonaris_voice _sonaris_output_level
   _sonaris_input_now _sonaris_midi_message _sonaris_storage_stored _sonaris_frame _sonaris_audio_render
-  _sonaris_mixer_speed _sonaris_heap_in_use)
+  _sonaris_mixer_speed _sonaris_heap_in_use _sonaris_pictures_cached)
 list(JOIN EXPORTS "," EXPORT_LIST)
 target_link_options(sonaris PRIVATE
   -fexceptions

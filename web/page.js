@@ -150,8 +150,11 @@ var Module = {
     // Seconds of sound the mixer makes per second with `voices` voices (39 by default),
     // measured in the page over `seconds` of sound on a mixer of its own.
     mixerSpeed: function (voices, seconds) { return Module._sonaris_mixer_speed(voices || 39, seconds || 10); },
-    // The wasm memory's size and what of it the app's heap holds in use, in bytes.
-    memory: function () { return { wasm: HEAP8.length, heapInUse: Module._sonaris_heap_in_use() }; },
+    // The wasm memory's size, what of it the app's heap holds in use, and how much of
+    // that the picture cache's textures are, in bytes.
+    memory: function () {
+      return { wasm: HEAP8.length, heapInUse: Module._sonaris_heap_in_use(), picturesCached: Module._sonaris_pictures_cached() };
+    },
   };
 
   if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {

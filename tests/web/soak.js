@@ -5,7 +5,9 @@
 // main scene, when the tab's memory grows (checked every 10 s after the first minute,
 // or the first third of a shorter run: the wasm memory must not grow, the app's heap in
 // use and the JS heap after a collection not by 1 MiB or more), or when the sound does
-// not end within 7 s of the last lift.
+// not end within 7 s of the last lift. The heap's check leaves out the picture cache,
+// whose textures come and go with what was drawn lately (a few zoom steps in a row hold
+// each step's keys until they age out: more than a MiB at this pixel ratio).
 //
 //   node soak.js SECONDS [SEED]       (after scripts/web.sh --build-only)
 "use strict";
@@ -104,7 +106,7 @@ async function main() {
       await cdp.send("HeapProfiler.collectGarbage");
       const m = await page.evaluate(() => window.sonaris.memory());
       const js = (await page.evaluate(() => performance.memory ? performance.memory.usedJSHeapSize : 0));
-      return { ...m, js };
+      return { wasm: m.wasm, heapInUse: m.heapInUse - m.picturesCached, pictures: m.picturesCached, js };
     };
     const start = Date.now();
     const settle = Math.min(60, seconds / 3) * 1000;
@@ -145,7 +147,7 @@ async function main() {
         const m = await gc();
         checks++;
         if (!base) { base = m; worst = { ...m }; continue; }
-        for (const k of ["wasm", "heapInUse", "js"]) worst[k] = Math.max(worst[k], m[k]);
+        for (const k of ["wasm", "heapInUse", "pictures", "js"]) worst[k] = Math.max(worst[k], m[k]);
         if (m.wasm > base.wasm) throw new Error(`the wasm memory grew from ${base.wasm} to ${m.wasm} bytes`);
         if (m.heapInUse - base.heapInUse >= MiB)
           throw new Error(`the app's heap in use grew by ${((m.heapInUse - base.heapInUse) / 1024).toFixed(0)} KiB`);
@@ -162,9 +164,10 @@ async function main() {
     console.log(`web soak: ${counts.strikes} strikes, ${counts.slides} slides, ${counts.lifts} lifts, ${counts.controls} controls; ` +
       `silent ${Date.now() - lifted} ms after the last lift; ${a.underruns} underruns (${a.dryMs.toFixed(1)} ms dry)`);
     if (base) {
-      console.log(`web soak: memory after settling: wasm ${kib(base.wasm)} KiB, heap in use ${kib(base.heapInUse)} KiB, ` +
-        `JS heap ${kib(base.js)} KiB; at most later (${checks - 1} checks): wasm ${kib(worst.wasm)} KiB, ` +
-        `heap in use ${kib(worst.heapInUse)} KiB, JS heap ${kib(worst.js)} KiB`);
+      console.log(`web soak: memory after settling: wasm ${kib(base.wasm)} KiB, heap in use (pictures cached aside) ${kib(base.heapInUse)} KiB, ` +
+        `JS heap ${kib(base.js)} KiB, pictures cached ${kib(base.pictures)} KiB; at most later (${checks - 1} checks): ` +
+        `wasm ${kib(worst.wasm)} KiB, heap in use ${kib(worst.heapInUse)} KiB, JS heap ${kib(worst.js)} KiB, ` +
+        `pictures cached ${kib(worst.pictures)} KiB`);
     }
     errors.push(...pageErrors);
   } catch (e) {

@@ -22,6 +22,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/desktop/SceneRenderer.h"
 #include "platform/ui/PointerRouter.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Voices.h"
@@ -158,4 +159,9 @@ EMSCRIPTEN_KEEPALIVE double sonaris_mixer_speed(int voices, double seconds) {
 
 // Bytes the app's heap holds in use now (the wasm memory only ever grows).
 EMSCRIPTEN_KEEPALIVE double sonaris_heap_in_use() { return static_cast<double>(mallinfo().uordblks); }
+
+// Of those, the bytes the picture cache's textures hold now.
+EMSCRIPTEN_KEEPALIVE double sonaris_pictures_cached() {
+  return static_cast<double>(desktop::SceneRenderer::CachedBytes());
+}
 }

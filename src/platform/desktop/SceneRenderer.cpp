@@ -47,8 +47,12 @@ std::vector<std::string> Lines(const std::string& text) {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& [key, entry] : cache_)
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : cache_) Forget(entry);
+}
+
+void SceneRenderer::Forget(const Cached& entry) {
+  if (entry.texture) SDL_DestroyTexture(entry.texture);
+  cachedBytes_ -= entry.bytes;
 }
 
 SDL_Texture* SceneRenderer::Lookup(const std::string& key) {
@@ -61,18 +65,24 @@ SDL_Texture* SceneRenderer::Lookup(const std::string& key) {
 SDL_Texture* SceneRenderer::Remember(const std::string& key, SDL_Surface* surface) {
   SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
   if (surface) SDL_FreeSurface(surface);
+  std::size_t bytes = 0;
   if (texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) == 0)
+      bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * SDL_BYTESPERPIXEL(format);
   }
-  cache_[key] = {texture, frame_};
+  cache_[key] = {texture, frame_, bytes};
+  cachedBytes_ += bytes;
   return texture;
 }
 
 void SceneRenderer::Evict() {
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      Forget(it->second);
       it = cache_.erase(it);
     } else {
       ++it;

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,11 +51,18 @@ class SceneRenderer {
   const engine::SceneLayout& layout() const { return layout_; }
   Fonts& fonts() { return fonts_; }
 
+  // The pixels the textures of every renderer's cache hold now, in bytes: memory that
+  // comes and goes with what was drawn lately (a zoom level's keys, a panel's texts),
+  // which a check for leaks leaves out.
+  static std::size_t CachedBytes() { return cachedBytes_; }
+
  private:
   struct Cached {
     SDL_Texture* texture = nullptr;
     long long lastUsed = 0;
+    std::size_t bytes = 0;
   };
+  void Forget(const Cached& entry);
   SDL_Texture* PictureTexture(const engine::DrawItem& item, int w, int h, float unit);
   SDL_Texture* PixelsTexture(const engine::Texture& pixels);
   SDL_Texture* TextTexture(const std::string& text, int pixels, engine::TextAlign align, int* w, int* h);
@@ -81,6 +89,7 @@ class SceneRenderer {
   std::map<std::string, Cached> cache_;
   long long frame_ = 0;
   Look last_;
+  static inline std::size_t cachedBytes_ = 0;  // drawing is the main thread's alone
 };
 
 }  // namespace desktop

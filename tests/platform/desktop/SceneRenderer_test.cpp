@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -199,6 +200,35 @@ TEST_F(SceneRendererTest, AnUnchangedFrameIsNotPaintedAgain) {
   desktop::SceneRenderer resized(renderer);
   EXPECT_TRUE(resized.DrawIfChanged(scene, held));
   engine::Engine::Get().DropService<sdk::AdNetwork>();
+}
+
+// The cache's byte count follows its textures: a picture drawn adds its pixels, one
+// unused for long enough is dropped with them, and a renderer gone takes all of its own.
+// (A count that drifted would show the browser's soak a leak that is not there, or hide
+// one that is.)
+TEST_F(SceneRendererTest, TheCachesBytesFollowItsTextures) {
+  shot = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer = SDL_CreateSoftwareRenderer(shot);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  engine::Scene* scene = engine::Engine::Get().activeScene();
+  auto* key = Obj("K1")->GetComponent<engine::Image>();
+  const std::size_t before = desktop::SceneRenderer::CachedBytes();
+  {
+    desktop::SceneRenderer painter(renderer);
+    painter.Draw(scene);
+    const std::size_t drawn = desktop::SceneRenderer::CachedBytes();
+    EXPECT_GT(drawn, before);
+    painter.Draw(scene);
+    EXPECT_EQ(desktop::SceneRenderer::CachedBytes(), drawn) << "the same pictures again take nothing more";
+    const auto plain = key->sprite;
+    key->sprite = {"whiteKeyPressed"};
+    painter.Draw(scene);
+    EXPECT_GT(desktop::SceneRenderer::CachedBytes(), drawn) << "a pressed key's picture is painted";
+    key->sprite = plain;
+    for (int i = 0; i < 300; ++i) painter.Draw(scene);
+    EXPECT_EQ(desktop::SceneRenderer::CachedBytes(), drawn) << "the pressed picture, unused, aged out";
+  }
+  EXPECT_EQ(desktop::SceneRenderer::CachedBytes(), before);
 }
 
 }  // namespace desktop_test
