@@ -14,7 +14,7 @@ var Module = {
   // surface): a canvas kept in memory takes them with a copy, where one on the graphics
   // card would upload each frame and read it back. SDL takes this context as it is.
   canvas.getContext("2d", { alpha: false, willReadFrequently: true });
-  var stop = function (e) { if (e.cancelable) e.preventDefault(); };
+  var stop = function (e) { e.preventDefault(); };
   // No long-press menu, no double-tap zoom, no pinch, no selection, no drag of the picture.
   ["contextmenu", "dblclick", "gesturestart", "gesturechange", "selectstart", "dragstart"].forEach(function (type) {
     document.addEventListener(type, stop, { passive: false });
@@ -22,8 +22,9 @@ var Module = {
   document.addEventListener("touchmove", stop, { passive: false });
   // A touch event the browser already sent as uncancelable (it judged the page too slow
   // to answer, or a scroll began) cannot be cancelled, and Chromium logs an error for
-  // every attempt: SDL's handler on the canvas tries on each touchmove. This listener
-  // runs first (capture on the window) and makes the attempt a no-op for that event.
+  // every attempt: SDL's handler on the canvas tries on each touchmove, as does `stop`.
+  // This listener runs first (capture on the window) and makes the attempt a no-op for
+  // that event, whoever makes it.
   var keep = function () {};
   ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function (type) {
     window.addEventListener(type, function (e) {
